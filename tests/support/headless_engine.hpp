@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/core/engine.hpp"
+
+#include <functional>
+
+namespace test_support {
+
+/// A headless engine on the virtual clock (1/60 s a frame) for tests that step frames.
+class HeadlessEngine
+{
+  public:
+    explicit HeadlessEngine(engine::EngineConfig config = {});
+
+    engine::Engine& engine() { return engine_; }
+    engine::World& world() { return engine_.world(); }
+    engine::Time& time() { return engine_.time(); }
+
+    void StepFrames(int frames);
+    /// Steps until at least `seconds` of real (virtual-clock) time have passed.
+    void StepSeconds(double seconds);
+    /// Steps until the condition holds; false if it still does not after maxFrames.
+    bool StepUntil(const std::function<bool()>& condition, int maxFrames = 600);
+
+  private:
+    static engine::EngineConfig Headless(engine::EngineConfig config);
+    engine::Engine engine_;
+};
+
+} // namespace test_support
