@@ -75,6 +75,8 @@ void SceneManager::LoadNow(int buildIndex)
         if (entry.builder)
             entry.builder(world_);
     }
+    // Copies that removed themselves while waking are gone before anyone hears of the load.
+    world_.FlushDestroyed();
     loaded.Invoke(entry.name, buildIndex);
 }
 

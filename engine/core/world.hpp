@@ -43,7 +43,7 @@ class World
     template <class T> T* FindObjectOfType(bool includeInactive = false) const
     {
         for (Component* c : components_)
-            if (c && !c->destroyPending_ && (includeInactive || c->gameObject().ActiveInHierarchy()))
+            if (IsFindable(c, includeInactive))
                 if (auto* typed = dynamic_cast<T*>(c))
                     return typed;
         return nullptr;
@@ -52,10 +52,15 @@ class World
     {
         std::vector<T*> found;
         for (Component* c : components_)
-            if (c && !c->destroyPending_ && (includeInactive || c->gameObject().ActiveInHierarchy()))
+            if (IsFindable(c, includeInactive))
                 if (auto* typed = dynamic_cast<T*>(c))
                     found.push_back(typed);
         return found;
+    }
+    static bool IsFindable(const Component* c, bool includeInactive)
+    {
+        return c && !c->destroyPending_ && !c->gameObject().IsBeingDestroyed() &&
+               (includeInactive || c->gameObject().ActiveInHierarchy());
     }
     /// The first active object with this name, or nullptr.
     GameObject* Find(std::string_view name) const;
