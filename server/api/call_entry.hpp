@@ -1,0 +1,28 @@
+#pragma once
+
+#include "server/api/call_environment.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace portal_server
+{
+
+using CallHandler = std::function<nlohmann::json(const nlohmann::json &data, const CallContext &context)>;
+
+/// One remote call: where it is reached, what it does, and the reply it gives when it cannot be
+/// carried out (to which the explaining "code" text is added).
+struct CallEntry
+{
+    std::string service;
+    std::string targetUri;
+    nlohmann::json failureReply;
+    CallHandler handler;
+};
+
+using CallTable = std::vector<CallEntry>;
+
+} // namespace portal_server

@@ -1,0 +1,143 @@
+#include "server/cli/command_line.hpp"
+
+#include "server/admin/admin_commands.hpp"
+#include "server/cli/serve_command.hpp"
+#include "server/crypto/secure_random.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace portal_server
+{
+
+int RunCommandLine(int argc, char **argv)
+{
+    CLI::App app{"portal-server: the portal services (tokens, login, app states, configuration, ranking, "
+                 "counters) over HTTP(S)"};
+    app.set_config("--config", "", "read options from this file (TOML/INI; sections [serve], [app.add], ...)");
+    app.require_subcommand(1);
+
+    std::string databaseUrl = "sqlite:portal.db";
+    const auto addDatabase = [&](CLI::App *command) {
+        command->add_option("--db", databaseUrl, "sqlite:PATH or postgresql://USER@HOST:PORT/DB")
+            ->capture_default_str();
+    };
+
+    ServeOptions serve;
+    double idleSeconds = 30 * 60;
+    double lockoutBaseSeconds = 30;
+    double lockoutMaxSeconds = 3600;
+    CLI::App *serveCommand = app.add_subcommand("serve", "serve the portal services")->configurable();
+    addDatabase(serveCommand);
+    serveCommand->add_option("--listen", serve.listen, "HOST:PORT to listen on (port 0 picks a free one)")
+        ->capture_default_str();
+    serveCommand->add_option("--tls-cert", serve.http.tlsCertificate, "PEM certificate (chain) for HTTPS")
+        ->check(CLI::ExistingFile);
+    serveCommand->add_option("--tls-key", serve.http.tlsKey, "PEM private key for HTTPS")->check(CLI::ExistingFile);
+    serveCommand->add_flag("--allow-plain-http", serve.allowPlainHttp,
+                           "serve plain HTTP on a non-loopback address (behind a TLS-terminating proxy)");
+    serveCommand->add_option("--threads", serve.http.threads, "worker threads (one per open connection)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 4096));
+    serveCommand->add_option("--db-pool", serve.databasePool, "database connections")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1024));
+    serveCommand->add_option("--max-body-bytes", serve.http.maxBodyBytes, "largest request body accepted")
+        ->capture_default_str()
+        ->check(CLI::Range(std::size_t{1024}, std::size_t{64} * 1024 * 1024));
+    serveCommand->add_option("--token-idle-seconds", idleSeconds, "a token unused this long is dead")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    serveCommand->add_option("--lockout-base-seconds", lockoutBaseSeconds,
+                             "first lock-out after 10 failed logins; doubles with each further failure")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    serveCommand->add_option("--lockout-max-seconds", lockoutMaxSeconds, "longest lock-out")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    serveCommand->add_option("--public-url", serve.service.publicUrl,
+                             "public scheme and host, e.g. https://portal.example (default: from each request)");
+    serveCommand->add_flag("--quiet", serve.quiet, "log warnings and errors only");
+
+    NewApplication application;
+    CLI::App *appCommand = app.add_subcommand("app", "manage applications")->require_subcommand(1);
+    CLI::App *appAdd = appCommand->add_subcommand("add", "register an application")->configurable();
+    addDatabase(appAdd);
+    appAdd->add_option("--uuid", application.uuid, "the application's UUID")->required();
+    appAdd->add_option("--name", application.name, "the application's name")->required();
+    appAdd->add_option("--version", application.version, "its version text")->capture_default_str();
+    appAdd->add_option("--max-slots", application.maxSlots, "save and score slots per user")
+        ->capture_default_str();
+    appAdd->add_option("--save-state", application.saveStateEnabled, "whether it keeps states (true/false)")
+        ->capture_default_str();
+    appAdd->add_option("--save-score", application.saveScoreEnabled, "whether it keeps scores (true/false)")
+        ->capture_default_str();
+    appAdd->add_option("--signing-value-file", application.signingValueFile,
+                       "file holding the counter signing value (default: generate one)")
+        ->check(CLI::ExistingFile);
+    CLI::App *appList = appCommand->add_subcommand("list", "list the applications")->configurable();
+    addDatabase(appList);
+
+    NewUser user;
+    CLI::App *userCommand = app.add_subcommand("user", "manage users")->require_subcommand(1);
+    CLI::App *userAdd =
+        userCommand->add_subcommand("add", "add a user; the password is read from standard input")->configurable();
+    addDatabase(userAdd);
+    userAdd->add_option("--nick", user.nick, "the user's nick")->required();
+    userAdd->add_option("--gender", user.gender, "shown in the app configuration (e.g. male, female)");
+    CLI::App *userList = userCommand->add_subcommand("list", "list the users")->configurable();
+    addDatabase(userList);
+
+    std::string certificateFolder;
+    std::string certificateHost;
+    CLI::App *devCert = app.add_subcommand("dev-cert", "write a self-signed certificate for local development");
+    devCert->add_option("--out", certificateFolder, "folder for cert.pem and key.pem")->required();
+    devCert->add_option("--host", certificateHost, "a further host name for the certificate");
+
+    try
+    {
+        app.parse(argc, argv);
+    }
+    catch (const CLI::ParseError &error)
+    {
+        return app.exit(error);
+    }
+
+    try
+    {
+        SecureRandom::Initialise();
+    }
+    catch (const std::exception &error)
+    {
+        std::cerr << "portal-server: " << error.what() << '\n';
+        return 1;
+    }
+    if (serveCommand->parsed())
+    {
+        serve.databaseUrl = databaseUrl;
+        serve.service.tokenIdleMs = static_cast<std::int64_t>(idleSeconds * 1000);
+        serve.service.lockoutBaseMs = static_cast<std::int64_t>(lockoutBaseSeconds * 1000);
+        serve.service.lockoutMaxMs = static_cast<std::int64_t>(lockoutMaxSeconds * 1000);
+        return ServeCommand(serve, std::cout);
+    }
+    if (appAdd->parsed())
+    {
+        application.databaseUrl = databaseUrl;
+        return AddApplicationCommand(application, std::cout, std::cerr);
+    }
+    if (appList->parsed())
+        return ListApplicationsCommand(databaseUrl, std::cout, std::cerr);
+    if (userAdd->parsed())
+    {
+        user.databaseUrl = databaseUrl;
+        return AddUserCommand(user, std::cin, std::cout, std::cerr);
+    }
+    if (userList->parsed())
+        return ListUsersCommand(databaseUrl, std::cout, std::cerr);
+    if (devCert->parsed())
+        return DevCertificateCommand(certificateFolder, certificateHost, std::cout, std::cerr);
+    return 2;
+}
+
+} // namespace portal_server

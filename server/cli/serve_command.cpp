@@ -1,0 +1,172 @@
+#include "server/cli/serve_command.hpp"
+
+#include "server/admin/admin_commands.hpp"
+#include "server/crypto/secure_random.hpp"
+#include "server/db/database.hpp"
+#include "server/log/server_log.hpp"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <charconv>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <ostream>
+#include <thread>
+
+namespace portal_server
+{
+
+bool SplitListenAddress(const std::string &text, std::string &host, int &port)
+{
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size())
+        return false;
+    host = text.substr(0, colon);
+    if (host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    const char *first = text.data() + colon + 1;
+    const char *last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, port);
+    return !host.empty() && error == std::errc() && end == last && port >= 0 && port <= 65535;
+}
+
+bool IsLoopbackHost(const std::string &host)
+{
+    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
+namespace
+{
+
+/// Deletes ended and idle tokens now and then; any instance may do it, the work is idempotent.
+class TokenJanitor
+{
+  public:
+    TokenJanitor(AccountStore &accounts, std::int64_t idleMs) : accounts_(accounts), idleMs_(idleMs)
+    {
+        thread_ = std::thread([this] { Loop(); });
+    }
+    ~TokenJanitor()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    TokenJanitor(const TokenJanitor &) = delete;
+    TokenJanitor &operator=(const TokenJanitor &) = delete;
+
+  private:
+    void Loop()
+    {
+        std::unique_lock lock(mutex_);
+        while (!wake_.wait_for(lock, std::chrono::minutes(1), [this] { return stopping_; }))
+        {
+            lock.unlock();
+            try
+            {
+                const std::int64_t removed = accounts_.DeleteStaleTokens(WallClockMs() - idleMs_);
+                if (removed > 0)
+                    ServerLog::Info("removed " + std::to_string(removed) + " ended or idle tokens");
+            }
+            catch (const std::exception &error)
+            {
+                ServerLog::Warning(std::string("token clean-up failed: ") + error.what());
+            }
+            lock.lock();
+        }
+    }
+
+    AccountStore &accounts_;
+    std::int64_t idleMs_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace
+
+int ServeCommand(ServeOptions options, std::ostream &out)
+{
+    if (options.quiet)
+        ServerLog::SetMinimumLevel(LogLevel::Warning);
+    if (!SplitListenAddress(options.listen, options.http.host, options.http.port))
+    {
+        ServerLog::Error("--listen must be HOST:PORT, not " + options.listen);
+        return 2;
+    }
+    if (options.http.tlsCertificate.empty() != options.http.tlsKey.empty())
+    {
+        ServerLog::Error("--tls-cert and --tls-key go together");
+        return 2;
+    }
+    if (options.http.tlsCertificate.empty() && !IsLoopbackHost(options.http.host) && !options.allowPlainHttp)
+    {
+        ServerLog::Error("plain HTTP is served on loopback only; give --tls-cert and --tls-key, or"
+                         " --allow-plain-http behind a TLS-terminating load balancer");
+        return 2;
+    }
+
+    // Signals are taken by one thread with sigwait, so block them before any thread starts.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    try
+    {
+        SecureRandom::Initialise();
+        ServerLog::Info("opening database " + RedactDatabaseUrl(options.databaseUrl));
+        std::unique_ptr<Database> database = OpenDatabase(options.databaseUrl, options.databasePool);
+        PasswordHasher hasher(static_cast<int>(std::max(2u, std::thread::hardware_concurrency())));
+        CallEnvironment environment(*database, hasher, options.service, WallClockMs);
+        PortalService service(environment);
+        PortalHttpServer server(service, options.http);
+        const int port = server.Bind();
+
+        std::atomic<bool> finished{false};
+        std::thread signalWaiter([&] {
+            const timespec pause{0, 200 * 1000 * 1000};
+            while (!finished)
+            {
+                const int received = sigtimedwait(&stopSignals, nullptr, &pause);
+                if (received != SIGTERM && received != SIGINT)
+                    continue;
+                ServerLog::Info(received == SIGTERM ? "stopping on SIGTERM" : "stopping on SIGINT");
+                // Stop only takes effect once the loop runs; repeat until it has ended.
+                while (!finished)
+                {
+                    server.Stop();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            }
+        });
+        TokenJanitor janitor(environment.accounts, options.service.tokenIdleMs);
+
+        const std::string url = std::string(server.UsesTls() ? "https://" : "http://") +
+                                (options.http.host.find(':') != std::string::npos ? "[" + options.http.host + "]"
+                                                                                  : options.http.host) +
+                                ":" + std::to_string(port);
+        out << "portal-server ready on " << url << std::endl;
+        const bool served = server.Run();
+        finished = true;
+        signalWaiter.join();
+        ServerLog::Info("stopped");
+        return served ? 0 : 1;
+    }
+    catch (const std::exception &error)
+    {
+        ServerLog::Error(error.what());
+        return 1;
+    }
+}
+
+} // namespace portal_server

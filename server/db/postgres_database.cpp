@@ -1,0 +1,274 @@
+#include "server/db/postgres_database.hpp"
+
+#include <libpq-fe.h>
+
+#include <cstring>
+#include <map>
+
+namespace portal_server
+{
+
+namespace
+{
+
+// Type identifiers from PostgreSQL's catalogue (pg_type.h is a server header).
+constexpr Oid kInt8Oid = 20;
+constexpr Oid kInt2Oid = 21;
+constexpr Oid kInt4Oid = 23;
+constexpr Oid kTextOid = 25;
+
+void IgnoreNotice(void *, const char *)
+{
+}
+
+} // namespace
+
+class PostgresConnection final : public DbSession
+{
+  public:
+    explicit PostgresConnection(const std::string &url)
+    {
+        connection_ = PQconnectdb(url.c_str());
+        if (connection_ == nullptr || PQstatus(connection_) != CONNECTION_OK)
+        {
+            // libpq's message names the host and the reason, never the password.
+            const std::string message = connection_ ? PQerrorMessage(connection_) : "out of memory";
+            PQfinish(connection_);
+            connection_ = nullptr;
+            throw DbError("cannot connect to postgresql: " + Trim(message), true);
+        }
+        PQsetNoticeProcessor(connection_, IgnoreNotice, nullptr);
+    }
+
+    ~PostgresConnection() override
+    {
+        PQfinish(connection_);
+    }
+
+    PostgresConnection(const PostgresConnection &) = delete;
+    PostgresConnection &operator=(const PostgresConnection &) = delete;
+
+    bool Healthy() const
+    {
+        return PQstatus(connection_) == CONNECTION_OK;
+    }
+
+    void Command(const char *sql)
+    {
+        Result result(PQexec(connection_, sql));
+        Check(result.get(), PGRES_COMMAND_OK);
+    }
+
+    DbRows Query(std::string_view sql, const DbParams &params) override
+    {
+        Result result = Run(sql, params);
+        DbRows rows;
+        const int count = PQntuples(result.get());
+        const int columns = PQnfields(result.get());
+        rows.reserve(static_cast<std::size_t>(count));
+        for (int row = 0; row < count; ++row)
+        {
+            std::vector<DbValue> values;
+            values.reserve(static_cast<std::size_t>(columns));
+            for (int column = 0; column < columns; ++column)
+            {
+                if (PQgetisnull(result.get(), row, column))
+                {
+                    values.emplace_back(std::monostate{});
+                    continue;
+                }
+                const char *text = PQgetvalue(result.get(), row, column);
+                const Oid type = PQftype(result.get(), column);
+                if (type == kInt8Oid || type == kInt4Oid || type == kInt2Oid)
+                    values.emplace_back(static_cast<std::int64_t>(std::strtoll(text, nullptr, 10)));
+                else
+                    values.emplace_back(std::string(text, static_cast<std::size_t>(PQgetlength(result.get(), row, column))));
+            }
+            rows.emplace_back(std::move(values));
+        }
+        return rows;
+    }
+
+    std::int64_t Execute(std::string_view sql, const DbParams &params) override
+    {
+        Result result = Run(sql, params);
+        const char *changed = PQcmdTuples(result.get());
+        return changed && *changed ? std::strtoll(changed, nullptr, 10) : 0;
+    }
+
+  private:
+    struct ClearResult
+    {
+        void operator()(PGresult *result) const
+        {
+            PQclear(result);
+        }
+    };
+    using Result = std::unique_ptr<PGresult, ClearResult>;
+
+    static std::string Trim(std::string text)
+    {
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+            text.pop_back();
+        return text;
+    }
+
+    void Check(PGresult *result, ExecStatusType expected)
+    {
+        const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+        if (status == expected || status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
+            return;
+        const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const std::string code = state ? state : "";
+        // Serialization failures, deadlocks and lost connections are worth another try.
+        const bool transient = code == "40001" || code == "40P01" || code.rfind("08", 0) == 0 || !Healthy();
+        const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        throw DbError("postgresql " + code + ": " + Trim(primary ? primary : PQerrorMessage(connection_)), transient);
+    }
+
+    Result Run(std::string_view sql, const DbParams &params)
+    {
+        std::string key(sql);
+        std::vector<Oid> types;
+        types.reserve(params.size());
+        for (const DbValue &value : params)
+        {
+            const Oid type = std::holds_alternative<std::int64_t>(value)  ? kInt8Oid
+                             : std::holds_alternative<std::string>(value) ? kTextOid
+                                                                          : Oid{0};
+            types.push_back(type);
+            key += '\x1f';
+            key += std::to_string(type);
+        }
+        auto found = statements_.find(key);
+        if (found == statements_.end())
+        {
+            const std::string name = "s" + std::to_string(statements_.size() + 1);
+            Result prepared(PQprepare(connection_, name.c_str(), std::string(sql).c_str(),
+                                      static_cast<int>(params.size()), types.data()));
+            Check(prepared.get(), PGRES_COMMAND_OK);
+            found = statements_.emplace(std::move(key), name).first;
+        }
+        std::vector<std::string> texts(params.size());
+        std::vector<const char *> values(params.size(), nullptr);
+        std::vector<int> lengths(params.size(), 0);
+        for (std::size_t index = 0; index < params.size(); ++index)
+        {
+            if (const auto *integer = std::get_if<std::int64_t>(&params[index]))
+                texts[index] = std::to_string(*integer);
+            else if (const auto *text = std::get_if<std::string>(&params[index]))
+                texts[index] = *text;
+            else
+                continue;
+            values[index] = texts[index].c_str();
+            lengths[index] = static_cast<int>(texts[index].size());
+        }
+        Result result(PQexecPrepared(connection_, found->second.c_str(), static_cast<int>(params.size()),
+                                     values.data(), lengths.data(), nullptr, 0));
+        Check(result.get(), PGRES_COMMAND_OK);
+        return result;
+    }
+
+    PGconn *connection_ = nullptr;
+    std::map<std::string, std::string> statements_;
+};
+
+PostgresDatabase::PostgresDatabase(const std::string &url, int poolSize)
+    : url_(url), poolLimit_(static_cast<std::size_t>(poolSize < 1 ? 1 : poolSize))
+{
+    // Connect once now so that a wrong URL or a server that is down fails at start-up.
+    GiveBack(Borrow());
+}
+
+PostgresDatabase::~PostgresDatabase() = default;
+
+std::unique_ptr<PostgresConnection> PostgresDatabase::Borrow()
+{
+    {
+        std::unique_lock lock(mutex_);
+        returned_.wait(lock, [&] { return !idle_.empty() || open_ < poolLimit_; });
+        if (!idle_.empty())
+        {
+            auto connection = std::move(idle_.back());
+            idle_.pop_back();
+            return connection;
+        }
+        ++open_;
+    }
+    try
+    {
+        return std::make_unique<PostgresConnection>(url_);
+    }
+    catch (...)
+    {
+        std::lock_guard lock(mutex_);
+        --open_;
+        returned_.notify_one();
+        throw;
+    }
+}
+
+void PostgresDatabase::GiveBack(std::unique_ptr<PostgresConnection> connection)
+{
+    std::lock_guard lock(mutex_);
+    if (connection && connection->Healthy())
+        idle_.push_back(std::move(connection));
+    else
+        --open_;
+    returned_.notify_one();
+}
+
+void PostgresDatabase::Run(bool transaction, const std::function<void(DbSession &)> &work)
+{
+    for (int attempt = 1;; ++attempt)
+    {
+        std::unique_ptr<PostgresConnection> connection;
+        try
+        {
+            connection = Borrow();
+            if (transaction)
+                connection->Command("BEGIN");
+            try
+            {
+                work(*connection);
+                if (transaction)
+                    connection->Command("COMMIT");
+            }
+            catch (...)
+            {
+                if (transaction && connection->Healthy())
+                {
+                    try
+                    {
+                        connection->Command("ROLLBACK");
+                    }
+                    catch (const DbError &)
+                    {
+                    }
+                }
+                throw;
+            }
+            GiveBack(std::move(connection));
+            return;
+        }
+        catch (const DbError &error)
+        {
+            if (connection)
+                GiveBack(std::move(connection));
+            if (!error.Transient() || attempt >= 5)
+                throw;
+        }
+    }
+}
+
+void PostgresDatabase::Read(const std::function<void(DbSession &)> &work)
+{
+    Run(false, work);
+}
+
+void PostgresDatabase::Write(const std::function<void(DbSession &)> &work)
+{
+    Run(true, work);
+}
+
+} // namespace portal_server

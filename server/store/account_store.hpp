@@ -1,0 +1,89 @@
+#pragma once
+
+#include "server/db/database.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace portal_server
+{
+
+struct Application
+{
+    std::string uuid; ///< lower case, without braces
+    std::string name;
+    std::string version;
+    bool saveStateEnabled = true;
+    bool saveScoreEnabled = true;
+    std::int32_t maxSlots = 1;
+    std::int32_t signingValue = 0;
+};
+
+struct UserRecord
+{
+    std::int32_t id = 0;
+    std::string nick;
+    std::string gender;
+    std::string passwordHash;
+    std::int32_t failedLogins = 0;
+    std::int64_t lockedUntilMs = 0;
+};
+
+/// A stored token with its application and, once logged in, its user.
+struct TokenSession
+{
+    std::string tokenKey;
+    Application application;
+    std::optional<std::int32_t> userId;
+    std::string nick;
+    std::string gender;
+    std::int32_t sessionTicket = 0;
+    std::int64_t lastUsedMs = 0;
+    bool killed = false;
+};
+
+/// Thrown when a name that must be unique is already taken.
+class AlreadyExists : public std::runtime_error
+{
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Applications, users and session tokens. Tokens are kept under their hashed key only.
+class AccountStore
+{
+  public:
+    explicit AccountStore(Database &database) : database_(database)
+    {
+    }
+
+    void AddApplication(const Application &application, std::int64_t nowMs);
+    std::vector<Application> ListApplications();
+    std::optional<Application> FindApplication(const std::string &uuid);
+
+    std::int32_t AddUser(const std::string &nick, const std::string &gender, const std::string &passwordHash,
+                         std::int64_t nowMs);
+    std::vector<UserRecord> ListUsers();
+    std::optional<UserRecord> FindUser(const std::string &nick);
+    /// Counts one more failed login and returns the new count of consecutive failures.
+    std::int32_t RecordLoginFailure(std::int32_t userId);
+    void SetLockedUntil(std::int32_t userId, std::int64_t lockedUntilMs);
+    void ClearLoginFailures(std::int32_t userId);
+
+    void CreateToken(const std::string &tokenKey, const std::string &appUuid, std::int32_t sessionTicket,
+                     std::int64_t nowMs);
+    std::optional<TokenSession> FindToken(const std::string &tokenKey);
+    void TouchToken(const std::string &tokenKey, std::int64_t nowMs);
+    /// Ends a token that is live (not killed, used at or after usedSinceMs); false when there was none.
+    bool KillToken(const std::string &tokenKey, std::int64_t usedSinceMs);
+    void BindUser(const std::string &tokenKey, std::optional<std::int32_t> userId, std::int64_t nowMs);
+    /// Removes ended tokens and those unused since the given time; returns how many went.
+    std::int64_t DeleteStaleTokens(std::int64_t usedBeforeMs);
+
+  private:
+    Database &database_;
+};
+
+} // namespace portal_server
