@@ -1,0 +1,312 @@
+#include "engine/log/log.hpp"
+#include "engine/net/http_client.hpp"
+#include "tests/support/loopback_http_server.hpp"
+#include "tests/support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+// Polls like the frame loop would, with a short pause standing in for the rest of a frame.
+void PollUntilDone(engine::HttpClient& client, const engine::HttpRequest& request,
+                   std::chrono::seconds limit = std::chrono::seconds(20))
+{
+    auto deadline = Clock::now() + limit;
+    while (!request.IsDone() && Clock::now() < deadline)
+    {
+        client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool InCi()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string_view(ci) == "true";
+}
+
+constexpr const char* envelope =
+    R"({"version":3,"headers":[],"bodies":[{"targetURI":"getServerStatus","responseURI":"/1","data":[{"token":""}]}]})";
+
+TEST(HttpClient, PostsTheRawBodyWithOneHeaderAndDeliversTheReplyInsidePoll)
+{
+    test_support::LoopbackHttpServer server;
+    server.Reply("POST", "/rest/ServerStatus/amfJson", 200, R"({"bodies":[{"data":[{"status":"OK","now":5}]}]})");
+    engine::HttpClient client;
+    int calls = 0;
+    bool calledInsidePoll = false;
+    bool polling = false;
+    auto request = client.Post(server.Url("/rest/ServerStatus/amfJson"), envelope, "Content-Type", "application/json",
+                               [&](const engine::HttpRequest& done) {
+                                   ++calls;
+                                   calledInsidePoll = polling;
+                                   EXPECT_TRUE(done.IsDone());
+                               });
+    EXPECT_FALSE(request->IsDone());
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (calls == 0 && Clock::now() < deadline)
+    {
+        polling = true;
+        client.Poll();
+        polling = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(request->IsDone());
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(calledInsidePoll);
+    EXPECT_FALSE(request->IsNetworkError());
+    EXPECT_FALSE(request->IsHttpError());
+    EXPECT_EQ(request->ResponseCode(), 200);
+    EXPECT_EQ(request->Error(), "");
+    EXPECT_EQ(request->ReplyText(), R"({"bodies":[{"data":[{"status":"OK","now":5}]}]})");
+    EXPECT_EQ(client.InFlight(), 0U);
+
+    std::vector<test_support::ReceivedRequest> received = server.Requests();
+    ASSERT_EQ(received.size(), 1U);
+    EXPECT_EQ(received[0].method, "POST");
+    EXPECT_EQ(received[0].body, envelope);
+    EXPECT_EQ(received[0].Header("Content-Type"), "application/json");
+    EXPECT_EQ(received[0].Header("Expect"), "");
+
+    client.Poll();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(HttpClient, AnHttpErrorStatusSetsTheHttpErrorFlagAndCode)
+{
+    test_support::LoopbackHttpServer server;
+    server.Reply("POST", "/teapot", 418, "short and stout", "text/plain");
+    engine::HttpClient client;
+    struct Case
+    {
+        std::string path;
+        long code;
+    };
+    for (const Case& c : {Case{"/missing", 404}, Case{"/teapot", 418}})
+    {
+        auto request = client.Post(server.Url(c.path), "{}", "Content-Type", "application/json");
+        PollUntilDone(client, *request);
+        ASSERT_TRUE(request->IsDone()) << c.path;
+        EXPECT_TRUE(request->IsHttpError()) << c.path;
+        EXPECT_FALSE(request->IsNetworkError()) << c.path;
+        EXPECT_EQ(request->ResponseCode(), c.code);
+        EXPECT_TRUE(request->Error().starts_with("HTTP/1.1 " + std::to_string(c.code))) << request->Error();
+    }
+}
+
+TEST(HttpClient, ARefusedConnectionIsANetworkError)
+{
+    engine::HttpClient client;
+    auto request = client.Post("http://127.0.0.1:" + std::to_string(test_support::LoopbackHttpServer::UnusedPort()) +
+                                   "/rest/Token/amfJson",
+                               "{}", "Content-Type", "application/json");
+    PollUntilDone(client, *request);
+    ASSERT_TRUE(request->IsDone());
+    EXPECT_TRUE(request->IsNetworkError());
+    EXPECT_FALSE(request->IsHttpError());
+    EXPECT_EQ(request->ResponseCode(), 0);
+    EXPECT_FALSE(request->Error().empty());
+}
+
+TEST(HttpClient, PostAndPollReturnAtOnceWhileTheServerIsSlow)
+{
+    test_support::LoopbackHttpServer server;
+    server.Handle("POST", "/slow", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        response.set_content("late", "text/plain");
+    });
+    engine::HttpClient client;
+    auto started = Clock::now();
+    auto request = client.Post(server.Url("/slow"), "{}", "Content-Type", "application/json");
+    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(50));
+
+    int polls = 0;
+    auto slowest = Clock::duration::zero();
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!request->IsDone() && Clock::now() < deadline)
+    {
+        auto before = Clock::now();
+        client.Poll();
+        slowest = std::max(slowest, Clock::now() - before);
+        ++polls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(request->IsDone());
+    EXPECT_EQ(request->ReplyText(), "late");
+    EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(500));
+    // A blocking client would finish within a few polls; a non-blocking one needs many.
+    EXPECT_GT(polls, 20);
+    EXPECT_LT(slowest, std::chrono::milliseconds(50));
+}
+
+TEST(HttpClient, ManyTransfersRunAtOnceAndEachCompletesOnce)
+{
+    test_support::LoopbackHttpServer server;
+    std::atomic<int> busy{0};
+    std::atomic<int> mostAtOnce{0};
+    server.Handle("POST", "/echo", [&](const httplib::Request& request, httplib::Response& response) {
+        int now = ++busy;
+        int seen = mostAtOnce.load();
+        while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now))
+        {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        --busy;
+        response.set_content(request.body, "text/plain");
+    });
+    engine::HttpClient client;
+    std::vector<std::shared_ptr<engine::HttpRequest>> requests;
+    std::vector<int> completions(8, 0);
+    for (int i = 0; i < 8; ++i)
+    {
+        requests.push_back(client.Post(server.Url("/echo"), "body " + std::to_string(i), "Content-Type", "text/plain",
+                                       [&completions, i](const engine::HttpRequest&) { ++completions[i]; }));
+    }
+    EXPECT_EQ(client.InFlight(), 8U);
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (client.InFlight() > 0 && Clock::now() < deadline)
+    {
+        client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(requests[i]->ReplyText(), "body " + std::to_string(i));
+        EXPECT_EQ(completions[i], 1);
+    }
+    // The server saw them overlap: the client did not run them one after another.
+    EXPECT_GT(mostAtOnce.load(), 1);
+}
+
+TEST(HttpClient, RefusesRequestsThatCannotBeSentSafely)
+{
+    engine::HttpClient client;
+    struct Case
+    {
+        std::string url;
+        std::string headerName;
+        std::string headerValue;
+    };
+    const Case cases[] = {
+        {"file:///etc/passwd", "Content-Type", "application/json"},
+        {"ftp://127.0.0.1/", "Content-Type", "application/json"},
+        {"http://127.0.0.1:1/", "Content-Type", "application/json\r\nX-Injected: yes"},
+        {"http://127.0.0.1:1/", "Bad Name", "x"},
+        {"http://127.0.0.1:1/", "Name:", "x"},
+    };
+    for (const Case& c : cases)
+    {
+        int calls = 0;
+        auto request = client.Post(c.url, "{}", c.headerName, c.headerValue,
+                                   [&](const engine::HttpRequest&) { ++calls; });
+        EXPECT_FALSE(request->IsDone()) << c.url;
+        client.Poll();
+        EXPECT_TRUE(request->IsDone()) << c.url;
+        EXPECT_TRUE(request->IsNetworkError()) << c.url;
+        EXPECT_FALSE(request->Error().empty());
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+TEST(HttpClient, ShutdownAndCancelEndTransfersWithoutCallingBack)
+{
+    test_support::LoopbackHttpServer server;
+    server.Handle("POST", "/slow", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        response.set_content("late", "text/plain");
+    });
+    int calls = 0;
+    std::shared_ptr<engine::HttpRequest> abandoned;
+    {
+        engine::HttpClient client;
+        abandoned = client.Post(server.Url("/slow"), "{}", "Content-Type", "application/json",
+                                [&](const engine::HttpRequest&) { ++calls; });
+        auto cancelled = client.Post(server.Url("/slow"), "{}", "Content-Type", "application/json",
+                                     [&](const engine::HttpRequest&) { ++calls; });
+        client.Poll();
+        client.Cancel(cancelled);
+        EXPECT_TRUE(cancelled->IsDone());
+        EXPECT_TRUE(cancelled->IsNetworkError());
+        EXPECT_EQ(client.InFlight(), 1U);
+    }
+    EXPECT_TRUE(abandoned->IsDone());
+    EXPECT_TRUE(abandoned->IsNetworkError());
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(HttpClient, VerifiesCertificatesAndTrustsAnExtraCaFile)
+{
+    test_support::TempDir dir;
+    std::string error;
+    std::optional<test_support::TlsFiles> tls = test_support::LoopbackHttpServer::MakeSelfSignedCertificate(dir.Path(), error);
+    if (!tls)
+    {
+        if (InCi())
+        {
+            FAIL() << error;
+        }
+        GTEST_SKIP() << error;
+    }
+    test_support::LoopbackHttpServer server(*tls);
+    server.Reply("POST", "/secure", 200, "trusted", "text/plain");
+
+    engine::HttpClient strict;
+    auto refused = strict.Post(server.Url("/secure"), "{}", "Content-Type", "application/json");
+    PollUntilDone(strict, *refused);
+    EXPECT_TRUE(refused->IsNetworkError());
+    EXPECT_NE(refused->ReplyText(), "trusted");
+
+    engine::HttpClientOptions options;
+    options.extraCaFile = tls->certificate;
+    engine::HttpClient trusting(options);
+    auto accepted = trusting.Post(server.Url("/secure"), "{}", "Content-Type", "application/json");
+    PollUntilDone(trusting, *accepted);
+    EXPECT_FALSE(accepted->IsNetworkError()) << accepted->Error();
+    EXPECT_EQ(accepted->ReplyText(), "trusted");
+
+    // The extra CA does not switch off host checks: "localhost" is not in the certificate.
+    std::string byName = server.Url("/secure");
+    byName.replace(byName.find("127.0.0.1"), 9, "localhost");
+    auto wrongHost = trusting.Post(byName, "{}", "Content-Type", "application/json");
+    PollUntilDone(trusting, *wrongHost);
+    EXPECT_TRUE(wrongHost->IsNetworkError());
+}
+
+TEST(HttpClient, TimeOutsEndATransferThatTakesTooLong)
+{
+    test_support::LoopbackHttpServer server;
+    server.Handle("POST", "/stuck", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        response.set_content("too late", "text/plain");
+    });
+    engine::HttpClientOptions options;
+    options.totalTimeout = std::chrono::milliseconds(200);
+    engine::HttpClient client(options);
+    auto request = client.Post(server.Url("/stuck"), "{}", "Content-Type", "application/json");
+    PollUntilDone(client, *request);
+    EXPECT_TRUE(request->IsNetworkError());
+    EXPECT_NE(request->Error().find("imed out"), std::string::npos) << request->Error();
+}
+
+TEST(HttpClient, AReplyPastTheLimitIsANetworkError)
+{
+    test_support::LoopbackHttpServer server;
+    server.Reply("POST", "/big", 200, std::string(100'000, 'x'), "text/plain");
+    engine::HttpClientOptions options;
+    options.maxReplyBytes = 10'000;
+    engine::HttpClient client(options);
+    auto request = client.Post(server.Url("/big"), "{}", "Content-Type", "application/json");
+    PollUntilDone(client, *request);
+    EXPECT_TRUE(request->IsNetworkError());
+    EXPECT_EQ(request->Error(), "reply larger than 10000 bytes");
+}
+
+} // namespace
