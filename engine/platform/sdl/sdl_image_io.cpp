@@ -1,0 +1,89 @@
+#include "engine/platform/sdl/sdl_image_io.hpp"
+
+#include "engine/log/format.hpp"
+#include "engine/log/log.hpp"
+#include "engine/platform/render_device.hpp"
+#include "engine/platform/sdl/rgba_rows.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine {
+
+namespace {
+bool HasSvgExtension(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string ext = path.substr(path.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".svg";
+}
+
+// Takes ownership of the surface.
+Image ImageFromSurface(SDL_Surface* surface)
+{
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (rgba == nullptr)
+        return {};
+    SDL_LockSurface(rgba);
+    Image image = CopyRgbaRows(rgba->pixels, rgba->w, rgba->h, rgba->pitch);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+} // namespace
+
+Image LoadImageFile(const std::string& path, int svgWidth)
+{
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        Log::Warning(Format("Cannot open picture {0}: {1}", path, SDL_GetError()));
+        return {};
+    }
+    SDL_Surface* surface = nullptr;
+    if (HasSvgExtension(path))
+        surface = svgWidth > 0 ? IMG_LoadSizedSVG_RW(file, svgWidth, 0) : IMG_LoadSVG_RW(file);
+    else
+        surface = IMG_Load_RW(file, 0);
+    SDL_RWclose(file);
+    if (surface == nullptr)
+    {
+        Log::Warning(Format("Cannot decode picture {0}: {1}", path, IMG_GetError()));
+        return {};
+    }
+    Image image = ImageFromSurface(surface);
+    if (image.IsEmpty())
+        Log::Warning(Format("Picture {0} is empty", path));
+    return image;
+}
+
+bool SavePng(const Image& image, const std::string& path)
+{
+    if (image.IsEmpty() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4)
+    {
+        Log::Warning(Format("Cannot save an empty picture to {0}", path));
+        return false;
+    }
+    // SDL only reads the pixels here, the cast drops const for its API.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()),
+                                                              image.width, image.height, 32, image.width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr)
+    {
+        Log::Warning(Format("Cannot save {0}: {1}", path, SDL_GetError()));
+        return false;
+    }
+    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!saved)
+        Log::Warning(Format("Cannot save {0}: {1}", path, IMG_GetError()));
+    return saved;
+}
+
+} // namespace engine

@@ -1,0 +1,289 @@
+#include "engine/log/log.hpp"
+#include "engine/platform/sdl/sdl_render_device.hpp"
+#include "tests/support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+
+Image SolidImage(int width, int height, std::array<std::uint8_t, 4> rgba)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    for (int i = 0; i < width * height; ++i)
+        image.rgba.insert(image.rgba.end(), rgba.begin(), rgba.end());
+    return image;
+}
+
+std::array<int, 4> At(const Image& image, int x, int y)
+{
+    const std::uint8_t* p = image.Pixel(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+/// A quad from (x0, y0) to (x1, y1) covering the whole texture, tinted.
+void DrawQuad(RenderDevice& device, TextureId texture, float x0, float y0, float x1, float y1,
+              Color tint = Colors::White)
+{
+    const std::array<Vertex, 4> vertices{Vertex{{x0, y0}, tint, {0, 0}}, Vertex{{x1, y0}, tint, {1, 0}},
+                                         Vertex{{x1, y1}, tint, {1, 1}}, Vertex{{x0, y1}, tint, {0, 1}}};
+    const std::array<int, 6> indices{0, 1, 2, 0, 2, 3};
+    device.DrawTriangles(texture, vertices, indices);
+}
+
+class HeadlessDevice : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        device = SdlRenderDevice::CreateHeadless(64, 48);
+        ASSERT_NE(device, nullptr);
+    }
+    std::unique_ptr<SdlRenderDevice> device;
+};
+
+TEST_F(HeadlessDevice, ViewportIsTheOffscreenSize)
+{
+    const PixelRect viewport = device->Viewport();
+    EXPECT_EQ(viewport.x, 0);
+    EXPECT_EQ(viewport.y, 0);
+    EXPECT_EQ(viewport.width, 64);
+    EXPECT_EQ(viewport.height, 48);
+    EXPECT_TRUE(device->IsHeadless());
+    const Image frame = device->ReadPixels();
+    EXPECT_EQ(frame.width, 64);
+    EXPECT_EQ(frame.height, 48);
+    EXPECT_EQ(frame.rgba.size(), 64u * 48u * 4u);
+}
+
+TEST_F(HeadlessDevice, RedTexturedQuadLandsWhereItWasDrawn)
+{
+    device->Clear(Colors::Black);
+    const TextureId red = device->CreateTexture(SolidImage(4, 4, {255, 0, 0, 255}));
+    ASSERT_TRUE(red);
+    DrawQuad(*device, red, 10, 8, 30, 28);
+    const Image frame = device->ReadPixels();
+    EXPECT_EQ(At(frame, 20, 18), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(At(frame, 11, 9), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(At(frame, 5, 5), (std::array<int, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(At(frame, 40, 18), (std::array<int, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(At(frame, 20, 35), (std::array<int, 4>{0, 0, 0, 255}));
+}
+
+TEST_F(HeadlessDevice, TintAndAlphaBlendOverWhatIsThere)
+{
+    device->Clear(Colors::Black);
+    // Untextured: vertex colours only.
+    DrawQuad(*device, TextureId{}, 0, 0, 64, 48, Colors::Red);
+    // A white texture tinted half-transparent green over the red.
+    const TextureId white = device->CreateTexture(SolidImage(2, 2, {255, 255, 255, 255}));
+    DrawQuad(*device, white, 0, 0, 32, 48, Color{0, 1, 0, 0.5f});
+    const Image frame = device->ReadPixels();
+    const auto blended = At(frame, 16, 24);
+    EXPECT_NEAR(blended[0], 127, 3);
+    EXPECT_NEAR(blended[1], 128, 3);
+    EXPECT_EQ(blended[2], 0);
+    EXPECT_EQ(At(frame, 48, 24), (std::array<int, 4>{255, 0, 0, 255}));
+}
+
+TEST_F(HeadlessDevice, ClipLimitsDrawingUntilLifted)
+{
+    device->Clear(Colors::Black);
+    device->SetClip(PixelRect{0, 0, 32, 48});
+    DrawQuad(*device, TextureId{}, 0, 0, 64, 48, Colors::Blue);
+    Image frame = device->ReadPixels();
+    EXPECT_EQ(At(frame, 10, 10), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(At(frame, 50, 10), (std::array<int, 4>{0, 0, 0, 255}));
+
+    device->SetClip(PixelRect{0, 0, 0, 0});
+    DrawQuad(*device, TextureId{}, 0, 0, 64, 48, Colors::Green);
+    frame = device->ReadPixels();
+    EXPECT_EQ(At(frame, 10, 10), (std::array<int, 4>{0, 0, 255, 255})) << "an empty clip hides everything";
+
+    device->SetClip(std::nullopt);
+    DrawQuad(*device, TextureId{}, 0, 0, 64, 48, Colors::Green);
+    frame = device->ReadPixels();
+    EXPECT_EQ(At(frame, 50, 10), (std::array<int, 4>{0, 255, 0, 255}));
+}
+
+TEST_F(HeadlessDevice, DestroyedTextureDrawsNothing)
+{
+    device->Clear(Colors::Black);
+    const TextureId red = device->CreateTexture(SolidImage(1, 1, {255, 0, 0, 255}));
+    EXPECT_EQ(device->TextureCount(), 1u);
+    device->DestroyTexture(red);
+    EXPECT_EQ(device->TextureCount(), 0u);
+    DrawQuad(*device, red, 0, 0, 64, 48);
+    EXPECT_EQ(At(device->ReadPixels(), 30, 30), (std::array<int, 4>{0, 0, 0, 255}));
+}
+
+TEST_F(HeadlessDevice, BadInputIsRefusedWithAWarning)
+{
+    LogCapture log;
+    EXPECT_FALSE(device->CreateTexture(Image{}));
+    device->Clear(Colors::Black);
+    const std::array<Vertex, 3> vertices{Vertex{{0, 0}, Colors::Red}, Vertex{{64, 0}, Colors::Red},
+                                         Vertex{{0, 48}, Colors::Red}};
+    const std::array<int, 3> indices{0, 1, 7};
+    device->DrawTriangles(TextureId{}, vertices, indices);
+    EXPECT_EQ(At(device->ReadPixels(), 2, 2), (std::array<int, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 2u);
+}
+
+TEST_F(HeadlessDevice, PngRoundTripKeepsEveryPixel)
+{
+    test_support::TempDir dir;
+    Image image = SolidImage(5, 3, {0, 0, 0, 0});
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+        {
+            std::uint8_t* p = image.Pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 50);
+            p[1] = static_cast<std::uint8_t>(y * 100);
+            p[2] = 7;
+            p[3] = static_cast<std::uint8_t>(255 - x * 40);
+        }
+    const std::string path = (dir / "round.png").string();
+    ASSERT_TRUE(SavePng(image, path));
+    const Image loaded = device->LoadImage(path);
+    EXPECT_EQ(loaded.width, 5);
+    EXPECT_EQ(loaded.height, 3);
+    EXPECT_EQ(loaded.rgba, image.rgba);
+}
+
+TEST_F(HeadlessDevice, FrameSavedAsPngReadsBackTheSame)
+{
+    test_support::TempDir dir;
+    device->Clear(Colors::Black);
+    DrawQuad(*device, TextureId{}, 8, 8, 24, 24, Colors::Green);
+    const Image frame = device->ReadPixels();
+    const std::string path = (dir / "frame.png").string();
+    ASSERT_TRUE(SavePng(frame, path));
+    const Image loaded = device->LoadImage(path);
+    ASSERT_EQ(loaded.width, 64);
+    EXPECT_EQ(loaded.rgba, frame.rgba);
+    EXPECT_EQ(At(loaded, 16, 16), (std::array<int, 4>{0, 255, 0, 255}));
+}
+
+TEST_F(HeadlessDevice, MissingOrBrokenPicturesLoadEmpty)
+{
+    test_support::TempDir dir;
+    LogCapture log;
+    EXPECT_TRUE(device->LoadImage((dir / "absent.png").string()).IsEmpty());
+    std::ofstream(dir / "broken.png") << "not a picture";
+    EXPECT_TRUE(device->LoadImage((dir / "broken.png").string()).IsEmpty());
+    EXPECT_FALSE(SavePng(Image{}, (dir / "empty.png").string()));
+    EXPECT_FALSE(SavePng(SolidImage(1, 1, {1, 2, 3, 4}), (dir / "no-such-folder" / "x.png").string()));
+    EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 4u);
+}
+
+TEST_F(HeadlessDevice, SvgLoadsAtItsOwnSizeOrScaledToAWidth)
+{
+    test_support::TempDir dir;
+    std::ofstream(dir / "flag.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">
+  <rect x="0" y="0" width="20" height="20" fill="#ff0000"/>
+  <rect x="20" y="0" width="20" height="20" fill="#0000ff"/>
+</svg>)";
+    const std::string path = (dir / "flag.svg").string();
+    const Image native = device->LoadImage(path);
+    ASSERT_EQ(native.width, 40);
+    ASSERT_EQ(native.height, 20);
+    EXPECT_EQ(At(native, 5, 10), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(At(native, 35, 10), (std::array<int, 4>{0, 0, 255, 255}));
+
+    const Image scaled = device->LoadImage(path, 80);
+    ASSERT_EQ(scaled.width, 80);
+    ASSERT_EQ(scaled.height, 40);
+    EXPECT_EQ(At(scaled, 10, 20), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(At(scaled, 70, 20), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+int OpaquePixels(const Image& image)
+{
+    int count = 0;
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4)
+        count += image.rgba[i] > 128 ? 1 : 0;
+    return count;
+}
+
+TEST_F(HeadlessDevice, CzechTextRendersWhiteAtTheMeasuredSize)
+{
+    const std::string text = "Příliš žluťoučký kůň úpěl ďábelské ódy";
+    const TextStyle style{.fontPath = "", .pixelSize = 24, .bold = false};
+    const Image line = device->RenderText(text, style);
+    ASSERT_FALSE(line.IsEmpty());
+    int width = 0;
+    int height = 0;
+    device->MeasureText(text, style, width, height);
+    EXPECT_EQ(line.width, width);
+    EXPECT_EQ(line.height, height);
+    EXPECT_GT(width, 200);
+    EXPECT_GT(OpaquePixels(line), 500);
+    for (std::size_t i = 0; i < line.rgba.size(); i += 4)
+        if (line.rgba[i + 3] > 0)
+        {
+            ASSERT_EQ(line.rgba[i], 255);
+            ASSERT_EQ(line.rgba[i + 1], 255);
+            ASSERT_EQ(line.rgba[i + 2], 255);
+        }
+}
+
+TEST_F(HeadlessDevice, AccentsAddInkToTheirLetters)
+{
+    // With the accents present the glyphs carry more ink than their plain forms.
+    const TextStyle style{.fontPath = "", .pixelSize = 32, .bold = false};
+    EXPECT_GT(OpaquePixels(device->RenderText("řžťůě", style)), OpaquePixels(device->RenderText("rztue", style)));
+}
+
+TEST_F(HeadlessDevice, BoldIsHeavierAndSizesDiffer)
+{
+    const std::string text = "Husité";
+    const Image regular = device->RenderText(text, TextStyle{.fontPath = "", .pixelSize = 20, .bold = false});
+    const Image bold = device->RenderText(text, TextStyle{.fontPath = "", .pixelSize = 20, .bold = true});
+    const Image large = device->RenderText(text, TextStyle{.fontPath = "", .pixelSize = 40, .bold = false});
+    EXPECT_GT(OpaquePixels(bold), OpaquePixels(regular));
+    EXPECT_GT(large.height, regular.height * 3 / 2);
+}
+
+TEST_F(HeadlessDevice, EmptyTextAndMissingFont)
+{
+    const TextStyle style{.fontPath = "", .pixelSize = 20, .bold = false};
+    EXPECT_TRUE(device->RenderText("", style).IsEmpty());
+    int width = -1;
+    int height = -1;
+    device->MeasureText("", style, width, height);
+    EXPECT_EQ(width, 0);
+    EXPECT_GT(height, 0);
+
+    LogCapture log;
+    const TextStyle missing{.fontPath = "/nonexistent/font.ttf", .pixelSize = 20, .bold = false};
+    EXPECT_TRUE(device->RenderText("x", missing).IsEmpty());
+    EXPECT_TRUE(device->RenderText("y", missing).IsEmpty());
+    device->MeasureText("x", missing, width, height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 1u) << "a missing font is reported once";
+}
+
+TEST(HeadlessDeviceCreation, RejectsANonPositiveSizeAndSurvivesRepeatedCreation)
+{
+    LogCapture log;
+    EXPECT_EQ(SdlRenderDevice::CreateHeadless(0, 10), nullptr);
+    EXPECT_FALSE(log.Texts(LogLevel::Error).empty());
+    for (int i = 0; i < 3; ++i)
+    {
+        auto device = SdlRenderDevice::CreateHeadless(8, 8);
+        ASSERT_NE(device, nullptr);
+        device->Clear(Colors::Red);
+        EXPECT_EQ(At(device->ReadPixels(), 4, 4), (std::array<int, 4>{255, 0, 0, 255}));
+        EXPECT_FALSE(device->RenderText("Á", TextStyle{}).IsEmpty());
+    }
+}
+
+} // namespace
