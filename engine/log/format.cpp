@@ -25,8 +25,7 @@ std::string Substitute(std::string_view pattern, std::initializer_list<std::stri
                 std::string_view digits = pattern.substr(i + 1, close - i - 1);
                 std::size_t index = 0;
                 auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-                if (parsed.ec == std::errc() && parsed.ptr == digits.data() + digits.size() &&
-                    index < arguments.size())
+                if (parsed.ec == std::errc() && parsed.ptr == digits.data() + digits.size() && index < arguments.size())
                 {
                     result += arguments.begin()[index];
                     i = close + 1;

@@ -41,8 +41,7 @@ inline std::string ToText(char value)
 }
 
 template <class T>
-    requires(std::is_arithmetic_v<T> && !std::same_as<T, bool> && !std::same_as<T, char>)
-std::string ToText(T value)
+requires(std::is_arithmetic_v<T> && !std::same_as<T, bool> && !std::same_as<T, char>) std::string ToText(T value)
 {
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -72,9 +71,11 @@ template <class... Args> std::string Format(std::string_view pattern, const Args
     else
     {
         const std::string texts[] = {format_detail::ArgumentText(arguments)...};
-        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return [&]<std::size_t... I>(std::index_sequence<I...>)
+        {
             return format_detail::Substitute(pattern, {std::string_view(texts[I])...});
-        }(std::index_sequence_for<Args...>{});
+        }
+        (std::index_sequence_for<Args...>{});
     }
 }
 

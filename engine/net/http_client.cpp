@@ -45,7 +45,8 @@ bool HasHttpScheme(std::string_view url)
 {
     auto lower = [](std::string_view text) {
         std::string result(text);
-        std::ranges::transform(result, result.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::ranges::transform(result, result.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return result;
     };
     return lower(url.substr(0, 7)) == "http://" || lower(url.substr(0, 8)) == "https://";
@@ -173,7 +174,8 @@ struct HttpClient::Impl
         else if (request.responseCode >= 400)
         {
             request.httpError = true;
-            request.error = transfer.statusLine.empty() ? Format("HTTP {0}", request.responseCode) : transfer.statusLine;
+            request.error =
+                transfer.statusLine.empty() ? Format("HTTP {0}", request.responseCode) : transfer.statusLine;
         }
         request.done = true;
         Release(transfer);

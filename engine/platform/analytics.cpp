@@ -59,8 +59,7 @@ const AnalyticsValue* AnalyticsPayload::Find(std::string_view key) const
     return it == entries.end() ? nullptr : &it->second;
 }
 
-AnalyticsSink::AnalyticsSink(const std::filesystem::path& dataFolder)
-    : folder(dataFolder), file(dataFolder / fileName)
+AnalyticsSink::AnalyticsSink(const std::filesystem::path& dataFolder) : folder(dataFolder), file(dataFolder / fileName)
 {
 }
 

@@ -144,8 +144,8 @@ std::optional<KeyValueMap> CredentialStore::ReadEntries()
     std::string asideError;
     if (std::optional<std::filesystem::path> aside = AtomicFile::SetAside(SecretsFile(), "unreadable", asideError))
     {
-        Log::Warning(Format("Credential store {0}: {1}; kept it as {2}", SecretsFile().string(), error,
-                            aside->string()));
+        Log::Warning(
+            Format("Credential store {0}: {1}; kept it as {2}", SecretsFile().string(), error, aside->string()));
         return KeyValueMap{};
     }
     Log::Warning(Format("Credential store {0}: {1}, and {2}", SecretsFile().string(), error, asideError));
@@ -193,10 +193,10 @@ std::optional<std::string> CredentialStore::Get(std::string_view name)
     std::string ad = AssociatedData(name);
     std::string secret(sealed->size() - nonceSize - tagSize, '\0');
     unsigned long long length = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            reinterpret_cast<unsigned char*>(secret.data()), &length, nullptr, sealed->data() + nonceSize,
-            sealed->size() - nonceSize, reinterpret_cast<const unsigned char*>(ad.data()), ad.size(), sealed->data(),
-            key.data()) != 0)
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(secret.data()), &length, nullptr,
+                                                   sealed->data() + nonceSize, sealed->size() - nonceSize,
+                                                   reinterpret_cast<const unsigned char*>(ad.data()), ad.size(),
+                                                   sealed->data(), key.data()) != 0)
     {
         Log::Warning(Format("Credential store: the entry \"{0}\" cannot be decrypted", name));
         return std::nullopt;
@@ -223,10 +223,9 @@ bool CredentialStore::Set(std::string_view name, std::string_view secret)
     randombytes_buf(sealed.data(), nonceSize);
     std::string ad = AssociatedData(name);
     unsigned long long length = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(sealed.data() + nonceSize, &length,
-                                               reinterpret_cast<const unsigned char*>(secret.data()), secret.size(),
-                                               reinterpret_cast<const unsigned char*>(ad.data()), ad.size(), nullptr,
-                                               sealed.data(), key.data());
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        sealed.data() + nonceSize, &length, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(),
+        reinterpret_cast<const unsigned char*>(ad.data()), ad.size(), nullptr, sealed.data(), key.data());
     sealed.resize(nonceSize + length);
     (*entries)[std::string(name)] = ToBase64(sealed);
     return WriteEntries(*entries);

@@ -84,7 +84,9 @@ bool DataDirectory::Ensure(const std::filesystem::path& folder, std::string& err
         error = "cannot create " + built.string() + ": " + std::strerror(errno);
         return false;
     }
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
     {
         error = folder.string() + " is not a folder";

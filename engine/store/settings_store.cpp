@@ -52,14 +52,14 @@ void SettingsStore::Load()
     std::string asideError;
     if (std::optional<std::filesystem::path> aside = AtomicFile::SetAside(file, "unreadable", asideError))
     {
-        Log::Warning(Format("Settings store {0}: {1}; kept it as {2} and started empty", file.string(), error,
-                            aside->string()));
+        Log::Warning(
+            Format("Settings store {0}: {1}; kept it as {2} and started empty", file.string(), error, aside->string()));
     }
     else
     {
         mustNotOverwrite = true;
-        Log::Warning(Format("Settings store {0}: {1}, and {2}; settings will not be saved", file.string(), error,
-                            asideError));
+        Log::Warning(
+            Format("Settings store {0}: {1}, and {2}; settings will not be saved", file.string(), error, asideError));
     }
 }
 

@@ -3,11 +3,10 @@
 #include "engine/platform/analytics.hpp"
 #include "tests/support/temp_dir.hpp"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace
 {

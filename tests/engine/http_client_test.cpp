@@ -3,11 +3,10 @@
 #include "tests/support/loopback_http_server.hpp"
 #include "tests/support/temp_dir.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace
@@ -205,8 +204,8 @@ TEST(HttpClient, RefusesRequestsThatCannotBeSentSafely)
     for (const Case& c : cases)
     {
         int calls = 0;
-        auto request = client.Post(c.url, "{}", c.headerName, c.headerValue,
-                                   [&](const engine::HttpRequest&) { ++calls; });
+        auto request =
+            client.Post(c.url, "{}", c.headerName, c.headerValue, [&](const engine::HttpRequest&) { ++calls; });
         EXPECT_FALSE(request->IsDone()) << c.url;
         client.Poll();
         EXPECT_TRUE(request->IsDone()) << c.url;
@@ -246,7 +245,8 @@ TEST(HttpClient, VerifiesCertificatesAndTrustsAnExtraCaFile)
 {
     test_support::TempDir dir;
     std::string error;
-    std::optional<test_support::TlsFiles> tls = test_support::LoopbackHttpServer::MakeSelfSignedCertificate(dir.Path(), error);
+    std::optional<test_support::TlsFiles> tls =
+        test_support::LoopbackHttpServer::MakeSelfSignedCertificate(dir.Path(), error);
     if (!tls)
     {
         if (InCi())
@@ -262,6 +262,7 @@ TEST(HttpClient, VerifiesCertificatesAndTrustsAnExtraCaFile)
     auto refused = strict.Post(server.Url("/secure"), "{}", "Content-Type", "application/json");
     PollUntilDone(strict, *refused);
     EXPECT_TRUE(refused->IsNetworkError());
+    EXPECT_NE(refused->Error().find("certificate"), std::string::npos) << refused->Error();
     EXPECT_NE(refused->ReplyText(), "trusted");
 
     engine::HttpClientOptions options;
@@ -278,6 +279,7 @@ TEST(HttpClient, VerifiesCertificatesAndTrustsAnExtraCaFile)
     auto wrongHost = trusting.Post(byName, "{}", "Content-Type", "application/json");
     PollUntilDone(trusting, *wrongHost);
     EXPECT_TRUE(wrongHost->IsNetworkError());
+    EXPECT_NE(wrongHost->Error().find("certificate"), std::string::npos) << wrongHost->Error();
 }
 
 TEST(HttpClient, TimeOutsEndATransferThatTakesTooLong)

@@ -1,8 +1,7 @@
 #include "engine/json/json_record.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -104,8 +103,9 @@ TEST(JsonRecord, WritesTheServiceEnvelopeByteForByte)
     Envelope request;
     request.version = 3;
     request.bodies.push_back({"getServerStatus", "/1", {Envelope::Data{}}});
-    EXPECT_EQ(engine::ToJson(request),
-              R"({"version":3,"headers":[],"bodies":[{"targetURI":"getServerStatus","responseURI":"/1","data":[{"token":""}]}]})");
+    EXPECT_EQ(
+        engine::ToJson(request),
+        R"({"version":3,"headers":[],"bodies":[{"targetURI":"getServerStatus","responseURI":"/1","data":[{"token":""}]}]})");
     request.headers.emplace_back();
     EXPECT_NE(engine::ToJson(request).find(R"("headers":[{}])"), std::string::npos);
 }
@@ -120,8 +120,8 @@ TEST(JsonRecord, WritesScalarsPlainly)
 TEST(JsonRecord, ReadsIgnoringUnknownKeysAndKeepingDefaultsForMissingOnes)
 {
     Reply reply;
-    ASSERT_TRUE(engine::FromJson(R"({"bodies":[{"data":[{"status":"ERROR","extra":{"x":[1,2]}}],"more":1}],"z":null})",
-                                 reply));
+    ASSERT_TRUE(
+        engine::FromJson(R"({"bodies":[{"data":[{"status":"ERROR","extra":{"x":[1,2]}}],"more":1}],"z":null})", reply));
     EXPECT_EQ(reply.version, 7);
     ASSERT_EQ(reply.bodies.size(), 1U);
     ASSERT_EQ(reply.bodies[0].data.size(), 1U);

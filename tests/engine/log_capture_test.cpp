@@ -2,9 +2,8 @@
 #include "engine/log/log.hpp"
 #include "tests/support/temp_dir.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 
@@ -94,7 +93,8 @@ TEST(Format, FillsNumberedPlaceholdersWithTheTextFormOfValues)
         {engine::Format("{0}{0}", 'x'), "xx"},
         {engine::Format("{0}/{1}", true, false), "true/false"},
         {engine::Format("eventStatus: {0}", Status::Error), "eventStatus: ERROR"},
-        {engine::Format("{0} {1} {2}", std::int64_t{-9000000000}, 7U, static_cast<unsigned char>(200)), "-9000000000 7 200"},
+        {engine::Format("{0} {1} {2}", std::int64_t{-9000000000}, 7U, static_cast<unsigned char>(200)),
+         "-9000000000 7 200"},
         {engine::Format("{{0}} is {0}", 5), "{0} is 5"},
         {engine::Format("kept: {2} {x} {} {0", 1), "kept: {2} {x} {} {0"},
         {engine::Format("no placeholders"), "no placeholders"},

@@ -3,9 +3,8 @@
 #include "engine/store/settings_store.hpp"
 #include "tests/support/temp_dir.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -22,7 +21,9 @@ std::string ReadFile(const std::filesystem::path& path)
 
 unsigned Mode(const std::filesystem::path& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 0777;
 }

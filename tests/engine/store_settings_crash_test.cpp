@@ -2,12 +2,11 @@
 #include "engine/store/settings_store.hpp"
 #include "tests/support/temp_dir.hpp"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <csignal>
-#include <iostream>
 #include <cstdint>
+#include <gtest/gtest.h>
+#include <iostream>
 #include <random>
 #include <sys/wait.h>
 #include <thread>

@@ -4,10 +4,9 @@
 #include "engine/store/settings_store.hpp"
 #include "tests/support/temp_dir.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -91,7 +90,9 @@ TEST(SettingsStore, FileAndNewFolderAreTheUsersOnly)
     engine::SettingsStore store(folder);
     store.Set("k", "v");
     ASSERT_TRUE(store.Flush());
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(store.FilePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600U);
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
@@ -104,10 +105,10 @@ TEST(SettingsStore, ADamagedFileIsReportedAndKeptAsideNotOverwritten)
     const std::string damaged[] = {
         "",
         "garbage",
-        "chalice-settings 1\n4 1\nuser\nx\n",               // cut before the closing line
-        "chalice-settings 1\n4 1\nuser\nx\nend 2\n",        // wrong count
-        "chalice-settings 1\n4 9\nuser\nx\nend 1\n",        // wrong length
-        "chalice-settings 2\nend 0\n",                      // unknown version
+        "chalice-settings 1\n4 1\nuser\nx\n",        // cut before the closing line
+        "chalice-settings 1\n4 1\nuser\nx\nend 2\n", // wrong count
+        "chalice-settings 1\n4 9\nuser\nx\nend 1\n", // wrong length
+        "chalice-settings 2\nend 0\n",               // unknown version
     };
     for (const std::string& bytes : damaged)
     {

@@ -109,11 +109,12 @@ void LoopbackHttpServer::Handle(const std::string& method, const std::string& pa
 void LoopbackHttpServer::Reply(const std::string& method, const std::string& path, int status, std::string body,
                                std::string contentType)
 {
-    Handle(method, path, [status, body = std::move(body), contentType = std::move(contentType)](
-                             const httplib::Request&, httplib::Response& response) {
-        response.status = status;
-        response.set_content(body, contentType.c_str());
-    });
+    Handle(method, path,
+           [status, body = std::move(body), contentType = std::move(contentType)](const httplib::Request&,
+                                                                                  httplib::Response& response) {
+               response.status = status;
+               response.set_content(body, contentType.c_str());
+           });
 }
 
 std::string LoopbackHttpServer::Url(std::string_view path) const
@@ -157,10 +158,24 @@ std::optional<TlsFiles> LoopbackHttpServer::MakeSelfSignedCertificate(const std:
     TlsFiles files{folder / "loopback-cert.pem", folder / "loopback-key.pem"};
     std::string keyOut = files.privateKey.string();
     std::string certOut = files.certificate.string();
-    std::vector<std::string> arguments = {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                          "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
-                                          "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
-                                          "-keyout", keyOut, "-out", certOut};
+    std::vector<std::string> arguments = {"openssl",
+                                          "req",
+                                          "-x509",
+                                          "-newkey",
+                                          "ec",
+                                          "-pkeyopt",
+                                          "ec_paramgen_curve:prime256v1",
+                                          "-nodes",
+                                          "-days",
+                                          "2",
+                                          "-subj",
+                                          "/CN=127.0.0.1",
+                                          "-addext",
+                                          "subjectAltName=IP:127.0.0.1",
+                                          "-keyout",
+                                          keyOut,
+                                          "-out",
+                                          certOut};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
     {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <filesystem>
 #include <functional>
+#include <httplib.h>
 #include <map>
 #include <memory>
 #include <mutex>
