@@ -31,7 +31,7 @@ void StartCurl()
 bool IsHeaderToken(std::string_view name)
 {
     return !name.empty() && std::ranges::all_of(name, [](char c) {
-        unsigned char u = static_cast<unsigned char>(c);
+        auto u = static_cast<unsigned char>(c);
         return u > 32 && u < 127 && c != ':';
     });
 }
@@ -297,6 +297,11 @@ void HttpClient::Poll()
         return;
     }
     impl->polling = true;
+    struct PollingFlag
+    {
+        bool& flag;
+        ~PollingFlag() { flag = false; }
+    } resetOnExit{impl->polling};
     std::vector<std::unique_ptr<Impl::Transfer>> finished = std::move(impl->failedAtStart);
     impl->failedAtStart.clear();
     for (auto& transfer : finished)
@@ -338,7 +343,6 @@ void HttpClient::Poll()
             transfer->onDone(*transfer->request);
         }
     }
-    impl->polling = false;
 }
 
 void HttpClient::Cancel(const std::shared_ptr<HttpRequest>& request)

@@ -72,7 +72,7 @@ bool UrlOpener::IsAllowedUrl(std::string_view url)
         return false;
     }
     return std::ranges::none_of(url, [](char c) {
-        unsigned char u = static_cast<unsigned char>(c);
+        auto u = static_cast<unsigned char>(c);
         return u <= 32 || u == 127;
     });
 }
