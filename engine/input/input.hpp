@@ -95,12 +95,23 @@ class Input : public Subsystem
         std::string text;
     };
 
+    void Queue(Event event) { queue_.push_back(std::move(event)); }
+    void ApplyTouch(const Event& event);
+    Touch* FindTouch(int fingerId);
+    void PressPointer(Vec2 position);
+    void ReleasePointer(Vec2 position);
+
     std::vector<Event> queue_;
     Vec2 pointer_{0.0f};
     bool pointerHeld_ = false;
     bool pointerDown_ = false;
     bool pointerUp_ = false;
     std::vector<Touch> touches_;
+    // A touch that began and ended within one frame shows Began in that frame and Ended in the next,
+    // so readers of either phase see it.
+    std::vector<int> deferredTouchEnds_;
+    // The finger that drives the primary pointer, or -1.
+    int primaryFinger_ = -1;
     std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
     std::string typed_;
 };
