@@ -260,8 +260,8 @@ std::vector<float> InstrumentBank::Bell(const NoteRequest& note, Rng& rng)
 std::vector<float> InstrumentBank::Drum(const NoteRequest& note, Rng& rng, bool tabor)
 {
     // A membrane that drops in pitch as it settles, the beater's thump, and for the tabor its snare.
-    const double decay = tabor ? 0.12 : 0.38;
-    const int total = Samples(tabor ? 0.4 : 0.9);
+    const double decay = tabor ? 0.12 : 0.3;
+    const int total = Samples(decay * 7.0); // down by 60 dB
     std::vector<float> out(static_cast<std::size_t>(total));
     Svf thump, snare;
     thump.Set(tabor ? 2500.0 : 900.0, 0.1);
@@ -276,8 +276,8 @@ std::vector<float> InstrumentBank::Drum(const NoteRequest& note, Rng& rng, bool 
                                 0.3 * Wavetable::Sine(phase * 1.59) * std::exp(-t / (decay * 0.5));
         const double noise = rng.Signed();
         const double beater = thump.Process(noise).low * std::exp(-t / 0.012) * (tabor ? 0.8 : 1.2);
-        const double rattle = tabor ? 0.5 * snare.Process(noise).band * std::exp(-t / 0.09) * 3.0 : 0.0;
-        out[static_cast<std::size_t>(i)] = static_cast<float>(0.8 * note.velocity * (membrane + beater + rattle) * std::min(1.0, t / 0.001));
+        const double rattle = tabor ? 0.8 * snare.Process(noise).band * std::exp(-t / 0.09) : 0.0;
+        out[static_cast<std::size_t>(i)] = static_cast<float>(0.6 * note.velocity * (membrane + beater + rattle) * std::min(1.0, t / 0.001));
     }
     return out;
 }
