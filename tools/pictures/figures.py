@@ -1,0 +1,304 @@
+"""Soldiers, horses, wagons and guns, drawn in a local frame: feet at y = 0, a man about 100 tall,
+facing right. Callers place them with svg.place()."""
+
+import math
+
+from svg import circle, d, ellipse, group, line, path, polygon, rect
+from style import (INK, GOLD, GOLD_DARK, GOLD_LIGHT, WOOD, WOOD_DARK, WOOD_LIGHT, STEEL, STEEL_DARK,
+                   STEEL_LIGHT, SKIN, SKIN_SHADE, HAIR, CREAM, chalice, cross, shield_path)
+from svg import place
+
+OUT = 5.0  # outline width in the local frame
+
+
+def limb(x1, y1, x2, y2, color, width=9):
+    return group([line(x1, y1, x2, y2, INK, width + OUT), line(x1, y1, x2, y2, color, width)])
+
+
+def pole(x1, y1, x2, y2, color=WOOD, width=5):
+    return limb(x1, y1, x2, y2, color, width)
+
+
+def head(helmet, hair=HAIR, beard=None, eyepatch=False, mustache=False, face_cover=False, skin=SKIN, mood="happy"):
+    s = []
+    back = {"hood_red": "#9c2f22", "hood_brown": "#8a5a33", "hood_green": "#5d7a36"}
+    if helmet in back:
+        s.append(circle(0, -84, 18, back[helmet], INK, OUT))
+    if helmet in ("none", "bald", "crown", "cap", "cap_blue"):
+        if helmet != "bald":
+            s.append(path("M-14,-84 C-16,-100 16,-100 14,-84 Z", hair, INK, OUT))
+    s.append(circle(0, -82, 13, skin, INK, OUT))
+    if not face_cover:
+        s.append(circle(3, -84, 1.9, INK))
+        if eyepatch:
+            s.append(line(-12, -92, 13, -80, INK, 2.2))
+            s.append(ellipse(8.5, -84.5, 4.5, 4, INK))
+        else:
+            s.append(circle(9, -84, 1.9, INK))
+        mouth = {"happy": "M4,-76 C6,-74 9,-74 11,-76", "flat": "M4,-75.5 L11,-75.5",
+                 "sad": "M4,-74.5 C6,-76.5 9,-76.5 11,-74.5", "grin": "M3,-77 C5,-72 10,-72 12,-77 Z"}[mood]
+        s.append(path(mouth, INK if mood == "grin" else "none", INK, 2))
+        s.append(circle(12.5, -80, 2.6, "#f29a86", opacity=0.7))
+    if beard:
+        s.append(path("M-9,-78 C-8,-64 14,-62 13,-76 C9,-71 -2,-71 -9,-78 Z", beard, INK, 3))
+    if mustache:
+        s.append(path("M0,-77 C4,-80 10,-80 16,-74 C10,-76 5,-76 0,-75 Z", hair, INK, 2))
+    if helmet == "kettle":
+        s.append(path("M-13,-88 C-13,-106 13,-106 13,-88 Z", STEEL, INK, OUT))
+        s.append(ellipse(0, -88, 23, 5, STEEL_DARK, INK, OUT))
+    elif helmet == "bascinet":
+        s.append(path("M-14,-80 L-14,-92 C-12,-104 4,-112 10,-112 C12,-104 15,-96 15,-88 L15,-84 L4,-86 L-2,-80 Z",
+                      STEEL, INK, OUT))
+        s.append(path("M-15,-74 L-15,-66 L12,-66 L12,-72 C4,-70 -8,-70 -15,-74 Z", STEEL_DARK, INK, 3))
+    elif helmet == "sallet":
+        s.append(path("M-20,-82 C-18,-104 16,-104 16,-86 L16,-82 L-2,-84 Z", STEEL, INK, OUT))
+    elif helmet == "greathelm":
+        s.append(rect(-15, -100, 30, 32, STEEL, INK, OUT, rx=4))
+        s.append(rect(-2, -88, 17, 4, INK))
+        s.append(line(7, -84, 7, -72, INK, 2.4))
+        s.append(line(1, -78, 13, -78, INK, 2.4))
+    elif helmet in back:
+        s.append(path("M-14,-96 C-6,-104 10,-102 14,-92 C6,-98 -6,-98 -14,-90 Z", back[helmet], INK, 3))
+    elif helmet == "cap":
+        s.append(path("M-15,-88 C-14,-102 14,-102 16,-88 Z", "#5d7a36", INK, OUT))
+        s.append(path("M8,-98 C18,-108 22,-100 16,-92", "none", "#b83a2a", 3))
+    elif helmet == "cap_blue":
+        s.append(path("M-15,-88 C-14,-102 14,-102 16,-88 Z", "#2f67b5", INK, OUT))
+    elif helmet == "crown":
+        s.append(path("M-14,-90 L-14,-104 L-8,-96 L-3,-108 L2,-96 L8,-108 L11,-96 L15,-104 L15,-90 Z", GOLD, INK, 3.5))
+        s.append(circle(0.5, -93, 2.4, "#c0392b"))
+    return group(s)
+
+
+def body(cloth, cloth_dark, armour=False, belt=WOOD_DARK, emblem=None, long_coat=False):
+    s = []
+    hem = -18 if long_coat else -30
+    s.append(path(d("M", -16, -70, "L", 16, -70, "L", 21, hem, "L", -21, hem, "Z"), cloth, INK, OUT))
+    if armour:
+        s.append(path("M-13,-68 L13,-68 L15,-46 L-15,-46 Z", STEEL, INK, 3))
+        s.append(path("M-15,-46 L15,-46 L19,-32 L-19,-32 Z", STEEL_DARK, INK, 3))
+    s.append(rect(-18, -47, 36, 6, belt, INK, 2.5, rx=2))
+    if emblem:
+        s.append(emblem)
+    return group(s)
+
+
+def legs(color=WOOD_DARK, boots=INK):
+    return group([
+        rect(-13, -34, 10, 30, color, INK, 4, rx=3), rect(3, -34, 10, 30, color, INK, 4, rx=3),
+        rect(-16, -8, 14, 8, boots, INK, 3, rx=3), rect(2, -8, 16, 8, boots, INK, 3, rx=3),
+    ])
+
+
+def person(*, helmet="none", cloth, cloth_dark, pants=WOOD_DARK, armour=False, emblem=None, hands=((22, -48), (-20, -50)),
+           behind=(), front=(), beard=None, eyepatch=False, mustache=False, sleeve=None, long_coat=False, hair=HAIR):
+    """A standing man; 'behind' is drawn before the body (weapons held across), 'front' after (shields)."""
+    rh, lh = hands
+    sleeve = sleeve or (STEEL if armour else cloth_dark)
+    s = list(behind)
+    s.append(legs(pants))
+    s.append(limb(-13, -64, lh[0], lh[1], sleeve))
+    s.append(body(cloth, cloth_dark, armour, emblem=emblem, long_coat=long_coat))
+    s.append(head(helmet, beard=beard, eyepatch=eyepatch, mustache=mustache, face_cover=(helmet == "greathelm"), hair=hair))
+    s.append(limb(13, -64, rh[0], rh[1], sleeve))
+    s.append(circle(lh[0], lh[1], 5, SKIN, INK, 3))
+    s.extend(front)
+    s.append(circle(rh[0], rh[1], 5, SKIN, INK, 3))
+    return group(s)
+
+
+def tunic_mark(faction_key, y=-58, size=16):
+    if faction_key == "hussites":
+        return chalice(0, y, size, GOLD, INK, 1.6, inner=GOLD_LIGHT)
+    return cross(0, y, size, "#c0392b", INK, 1.6)
+
+
+# --- weapons, in the man's frame ---
+
+def flail(hx, hy):
+    top = (hx + 4, hy - 46)
+    return group([
+        pole(hx - 6, hy + 16, top[0], top[1]),
+        line(top[0], top[1], top[0] + 10, top[1] - 6, INK, 3),
+        place([rect(0, -5, 34, 11, WOOD_LIGHT, INK, 4, rx=4)] +
+              [polygon([(x, -5), (x + 3, -11), (x + 6, -5)], STEEL_LIGHT, INK, 1.5) for x in (6, 15, 24)],
+              top[0] + 9, top[1] - 6, 1.0, -28),
+    ])
+
+
+def sudlice(hx, hy):
+    x1, y1, x2, y2 = hx - 4, hy + 30, hx + 8, hy - 96
+    blade = polygon([(x2 - 1, y2 + 14), (x2 - 2, y2 - 18), (x2 + 8, y2 - 2), (x2 + 5, y2 + 14)], STEEL_LIGHT, INK, 3.5)
+    hook = path(d("M", x2 - 2, y2 + 6, "C", x2 - 14, y2 + 4, x2 - 16, y2 - 6, x2 - 12, y2 - 10), "none", INK, 4)
+    return group([pole(x1, y1, x2, y2 + 14), blade, hook])
+
+
+def spear(hx, hy, length=120, tip=STEEL_LIGHT):
+    x1, y1, x2, y2 = hx - 5, hy + 34, hx + 10, hy - length + 34
+    return group([pole(x1, y1, x2, y2), polygon([(x2 - 5, y2 + 4), (x2 + 1, y2 - 18), (x2 + 6, y2 + 2)], tip, INK, 3.5)])
+
+
+def sword_up(hx, hy, rot=20):
+    return place([path("M-4,0 L-4,-44 L0,-52 L4,-44 L4,0 Z", STEEL_LIGHT, INK, 3.5),
+                  rect(-11, -2, 22, 5, GOLD, INK, 3, rx=2), rect(-3, 2, 6, 10, WOOD_DARK, INK, 2.5)],
+                 hx, hy, 1.0, rot)
+
+
+def mace(hx, hy):
+    return place([rect(-3, -40, 6, 50, WOOD_DARK, INK, 3, rx=2),
+                  path("M0,-62 L10,-52 L8,-38 L0,-34 L-8,-38 L-10,-52 Z", STEEL, INK, 3.5),
+                  line(0, -60, 0, -36, STEEL_DARK, 2.5)], hx, hy, 1.0, 25)
+
+
+def crossbow(hx, hy):
+    # aimed to the right at chest height
+    return group([
+        rect(hx - 30, hy - 4, 44, 8, WOOD, INK, 3.5, rx=2),
+        path(d("M", hx + 12, hy - 26, "C", hx + 22, hy - 12, hx + 22, hy + 12, hx + 12, hy + 26), "none", INK, 6),
+        path(d("M", hx + 12, hy - 26, "C", hx + 22, hy - 12, hx + 22, hy + 12, hx + 12, hy + 26), "none", WOOD_DARK, 3),
+        line(hx + 12, hy - 26, hx - 8, hy, CREAM, 1.6), line(hx + 12, hy + 26, hx - 8, hy, CREAM, 1.6),
+        rect(hx + 14, hy - 2, 10, 4, STEEL_LIGHT, INK, 1.5),
+    ])
+
+
+def handgun(hx, hy, smoke=True):
+    s = [rect(hx - 34, hy - 3, 30, 7, WOOD, INK, 3.5, rx=2),
+         rect(hx - 6, hy - 6, 40, 12, STEEL_DARK, INK, 3.5, rx=3),
+         rect(hx + 30, hy - 7, 6, 14, STEEL, INK, 2.5)]
+    if smoke:
+        s += [circle(hx + 48, hy - 4, 9, "#f0ede6", INK, 2.5), circle(hx + 60, hy - 12, 11, "#f0ede6", INK, 2.5),
+              circle(hx + 58, hy + 4, 8, "#f0ede6", INK, 2.5), circle(hx + 42, hy - 1, 6, "#ffb43a", INK, 2)]
+    return group(s)
+
+
+def bow(lx, ly):
+    return group([
+        path(d("M", lx - 4, ly - 46, "C", lx + 22, ly - 24, lx + 22, ly + 24, lx - 4, ly + 46), "none", INK, 7),
+        path(d("M", lx - 4, ly - 46, "C", lx + 22, ly - 24, lx + 22, ly + 24, lx - 4, ly + 46), "none", WOOD, 4),
+        line(lx - 4, ly - 46, lx - 18, ly, CREAM, 1.6), line(lx - 4, ly + 46, lx - 18, ly, CREAM, 1.6),
+        line(lx - 20, ly, lx + 30, ly, WOOD_DARK, 2.8),
+        polygon([(lx + 30, ly - 5), (lx + 40, ly), (lx + 30, ly + 5)], STEEL_LIGHT, INK, 2),
+    ])
+
+
+def pavise(x, y, w, h, faction, big_mark=True):
+    """A tall painted shield standing at (x, y) bottom-centre."""
+    s = [rect(x - w / 2, y - h, w, h, faction["main"], INK, OUT, rx=6),
+         rect(x - w * 0.16, y - h, w * 0.32, h, faction["dark"], INK, 3)]
+    if big_mark:
+        if faction["key"] == "hussites":
+            s.append(chalice(x, y - h * 0.55, h * 0.42, GOLD, INK, 2.5, inner=GOLD_LIGHT))
+        else:
+            s.append(cross(x, y - h * 0.55, h * 0.42, CREAM, INK, 2.5))
+    return group(s)
+
+
+def kite_shield(x, y, w, h, faction):
+    s = [place([path(shield_path(w, h), faction["main"], INK, OUT)], x, y)]
+    if faction["key"] == "hussites":
+        s.append(chalice(x, y, h * 0.55, GOLD, INK, 2.2, inner=GOLD_LIGHT))
+    else:
+        s.append(cross(x, y - h * 0.04, h * 0.6, CREAM, INK, 2.2))
+    return group(s)
+
+
+def buckler(x, y, r, face=STEEL):
+    return group([circle(x, y, r, face, INK, OUT), circle(x, y, r * 0.35, STEEL_DARK, INK, 2.5)])
+
+
+# --- horses and machines ---
+
+def horse(coat="#8a5a33", mane=INK, caparison=None, cap_mark=None, barding=False, step=0):
+    """A horse facing right, hooves at y = 0, about 140 long; a rider sits at (-4, -78)."""
+    s = []
+    legc = coat if not barding else STEEL_DARK
+    s += [limb(-34, -48, -40 - step, -4, legc, 10), limb(28, -48, 36 + step, -4, legc, 10)]
+    s.append(path("M-46,-62 C-62,-60 -66,-36 -60,-24 C-56,-40 -52,-50 -44,-52 Z", mane, INK, 3.5))
+    s.append(ellipse(-4, -56, 48, 22, coat, INK, OUT))
+    s.append(path("M26,-66 L44,-104 L58,-98 L46,-58 Z", coat, INK, OUT))
+    s.append(path("M40,-108 C52,-112 72,-100 76,-88 C74,-82 66,-82 60,-86 L46,-92 Z", coat, INK, OUT))
+    s.append(polygon([(44, -106), (46, -118), (52, -108)], coat, INK, 3))
+    s.append(path("M40,-104 C32,-96 28,-84 24,-70 L30,-66 C34,-80 38,-92 46,-100 Z", mane, INK, 3))
+    s.append(circle(58, -98, 2.4, INK))
+    s += [limb(-24, -44, -26 + step, -4, legc, 10), limb(18, -44, 14 - step, -4, legc, 10)]
+    for hx in (-40 - step, 36 + step, -26 + step, 14 - step):
+        s.append(rect(hx - 7, -8, 14, 8, INK, INK, 2, rx=2))
+    if barding:
+        s.append(path("M-46,-70 C-30,-82 20,-82 34,-70 L36,-40 C10,-34 -30,-34 -48,-40 Z", STEEL, INK, OUT))
+        s.append(path("M30,-70 L46,-104 L58,-98 L48,-64 Z", STEEL_LIGHT, INK, 3.5))
+        s.append(path("M44,-106 C54,-110 66,-102 70,-94 L56,-90 Z", STEEL_LIGHT, INK, 3.5))
+    if caparison:
+        s.append(path("M-48,-72 C-30,-84 22,-84 34,-72 L38,-30 C30,-26 22,-30 16,-26 C8,-30 0,-26 -8,-30 "
+                      "C-16,-26 -24,-30 -32,-26 C-40,-30 -46,-28 -52,-32 Z", caparison[0], INK, OUT))
+        s.append(path("M-48,-72 C-30,-84 22,-84 34,-72 L35,-62 C20,-72 -30,-72 -49,-62 Z", caparison[1], INK, 3))
+        if cap_mark:
+            s.append(cap_mark)
+    return group(s)
+
+
+def rider(helmet, cloth, cloth_dark, armour=False, weapon=None, emblem=None, beard=None):
+    """The upper half of a mounted man; his hips sit on the origin (the horse's saddle)."""
+    s = []
+    s.append(limb(-2, -42, 4, -8, WOOD_DARK if not armour else STEEL, 10))
+    s.append(rect(-2, -12, 14, 8, INK, INK, 2, rx=3))
+    s.append(path("M-14,-70 L14,-70 L18,-36 L-18,-36 Z", cloth, INK, OUT))
+    if armour:
+        s.append(path("M-11,-68 L11,-68 L13,-48 L-13,-48 Z", STEEL, INK, 3))
+    if emblem:
+        s.append(emblem)
+    s.append(head(helmet, beard=beard, face_cover=(helmet == "greathelm")))
+    s.append(limb(12, -62, 24, -48, STEEL if armour else cloth_dark))
+    if weapon:
+        s.append(weapon)
+    s.append(circle(24, -48, 5, SKIN, INK, 3))
+    return place([group(s)], 0, 36)
+
+
+def lance(hx, hy, faction):
+    s = [pole(hx - 40, hy + 10, hx + 80, hy - 28, WOOD_LIGHT, 5),
+         polygon([(hx + 78, hy - 33), (hx + 98, hy - 34), (hx + 81, hy - 22)], STEEL_LIGHT, INK, 3)]
+    s.append(path(d("M", hx + 52, hy - 20, "L", hx + 72, hy - 26, "L", hx + 62, hy - 14, "L", hx + 74, hy - 8,
+                    "L", hx + 50, hy - 10, "Z"), faction["main"], INK, 3))
+    return group(s)
+
+
+def wheel(cx, cy, r):
+    s = [circle(cx, cy, r, WOOD_DARK, INK, OUT), circle(cx, cy, r * 0.62, WOOD, INK, 3)]
+    for a in range(0, 180, 45):
+        dx, dy = math.cos(math.radians(a)) * r * 0.62, math.sin(math.radians(a)) * r * 0.62
+        s.append(line(cx - dx, cy - dy, cx + dx, cy + dy, INK, 3))
+    s.append(circle(cx, cy, r * 0.2, STEEL_DARK, INK, 2.5))
+    return group(s)
+
+
+def war_wagon(faction):
+    """A Hussite war wagon: plank walls, a painted board, a gun and two heads in kettle hats."""
+    s = []
+    for x in (-30, 10):
+        s.append(place([head("kettle")], x, -44, 0.9))
+    s.append(rect(-72, -84, 144, 56, WOOD, INK, OUT, rx=4))
+    for y in (-70, -56, -42):
+        s.append(line(-70, y, 70, y, WOOD_DARK, 3))
+    s.append(rect(-72, -100, 144, 18, WOOD_LIGHT, INK, OUT, rx=3))
+    s.append(place([rect(-3, -8, 58, 14, STEEL_DARK, INK, 3.5, rx=4), rect(50, -9, 8, 16, STEEL, INK, 2.5)], 40, -64))
+    s.append(rect(-22, -80, 40, 48, faction["main"], INK, 4, rx=5))
+    s.append(chalice(-2, -56, 32, GOLD, INK, 2.2, inner=GOLD_LIGHT))
+    s.append(rect(-78, -30, 156, 8, WOOD_DARK, INK, 3.5, rx=3))
+    s.append(wheel(-46, -16, 18))
+    s.append(wheel(46, -16, 18))
+    return group(s)
+
+
+def howitzer():
+    s = []
+    s.append(rect(-40, -34, 80, 16, WOOD, INK, OUT, rx=4))
+    s.append(place([rect(-30, -14, 64, 28, STEEL_DARK, INK, OUT, rx=10), rect(30, -17, 12, 34, STEEL, INK, 4, rx=3),
+                    rect(-10, -14, 6, 28, STEEL, INK, 2.5), rect(10, -14, 6, 28, STEEL, INK, 2.5)], 0, -48, 1.0, -14))
+    s.append(wheel(-24, -18, 18))
+    s.append(wheel(26, -18, 18))
+    return group(s)
+
+
+def smoke_puff(x, y, r):
+    return group([circle(x, y, r, "#f0ede6", INK, 3), circle(x + r * 0.9, y - r * 0.5, r * 0.8, "#f0ede6", INK, 3),
+                  circle(x + r * 0.6, y + r * 0.5, r * 0.7, "#f0ede6", INK, 3)])
