@@ -1,0 +1,230 @@
+#include "engine/platform/sdl/sdl_backend.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/input/input.hpp"
+#include "engine/log/format.hpp"
+#include "engine/log/log.hpp"
+#include "engine/platform/sdl/sdl_library.hpp"
+#include "engine/platform/sdl/sdl_render_device.hpp"
+
+#include <SDL.h>
+
+#include <map>
+#include <optional>
+
+namespace engine {
+
+namespace {
+std::optional<Key> KeyFromScancode(SDL_Scancode code)
+{
+    switch (code)
+    {
+    case SDL_SCANCODE_LEFT:
+        return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+        return Key::Right;
+    case SDL_SCANCODE_UP:
+        return Key::Up;
+    case SDL_SCANCODE_DOWN:
+        return Key::Down;
+    case SDL_SCANCODE_SPACE:
+        return Key::Space;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_RETURN2:
+    case SDL_SCANCODE_KP_ENTER:
+        return Key::Enter;
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK: // the phone's back key
+        return Key::Escape;
+    case SDL_SCANCODE_BACKSPACE:
+        return Key::Backspace;
+    case SDL_SCANCODE_TAB:
+        return Key::Tab;
+    default:
+        return std::nullopt;
+    }
+}
+} // namespace
+
+struct SdlBackend::Impl
+{
+    bool headless = false;
+    bool ok = false;
+    // Video (and with it SDL's event queue and its SIGINT/SIGTERM handlers) for the event pump.
+    std::unique_ptr<SdlLibrary> video;
+    std::unique_ptr<SdlRenderDevice> device;
+    // SDL's finger ids are large numbers; Input gets small ones, reused once a finger lifts.
+    std::map<SDL_FingerID, int> fingers;
+
+    int FingerId(SDL_FingerID finger, bool allocate)
+    {
+        if (auto found = fingers.find(finger); found != fingers.end())
+            return found->second;
+        if (!allocate)
+            return -1;
+        int id = 0;
+        for (bool taken = true; taken; )
+        {
+            taken = false;
+            for (const auto& [sdlId, small] : fingers)
+                if (small == id)
+                {
+                    taken = true;
+                    ++id;
+                    break;
+                }
+        }
+        fingers.emplace(finger, id);
+        return id;
+    }
+
+    Vec2 FromWindow(int x, int y) const
+    {
+        return {static_cast<float>(x) * device->PixelsPerWindowUnitX(),
+                static_cast<float>(y) * device->PixelsPerWindowUnitY()};
+    }
+
+    Vec2 FromNormalised(float x, float y) const
+    {
+        const PixelRect viewport = device->Viewport();
+        return {x * static_cast<float>(viewport.width), y * static_cast<float>(viewport.height)};
+    }
+
+    void Handle(const SDL_Event& event, Engine& engine, Input* input)
+    {
+        switch (event.type)
+        {
+        case SDL_QUIT:
+            engine.RequestQuit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != device->WindowId())
+                break;
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                device->RefreshViewport();
+            else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                engine.RequestQuit();
+            break;
+        case SDL_MOUSEMOTION:
+            // Touches arrive as finger events; SDL's mouse copies of them would count twice.
+            if (input != nullptr && event.motion.which != SDL_TOUCH_MOUSEID)
+                input->QueuePointerMove(FromWindow(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (input != nullptr && event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+            {
+                const Vec2 at = FromWindow(event.button.x, event.button.y);
+                if (event.type == SDL_MOUSEBUTTONDOWN)
+                    input->QueuePointerDown(at);
+                else
+                    input->QueuePointerUp(at);
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const bool down = event.type == SDL_FINGERDOWN;
+            const int id = FingerId(event.tfinger.fingerId, down);
+            if (id < 0)
+                break;
+            const TouchPhase phase = down                             ? TouchPhase::Began
+                                     : event.type == SDL_FINGERMOTION ? TouchPhase::Moved
+                                                                      : TouchPhase::Ended;
+            if (input != nullptr)
+                input->QueueTouch(id, FromNormalised(event.tfinger.x, event.tfinger.y), phase);
+            if (phase == TouchPhase::Ended)
+                fingers.erase(event.tfinger.fingerId);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (input != nullptr && event.key.repeat == 0)
+                if (const auto key = KeyFromScancode(event.key.keysym.scancode))
+                    input->QueueKey(*key, event.type == SDL_KEYDOWN);
+            break;
+        case SDL_TEXTINPUT:
+            if (input != nullptr)
+                input->QueueText(event.text.text);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+SdlBackend::SdlBackend(const EngineConfig& config) : impl_(std::make_unique<Impl>())
+{
+    impl_->headless = config.headless;
+    if (config.headless)
+    {
+        SdlLibrary::SetDefaultEnv("SDL_VIDEODRIVER", "dummy");
+        SdlLibrary::SetDefaultEnv("SDL_AUDIODRIVER", "dummy");
+    }
+    impl_->video = std::make_unique<SdlLibrary>(SdlLibrary::Part::Video);
+    if (!impl_->video->Ok())
+        Log::Error(Format("Cannot start SDL video: {0}", impl_->video->Error()));
+    else
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // left over from an earlier engine in this process
+
+    if (config.headless)
+        impl_->device = SdlRenderDevice::CreateHeadless(config.width, config.height);
+    else if (impl_->video->Ok())
+        impl_->device = SdlRenderDevice::CreateWindowed(config.title, config.width, config.height, config.fullscreen);
+    impl_->ok = impl_->device != nullptr && (config.headless || impl_->video->Ok());
+
+    if (!impl_->device)
+    {
+        // Keep a frame to draw into so callers need no null checks; the error is already logged.
+        impl_->device = SdlRenderDevice::CreateHeadless(config.width > 0 ? config.width : 1,
+                                                        config.height > 0 ? config.height : 1);
+        impl_->ok = false;
+    }
+    if (!impl_->device)
+        Log::Error("No render device could be created");
+}
+
+SdlBackend::~SdlBackend() = default;
+
+bool SdlBackend::Ok() const
+{
+    return impl_->ok;
+}
+
+bool SdlBackend::IsHeadless() const
+{
+    return impl_->headless;
+}
+
+RenderDevice& SdlBackend::device()
+{
+    return *impl_->device;
+}
+
+bool SdlBackend::SaveFrame(const std::string& path)
+{
+    const Image frame = impl_->device->ReadPixels();
+    if (frame.IsEmpty())
+    {
+        Log::Warning(Format("Cannot save the frame to {0}: nothing to read back", path));
+        return false;
+    }
+    return SavePng(frame, path);
+}
+
+void SdlBackend::BeginFrame(Engine& engine)
+{
+    if (!impl_->video->Ok())
+        return;
+    Input* input = engine.Get<Input>();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+        impl_->Handle(event, engine, input);
+}
+
+void SdlBackend::EndFrame(Engine& /*engine*/)
+{
+    impl_->device->Present();
+}
+
+} // namespace engine
