@@ -7,9 +7,11 @@
 
 #include <fstream>
 
-namespace synth {
+namespace synth
+{
 
-namespace {
+namespace
+{
 
 std::uint32_t Fnv1a(const std::string& text)
 {
@@ -43,8 +45,7 @@ RenderedClip RenderClipFile(const std::filesystem::path& description)
 {
     const std::string file = description.string();
     std::ifstream in(description);
-    if (!in)
-        throw DescriptionError(file + ": cannot be read");
+    if (!in) throw DescriptionError(file + ": cannot be read");
     nlohmann::json j;
     try
     {
@@ -56,8 +57,7 @@ RenderedClip RenderClipFile(const std::filesystem::path& description)
     }
     if (!j.is_object() || !j.contains("kind") || !j["kind"].is_string())
         throw DescriptionError(file + ": kind: missing (\"sfx\" or \"music\")");
-    if (!j.contains("level"))
-        throw DescriptionError(file + ": level: missing");
+    if (!j.contains("level")) throw DescriptionError(file + ": level: missing");
 
     RenderedClip clip;
     clip.name = description.stem().string();
@@ -83,8 +83,7 @@ RenderedClip RenderClipFile(const std::filesystem::path& description)
     if (j.contains("channels") && kind == "sfx" && j["channels"] != 1)
         throw DescriptionError(file + ": channels: effects are mono");
     const double quality = j.value("quality", kind == "sfx" ? 0.3 : 0.1);
-    if (quality < -0.1 || quality > 1.0)
-        throw DescriptionError(file + ": quality: must lie in [-0.1, 1]");
+    if (quality < -0.1 || quality > 1.0) throw DescriptionError(file + ": quality: must lie in [-0.1, 1]");
     clip.quality = static_cast<float>(quality);
     return clip;
 }
@@ -99,8 +98,7 @@ EncodedClip EncodeClip(const RenderedClip& clip)
         result.bytes = EncodeVorbis(pcm, clip.channels, clip.quality, Fnv1a(clip.name), clip.title);
         const DecodedAudio decoded = DecodeVorbis(result.bytes);
         result.levels = MeasureLevels(decoded.samples.data(), decoded.Frames(), decoded.channels);
-        if (result.levels.peakDb <= kEncodedPeakLimitDb)
-            return result;
+        if (result.levels.peakDb <= kEncodedPeakLimitDb) return result;
         // Encoding rings a little around transients; turn the whole clip down by the overshoot.
         trimDb -= result.levels.peakDb - kEncodedPeakLimitDb + 0.3;
     }

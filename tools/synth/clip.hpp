@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace synth {
+namespace synth
+{
 
 /// A clip rendered from its description (a sound effect patch or a music score), before encoding.
 struct RenderedClip

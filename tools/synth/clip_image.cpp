@@ -2,16 +2,17 @@
 
 #include "tools/synth/dsp.hpp"
 
-#include <png.h>
-
 #include <complex>
 #include <cstdio>
 #include <memory>
+#include <png.h>
 #include <stdexcept>
 
-namespace synth {
+namespace synth
+{
 
-namespace {
+namespace
+{
 
 constexpr int kWidth = 1000, kWaveHeight = 160, kSpectrumHeight = 240, kFft = 2048;
 
@@ -29,12 +30,12 @@ void Fft(std::vector<std::complex<double>>& a)
         for (; j & bit; bit >>= 1)
             j ^= bit;
         j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
+        if (i < j) std::swap(a[i], a[j]);
     }
     for (std::size_t len = 2; len <= n; len <<= 1)
     {
-        const std::complex<double> w(std::cos(-2.0 * kPi / static_cast<double>(len)), std::sin(-2.0 * kPi / static_cast<double>(len)));
+        const std::complex<double> w(std::cos(-2.0 * kPi / static_cast<double>(len)),
+                                     std::sin(-2.0 * kPi / static_cast<double>(len)));
         for (std::size_t i = 0; i < n; i += len)
         {
             std::complex<double> wk(1.0, 0.0);
@@ -55,7 +56,8 @@ Rgb Heat(double x)
     x = std::clamp(x, 0.0, 1.0);
     const double r = std::clamp(x * 2.2, 0.0, 1.0);
     const double g = std::clamp(x * 2.0 - 0.7, 0.0, 1.0);
-    const double b = std::clamp(0.25 + x * 1.2 - std::max(0.0, x - 0.45) * 2.4, 0.0, 1.0) + std::max(0.0, x - 0.85) * 4.0;
+    const double b =
+        std::clamp(0.25 + x * 1.2 - std::max(0.0, x - 0.45) * 2.4, 0.0, 1.0) + std::max(0.0, x - 0.85) * 4.0;
     return {static_cast<unsigned char>(r * 255), static_cast<unsigned char>(g * 255),
             static_cast<unsigned char>(std::min(1.0, b) * 255)};
 }
@@ -67,8 +69,7 @@ void WriteClipImage(const DecodedAudio& audio, const std::filesystem::path& png)
     const int height = kWaveHeight + kSpectrumHeight;
     std::vector<Rgb> pixels(static_cast<std::size_t>(kWidth * height), Rgb{18, 20, 28});
     auto put = [&](int x, int y, Rgb c) {
-        if (x >= 0 && x < kWidth && y >= 0 && y < height)
-            pixels[static_cast<std::size_t>(y * kWidth + x)] = c;
+        if (x >= 0 && x < kWidth && y >= 0 && y < height) pixels[static_cast<std::size_t>(y * kWidth + x)] = c;
     };
     const std::size_t frames = audio.Frames();
     const int ch = std::max(1, audio.channels);
@@ -81,7 +82,8 @@ void WriteClipImage(const DecodedAudio& audio, const std::filesystem::path& png)
     auto peakAt = [&](std::size_t f) {
         double p = 0.0;
         for (int c = 0; c < ch; ++c)
-            p = std::max(p, static_cast<double>(std::abs(audio.samples[f * static_cast<std::size_t>(ch) + static_cast<std::size_t>(c)])));
+            p = std::max(p, static_cast<double>(std::abs(
+                                audio.samples[f * static_cast<std::size_t>(ch) + static_cast<std::size_t>(c)])));
         return p;
     };
 
@@ -130,8 +132,10 @@ void WriteClipImage(const DecodedAudio& audio, const std::filesystem::path& png)
         for (int y = 0; y < kSpectrumHeight; ++y)
         {
             // Rows are log-spaced; each row takes the strongest bin it covers.
-            const double f0 = lowHz * std::pow(highHz / lowHz, static_cast<double>(kSpectrumHeight - 1 - y) / kSpectrumHeight);
-            const double f1 = lowHz * std::pow(highHz / lowHz, static_cast<double>(kSpectrumHeight - y) / kSpectrumHeight);
+            const double f0 =
+                lowHz * std::pow(highHz / lowHz, static_cast<double>(kSpectrumHeight - 1 - y) / kSpectrumHeight);
+            const double f1 =
+                lowHz * std::pow(highHz / lowHz, static_cast<double>(kSpectrumHeight - y) / kSpectrumHeight);
             const int b0 = std::max(1, static_cast<int>(f0 * kFft / audio.rate));
             const int b1 = std::clamp(static_cast<int>(f1 * kFft / audio.rate), b0, kFft / 2 - 1);
             double mag = 0.0;
@@ -143,8 +147,7 @@ void WriteClipImage(const DecodedAudio& audio, const std::filesystem::path& png)
     }
 
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(png.string().c_str(), "wb"), &std::fclose);
-    if (!file)
-        throw std::runtime_error("cannot write " + png.string());
+    if (!file) throw std::runtime_error("cannot write " + png.string());
     png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = writer ? png_create_info_struct(writer) : nullptr;
     if (!info)

@@ -3,15 +3,28 @@
 #include <cmath>
 #include <numbers>
 
-namespace synth {
+namespace synth
+{
 
 inline constexpr int kSampleRate = 44100;
 inline constexpr double kPi = std::numbers::pi;
 
-inline double DbToGain(double db) { return std::pow(10.0, db / 20.0); }
-inline double GainToDb(double gain) { return gain > 0.0 ? 20.0 * std::log10(gain) : -200.0; }
-inline double MidiToHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
-inline int Samples(double seconds) { return static_cast<int>(std::lround(seconds * kSampleRate)); }
+inline double DbToGain(double db)
+{
+    return std::pow(10.0, db / 20.0);
+}
+inline double GainToDb(double gain)
+{
+    return gain > 0.0 ? 20.0 * std::log10(gain) : -200.0;
+}
+inline double MidiToHz(double midi)
+{
+    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}
+inline int Samples(double seconds)
+{
+    return static_cast<int>(std::lround(seconds * kSampleRate));
+}
 
 /// Topology-preserving state-variable filter (Zavalishin): stable while the cutoff moves every sample.
 class Svf
@@ -48,7 +61,10 @@ class Svf
 class OnePole
 {
   public:
-    void Set(double cutoffHz) { a_ = std::exp(-2.0 * kPi * std::clamp(cutoffHz, 1.0, kSampleRate * 0.49) / kSampleRate); }
+    void Set(double cutoffHz)
+    {
+        a_ = std::exp(-2.0 * kPi * std::clamp(cutoffHz, 1.0, kSampleRate * 0.49) / kSampleRate);
+    }
     double Process(double x) { return y_ = x + a_ * (y_ - x); }
 
   private:

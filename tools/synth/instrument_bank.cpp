@@ -6,9 +6,11 @@
 #include <array>
 #include <string>
 
-namespace synth {
+namespace synth
+{
 
-namespace {
+namespace
+{
 
 constexpr std::array<std::pair<std::string_view, Instrument>, 9> kNames{{
     {"lute", Instrument::Lute},
@@ -22,7 +24,10 @@ constexpr std::array<std::pair<std::string_view, Instrument>, 9> kNames{{
     {"tabor", Instrument::Tabor},
 }};
 
-double Bump(double hz, double centre, double width) { return std::exp(-((hz - centre) / width) * ((hz - centre) / width)); }
+double Bump(double hz, double centre, double width)
+{
+    return std::exp(-((hz - centre) / width) * ((hz - centre) / width));
+}
 
 std::vector<double> Spectrum(Instrument instrument, double hz)
 {
@@ -42,11 +47,13 @@ std::vector<double> Spectrum(Instrument instrument, double hz)
         }
         case Instrument::Shawm:
             // Conical double reed: rich, nasal, with formants near 1.3 and 2.9 kHz.
-            a = std::pow(h, -0.75) * (0.3 + Bump(f, 1300.0, 800.0) + 0.5 * Bump(f, 2900.0, 700.0)) * (f > 6000.0 ? 0.4 : 1.0);
+            a = std::pow(h, -0.75) * (0.3 + Bump(f, 1300.0, 800.0) + 0.5 * Bump(f, 2900.0, 700.0)) *
+                (f > 6000.0 ? 0.4 : 1.0);
             break;
         case Instrument::Drone:
             // Cylindrical bore: odd harmonics stronger, a buzzy formant near 1.5 kHz.
-            a = (h % 2 == 1 ? 1.0 : 0.35) * std::pow(h, -0.9) * (0.4 + 0.8 * Bump(f, 1500.0, 900.0)) * (f > 5000.0 ? 0.3 : 1.0);
+            a = (h % 2 == 1 ? 1.0 : 0.35) * std::pow(h, -0.9) * (0.4 + 0.8 * Bump(f, 1500.0, 900.0)) *
+                (f > 5000.0 ? 0.3 : 1.0);
             break;
         case Instrument::Organ: {
             // Principal rank plus an octave rank: flue pipes, few upper partials.
@@ -69,8 +76,7 @@ Instrument ParseInstrument(std::string_view name)
     std::string known;
     for (const auto& [text, value] : kNames)
     {
-        if (text == name)
-            return value;
+        if (text == name) return value;
         known += (known.empty() ? "" : ", ") + std::string(text);
     }
     throw DescriptionError("unknown instrument \"" + std::string(name) + "\" (known: " + known + ")");
@@ -80,8 +86,7 @@ const Wavetable& InstrumentBank::Table(Instrument instrument, double hz)
 {
     const auto key = std::make_pair(static_cast<int>(instrument), std::lround(hz * 8.0));
     auto it = tables_.find(key);
-    if (it == tables_.end())
-        it = tables_.emplace(key, Wavetable(Spectrum(instrument, hz))).first;
+    if (it == tables_.end()) it = tables_.emplace(key, Wavetable(Spectrum(instrument, hz))).first;
     return it->second;
 }
 
@@ -111,8 +116,8 @@ std::vector<float> InstrumentBank::Plucked(const NoteRequest& note, Rng& rng, bo
     const int line = std::max(2, static_cast<int>(period - 0.5 - 0.1));
     const double fraction = period - 0.5 - line; // the averaging filter delays half a sample
     const double apCoef = (1.0 - fraction) / (1.0 + fraction);
-    const double ring = harp ? 3.5 : 1.8;                          // seconds to fall by 60 dB while held
-    const double damped = harp ? 0.6 : 0.12;                       // ... and once the finger stops it
+    const double ring = harp ? 3.5 : 1.8;    // seconds to fall by 60 dB while held
+    const double damped = harp ? 0.6 : 0.12; // ... and once the finger stops it
     const double perPassHeld = std::pow(10.0, -3.0 / (ring * note.hz * std::sqrt(std::max(1.0, note.hz / 220.0))));
     const double perPassDamped = std::pow(10.0, -3.0 / (damped * note.hz));
 
@@ -154,8 +159,7 @@ std::vector<float> InstrumentBank::Plucked(const NoteRequest& note, Rng& rng, bo
         apIn = averaged;
         apOut = shifted;
         buffer[pos] = shifted * (i < held ? perPassHeld : perPassDamped);
-        if (++pos == buffer.size())
-            pos = 0;
+        if (++pos == buffer.size()) pos = 0;
         const double bodied = y + (harp ? 0.15 : 0.5) * body.Process(y).band;
         out[static_cast<std::size_t>(i)] = static_cast<float>(0.8 * note.velocity * dc.Process(bodied).high);
     }
@@ -196,15 +200,13 @@ std::vector<float> InstrumentBank::Wind(Instrument instrument, const NoteRequest
     {
         const double t = static_cast<double>(i) / kSampleRate;
         double env = std::min(1.0, t / shape.attack);
-        if (i >= held)
-            env *= std::max(0.0, 1.0 - (t - note.seconds) / shape.release);
+        if (i >= held) env *= std::max(0.0, 1.0 - (t - note.seconds) / shape.release);
         // Vibrato comes in after the note has settled, as a player would add it.
         const double vibratoAmount = std::clamp((t - 0.25) / 0.3, 0.0, 1.0) * shape.vibratoDepth;
         const double bend = vibratoAmount * Wavetable::Sine(vibratoPhase + vibratoRate * t) -
                             (instrument == Instrument::Recorder ? 0.25 * std::exp(-t / 0.03) : 0.0);
         // The bend moves slowly; refreshing it every 32 samples saves a pow per sample.
-        if (i % 32 == 0)
-            hz = note.hz * std::pow(2.0, bend / 12.0);
+        if (i % 32 == 0) hz = note.hz * std::pow(2.0, bend / 12.0);
         phase += hz / kSampleRate;
         phase -= std::floor(phase);
         double v = table.At(phase);
@@ -229,9 +231,9 @@ std::vector<float> InstrumentBank::Bell(const NoteRequest& note, Rng& rng)
         double ratio, amp, decay;
     };
     // Hum, prime, minor-third tierce, quint, nominal and upper partials of a cast bell.
-    static constexpr Partial kPartials[] = {{0.5, 0.35, 1.0},  {1.0, 1.0, 0.7},   {1.19, 0.45, 0.55},
-                                            {1.5, 0.3, 0.45},  {2.0, 0.55, 0.35}, {2.52, 0.25, 0.25},
-                                            {3.0, 0.18, 0.2},  {4.1, 0.12, 0.15}, {5.4, 0.07, 0.1}};
+    static constexpr Partial kPartials[] = {{0.5, 0.35, 1.0}, {1.0, 1.0, 0.7},   {1.19, 0.45, 0.55},
+                                            {1.5, 0.3, 0.45}, {2.0, 0.55, 0.35}, {2.52, 0.25, 0.25},
+                                            {3.0, 0.18, 0.2}, {4.1, 0.12, 0.15}, {5.4, 0.07, 0.1}};
     const double ring = std::clamp(2.6 * std::pow(440.0 / note.hz, 0.3), 0.8, 4.0);
     const int total = Samples(std::max(note.seconds, ring * 1.3));
     std::vector<float> out(static_cast<std::size_t>(total));
@@ -252,7 +254,8 @@ std::vector<float> InstrumentBank::Bell(const NoteRequest& note, Rng& rng)
             levels[k] *= fall[k];
         }
         const double strike = std::exp(-t / 0.004) * rng.Signed() * 0.3;
-        out[static_cast<std::size_t>(i)] = static_cast<float>(0.35 * note.velocity * (v + strike) * std::min(1.0, t / 0.002));
+        out[static_cast<std::size_t>(i)] =
+            static_cast<float>(0.35 * note.velocity * (v + strike) * std::min(1.0, t / 0.002));
     }
     return out;
 }
@@ -277,7 +280,8 @@ std::vector<float> InstrumentBank::Drum(const NoteRequest& note, Rng& rng, bool 
         const double noise = rng.Signed();
         const double beater = thump.Process(noise).low * std::exp(-t / 0.012) * (tabor ? 0.8 : 1.2);
         const double rattle = tabor ? 0.8 * snare.Process(noise).band * std::exp(-t / 0.09) : 0.0;
-        out[static_cast<std::size_t>(i)] = static_cast<float>(0.6 * note.velocity * (membrane + beater + rattle) * std::min(1.0, t / 0.001));
+        out[static_cast<std::size_t>(i)] =
+            static_cast<float>(0.6 * note.velocity * (membrane + beater + rattle) * std::min(1.0, t / 0.001));
     }
     return out;
 }

@@ -1,11 +1,11 @@
 #pragma once
 #include <nlohmann/json.hpp>
-
 #include <set>
 #include <stdexcept>
 #include <string>
 
-namespace synth {
+namespace synth
+{
 
 /// A bad clip description; the message names the field.
 class DescriptionError : public std::runtime_error
@@ -21,25 +21,25 @@ class JsonFields
   public:
     JsonFields(const nlohmann::json& object, std::string path) : object_(object), path_(std::move(path))
     {
-        if (!object_.is_object())
-            Fail(path_, "expected an object");
+        if (!object_.is_object()) Fail(path_, "expected an object");
     }
 
     bool Has(const std::string& key) const { return object_.contains(key); }
 
-    double Number(const std::string& key, double fallback) { return Has(key) ? Number(key) : (used_.insert(key), fallback); }
+    double Number(const std::string& key, double fallback)
+    {
+        return Has(key) ? Number(key) : (used_.insert(key), fallback);
+    }
     double Number(const std::string& key)
     {
         const auto& v = Get(key);
-        if (!v.is_number())
-            Fail(Path(key), "expected a number");
+        if (!v.is_number()) Fail(Path(key), "expected a number");
         return v.get<double>();
     }
     double Number(const std::string& key, double fallback, double lo, double hi)
     {
         const double v = Number(key, fallback);
-        if (v < lo || v > hi)
-            Fail(Path(key), "must lie in [" + Text(lo) + ", " + Text(hi) + "], is " + Text(v));
+        if (v < lo || v > hi) Fail(Path(key), "must lie in [" + Text(lo) + ", " + Text(hi) + "], is " + Text(v));
         return v;
     }
     std::string String(const std::string& key, const std::string& fallback)
@@ -49,23 +49,19 @@ class JsonFields
     std::string String(const std::string& key)
     {
         const auto& v = Get(key);
-        if (!v.is_string())
-            Fail(Path(key), "expected a string");
+        if (!v.is_string()) Fail(Path(key), "expected a string");
         return v.get<std::string>();
     }
     bool Bool(const std::string& key, bool fallback)
     {
-        if (!Has(key))
-            return fallback;
+        if (!Has(key)) return fallback;
         const auto& v = Get(key);
-        if (!v.is_boolean())
-            Fail(Path(key), "expected true or false");
+        if (!v.is_boolean()) Fail(Path(key), "expected true or false");
         return v.get<bool>();
     }
     const nlohmann::json& Get(const std::string& key)
     {
-        if (!object_.contains(key))
-            Fail(Path(key), "missing");
+        if (!object_.contains(key)) Fail(Path(key), "missing");
         used_.insert(key);
         return object_.at(key);
     }
@@ -75,8 +71,7 @@ class JsonFields
     void Finish() const
     {
         for (const auto& [key, value] : object_.items())
-            if (!used_.contains(key))
-                Fail(Path(key), "unknown field");
+            if (!used_.contains(key)) Fail(Path(key), "unknown field");
     }
 
     [[noreturn]] static void Fail(const std::string& path, const std::string& what)
@@ -90,8 +85,7 @@ class JsonFields
         std::string s = std::to_string(v);
         while (s.size() > 1 && s.back() == '0')
             s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
+        if (!s.empty() && s.back() == '.') s.pop_back();
         return s;
     }
 

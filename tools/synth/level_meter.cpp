@@ -4,13 +4,13 @@
 
 #include <vector>
 
-namespace synth {
+namespace synth
+{
 
 Levels MeasureLevels(const float* interleaved, std::size_t frames, int channels)
 {
     Levels levels;
-    if (frames == 0 || channels <= 0)
-        return levels;
+    if (frames == 0 || channels <= 0) return levels;
     levels.seconds = static_cast<double>(frames) / kSampleRate;
 
     // Per-frame power averaged over channels, so mono and stereo clips compare.

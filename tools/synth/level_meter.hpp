@@ -1,7 +1,8 @@
 #pragma once
 #include <cstddef>
 
-namespace synth {
+namespace synth
+{
 
 /// Levels of a clip in dBFS (full scale = 1.0).
 struct Levels

@@ -11,7 +11,8 @@
 #include <iostream>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string Fixed(double v, int digits = 1)
 {
@@ -29,9 +30,9 @@ int Render(const std::filesystem::path& description, const std::filesystem::path
     const std::filesystem::path partial = out.string() + ".part";
     {
         std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(encoded.bytes.data()), static_cast<std::streamsize>(encoded.bytes.size()));
-        if (!file)
-            throw std::runtime_error("cannot write " + partial.string());
+        file.write(reinterpret_cast<const char*>(encoded.bytes.data()),
+                   static_cast<std::streamsize>(encoded.bytes.size()));
+        if (!file) throw std::runtime_error("cannot write " + partial.string());
     }
     std::filesystem::rename(partial, out);
     const auto& l = encoded.levels;
@@ -61,8 +62,7 @@ int Report(const std::filesystem::path& outDir, const std::filesystem::path& con
         std::string name = std::filesystem::relative(clip, contentDir).generic_string();
         std::string image = name;
         for (char& c : image)
-            if (c == '/')
-                c = '_';
+            if (c == '/') c = '_';
         image.replace(image.size() - 4, 4, ".png");
         synth::WriteClipImage(audio, outDir / image);
         table << "| " << name << " | " << Fixed(l.seconds, 2) << " | " << audio.channels << " | " << Fixed(l.peakDb)
@@ -85,10 +85,8 @@ int main(int argc, char** argv)
     const std::string command = argc > 1 ? argv[1] : "";
     try
     {
-        if (command == "render" && argc == 4)
-            return Render(argv[2], argv[3]);
-        if (command == "report" && argc >= 4)
-            return Report(argv[2], argv[3], argc - 4, argv + 4);
+        if (command == "render" && argc == 4) return Render(argv[2], argv[3]);
+        if (command == "report" && argc >= 4) return Report(argv[2], argv[3], argc - 4, argv + 4);
     }
     catch (const std::exception& e)
     {

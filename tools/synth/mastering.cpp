@@ -3,7 +3,8 @@
 #include "tools/synth/dsp.hpp"
 #include "tools/synth/level_meter.hpp"
 
-namespace synth {
+namespace synth
+{
 
 std::vector<std::int16_t> Master(const std::vector<float>& interleaved, int channels, bool loop,
                                  const LevelTarget& target, double extraGainDb)
@@ -25,8 +26,7 @@ std::vector<std::int16_t> Master(const std::vector<float>& interleaved, int chan
     for (std::size_t f = 0; f < frames; ++f)
     {
         double fade = 1.0;
-        if (f < fadeIn)
-            fade = static_cast<double>(f) / static_cast<double>(fadeIn);
+        if (f < fadeIn) fade = static_cast<double>(f) / static_cast<double>(fadeIn);
         if (frames - f <= fadeOut)
             fade = std::min(fade, static_cast<double>(frames - f - 1) / static_cast<double>(fadeOut));
         for (int c = 0; c < channels; ++c)
@@ -34,8 +34,7 @@ std::vector<std::int16_t> Master(const std::vector<float>& interleaved, int chan
             const std::size_t i = f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c);
             double v = interleaved[i] * gain * fade;
             const double mag = std::abs(v);
-            if (mag > knee)
-                v = std::copysign(knee + (ceiling - knee) * std::tanh((mag - knee) / (ceiling - knee)), v);
+            if (mag > knee) v = std::copysign(knee + (ceiling - knee) * std::tanh((mag - knee) / (ceiling - knee)), v);
             out[i] = static_cast<std::int16_t>(std::clamp(std::lround(v * 32767.0), -32767L, 32767L));
         }
     }

@@ -5,7 +5,8 @@
 #include "tools/synth/reverb.hpp"
 #include "tools/synth/rng.hpp"
 
-namespace synth {
+namespace synth
+{
 
 double MusicScore::Seconds() const
 {
@@ -35,8 +36,7 @@ MusicScore ParseMusicScore(const nlohmann::json& description, const std::string&
         r.Finish();
     }
     const auto& voices = f.Get("voices");
-    if (!voices.is_array() || voices.empty())
-        JsonFields::Fail(f.Path("voices"), "expected a non-empty list of voices");
+    if (!voices.is_array() || voices.empty()) JsonFields::Fail(f.Path("voices"), "expected a non-empty list of voices");
     for (std::size_t i = 0; i < voices.size(); ++i)
     {
         const std::string vpath = f.Path("voices") + "[" + std::to_string(i) + "]";
@@ -58,8 +58,7 @@ MusicScore ParseMusicScore(const nlohmann::json& description, const std::string&
         else if (notes.is_array())
             for (const auto& line : notes)
             {
-                if (!line.is_string())
-                    JsonFields::Fail(v.Path("notes"), "expected text or a list of text lines");
+                if (!line.is_string()) JsonFields::Fail(v.Path("notes"), "expected text or a list of text lines");
                 text += line.get<std::string>() + " ";
             }
         else
@@ -86,8 +85,7 @@ MusicScore ParseMusicScore(const nlohmann::json& description, const std::string&
         s.voices.push_back(std::move(voice));
     }
     f.Finish();
-    if (s.voices.front().sequence.lengthBeats <= 0.0)
-        JsonFields::Fail(f.Path("voices"), "the piece has no length");
+    if (s.voices.front().sequence.lengthBeats <= 0.0) JsonFields::Fail(f.Path("voices"), "the piece has no length");
     return s;
 }
 
@@ -130,8 +128,7 @@ std::vector<float> RenderMusic(const MusicScore& score)
                     std::size_t at = static_cast<std::size_t>(first) + i;
                     if (at >= frames)
                     {
-                        if (!score.loop)
-                            break;
+                        if (!score.loop) break;
                         at %= static_cast<std::size_t>(length);
                     }
                     const double v = samples[i] * gain;

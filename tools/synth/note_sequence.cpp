@@ -6,9 +6,11 @@
 #include <charconv>
 #include <string>
 
-namespace synth {
+namespace synth
+{
 
-namespace {
+namespace
+{
 
 struct Token
 {
@@ -53,7 +55,8 @@ std::vector<Token> Tokenise(std::string_view text)
 
 [[noreturn]] void Bad(const Token& token, const std::string& what)
 {
-    throw DescriptionError("note \"" + token.text + "\" at character " + std::to_string(token.offset + 1) + ": " + what);
+    throw DescriptionError("note \"" + token.text + "\" at character " + std::to_string(token.offset + 1) + ": " +
+                           what);
 }
 
 double ParseLength(const Token& token, std::string_view text)
@@ -66,9 +69,9 @@ double ParseLength(const Token& token, std::string_view text)
             Bad(token, "bad length \"" + std::string(text) + "\"");
         return v;
     };
-    const double v = slash == std::string_view::npos ? number(text) : number(text.substr(0, slash)) / number(text.substr(slash + 1));
-    if (!(v > 0.0) || v > 1024.0)
-        Bad(token, "length must be positive");
+    const double v =
+        slash == std::string_view::npos ? number(text) : number(text.substr(0, slash)) / number(text.substr(slash + 1));
+    if (!(v > 0.0) || v > 1024.0) Bad(token, "length must be positive");
     return v;
 }
 
@@ -78,17 +81,14 @@ int ParsePitch(std::string_view name)
 {
     static constexpr int kSteps[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
     const auto fail = [&]() -> int { throw DescriptionError("bad pitch \"" + std::string(name) + "\""); };
-    if (name.size() < 2)
-        return fail();
+    if (name.size() < 2) return fail();
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    if (letter < 'A' || letter > 'G')
-        return fail();
+    if (letter < 'A' || letter > 'G') return fail();
     int semitone = kSteps[letter - 'A'];
     std::size_t i = 1;
     while (i < name.size() && (name[i] == '#' || name[i] == 'b'))
         semitone += name[i++] == '#' ? 1 : -1;
-    if (i + 1 != name.size() || !std::isdigit(static_cast<unsigned char>(name[i])))
-        return fail();
+    if (i + 1 != name.size() || !std::isdigit(static_cast<unsigned char>(name[i]))) return fail();
     const int octave = name[i] - '0';
     return 12 * (octave + 1) + semitone;
 }
@@ -108,18 +108,14 @@ NoteSequence ParseNoteSequence(std::string_view text)
         }
         else if (token.text[0] == ']')
         {
-            if (stack.size() == 1)
-                Bad(token, "\"]\" without \"[\"");
+            if (stack.size() == 1) Bad(token, "\"]\" without \"[\"");
             int count = 2;
             if (token.text.size() > 1)
             {
-                if (token.text.size() == 2)
-                    Bad(token, "missing repeat count after x");
-                if (token.text.size() > 4)
-                    Bad(token, "repeat count must be 1 to 64");
+                if (token.text.size() == 2) Bad(token, "missing repeat count after x");
+                if (token.text.size() > 4) Bad(token, "repeat count must be 1 to 64");
                 count = std::stoi(token.text.substr(2));
-                if (count < 1 || count > 64)
-                    Bad(token, "repeat count must be 1 to 64");
+                if (count < 1 || count > 64) Bad(token, "repeat count must be 1 to 64");
             }
             std::vector<const Token*> group = std::move(stack.back());
             stack.pop_back();
@@ -130,8 +126,7 @@ NoteSequence ParseNoteSequence(std::string_view text)
         else
             stack.back().push_back(&token);
     }
-    if (stack.size() != 1)
-        Bad(*openers.back(), "\"[\" is never closed");
+    if (stack.size() != 1) Bad(*openers.back(), "\"[\" is never closed");
 
     NoteSequence sequence;
     double length = 1.0;
@@ -150,8 +145,7 @@ NoteSequence ParseNoteSequence(std::string_view text)
             length = ParseLength(*token, body.substr(colon + 1));
             body = body.substr(0, colon);
         }
-        if (body.empty())
-            Bad(*token, "missing pitch");
+        if (body.empty()) Bad(*token, "missing pitch");
         if (body != "r")
         {
             Note note{sequence.lengthBeats, length, {}, accent};
@@ -159,7 +153,8 @@ NoteSequence ParseNoteSequence(std::string_view text)
             while (start <= body.size())
             {
                 const auto plus = body.find('+', start);
-                const auto part = body.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
+                const auto part =
+                    body.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
                 try
                 {
                     note.midi.push_back(ParsePitch(part));
@@ -168,8 +163,7 @@ NoteSequence ParseNoteSequence(std::string_view text)
                 {
                     Bad(*token, e.what());
                 }
-                if (plus == std::string_view::npos)
-                    break;
+                if (plus == std::string_view::npos) break;
                 start = plus + 1;
             }
             sequence.notes.push_back(std::move(note));

@@ -1,16 +1,17 @@
 #include "tools/synth/ogg_vorbis.hpp"
 
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
 #include <vorbis/codec.h>
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
-#include <cstring>
-#include <fstream>
-#include <stdexcept>
+namespace synth
+{
 
-namespace synth {
-
-namespace {
+namespace
+{
 
 void Append(std::vector<unsigned char>& out, const ogg_page& page)
 {
@@ -29,8 +30,7 @@ std::size_t Read(void* ptr, std::size_t size, std::size_t count, void* source)
     auto* s = static_cast<MemoryStream*>(source);
     const std::size_t wanted = size * count;
     const std::size_t n = std::min(wanted, s->bytes->size() - s->pos);
-    if (n > 0)
-        std::memcpy(ptr, s->bytes->data() + s->pos, n);
+    if (n > 0) std::memcpy(ptr, s->bytes->data() + s->pos, n);
     s->pos += n;
     return size == 0 ? 0 : n / size;
 }
@@ -38,16 +38,19 @@ std::size_t Read(void* ptr, std::size_t size, std::size_t count, void* source)
 int Seek(void* source, ogg_int64_t offset, int whence)
 {
     auto* s = static_cast<MemoryStream*>(source);
-    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s->pos)
-                                                                          : static_cast<ogg_int64_t>(s->bytes->size());
+    const ogg_int64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s->pos)
+                                                  : static_cast<ogg_int64_t>(s->bytes->size());
     const ogg_int64_t to = base + offset;
-    if (to < 0 || to > static_cast<ogg_int64_t>(s->bytes->size()))
-        return -1;
+    if (to < 0 || to > static_cast<ogg_int64_t>(s->bytes->size())) return -1;
     s->pos = static_cast<std::size_t>(to);
     return 0;
 }
 
-long Tell(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->pos); }
+long Tell(void* source)
+{
+    return static_cast<long>(static_cast<MemoryStream*>(source)->pos);
+}
 
 } // namespace
 
@@ -97,7 +100,9 @@ std::vector<unsigned char> EncodeVorbis(const std::vector<std::int16_t>& interle
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
             for (std::size_t f = 0; f < n; ++f)
                 for (int c = 0; c < channels; ++c)
-                    buffer[c][f] = interleaved[(done + f) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] / 32768.0f;
+                    buffer[c][f] =
+                        interleaved[(done + f) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] /
+                        32768.0f;
             vorbis_analysis_wrote(&dsp, static_cast<int>(n));
             done += n;
         }
@@ -112,8 +117,7 @@ std::vector<unsigned char> EncodeVorbis(const std::vector<std::int16_t>& interle
                 while (ogg_stream_pageout(&stream, &page) != 0)
                 {
                     Append(out, page);
-                    if (ogg_page_eos(&page))
-                        ended = true;
+                    if (ogg_page_eos(&page)) ended = true;
                 }
             }
         }
@@ -138,15 +142,13 @@ DecodedAudio DecodeVorbis(const std::vector<unsigned char>& bytes)
     audio.channels = info->channels;
     audio.rate = info->rate;
     const ogg_int64_t total = ov_pcm_total(&file, -1);
-    if (total > 0)
-        audio.samples.reserve(static_cast<std::size_t>(total) * static_cast<std::size_t>(audio.channels));
+    if (total > 0) audio.samples.reserve(static_cast<std::size_t>(total) * static_cast<std::size_t>(audio.channels));
     int section = 0;
     for (;;)
     {
         float** pcm = nullptr;
         const long n = ov_read_float(&file, &pcm, 4096, &section);
-        if (n == 0)
-            break;
+        if (n == 0) break;
         if (n < 0)
         {
             ov_clear(&file);
@@ -163,8 +165,7 @@ DecodedAudio DecodeVorbis(const std::vector<unsigned char>& bytes)
 std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path.string());
+    if (!in) throw std::runtime_error("cannot read " + path.string());
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -2,9 +2,11 @@
 
 #include "tools/synth/dsp.hpp"
 
-namespace synth {
+namespace synth
+{
 
-namespace {
+namespace
+{
 // Mutually prime lengths at 44.1 kHz (the classic Freeverb set) keep the tail free of flutter.
 constexpr std::array<int, 8> kCombLengths{1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
 constexpr std::array<int, 4> kPassLengths{556, 441, 341, 225};
@@ -32,8 +34,7 @@ double Reverb::Run(Comb& c, double in, double feedback, double damp)
     const double out = c.line[c.pos];
     c.store = out * (1.0 - damp) + c.store * damp;
     c.line[c.pos] = in + c.store * feedback;
-    if (++c.pos == c.line.size())
-        c.pos = 0;
+    if (++c.pos == c.line.size()) c.pos = 0;
     return out;
 }
 
@@ -42,8 +43,7 @@ double Reverb::Run(AllPass& a, double in)
     const double delayed = a.line[a.pos];
     const double out = delayed - in;
     a.line[a.pos] = in + delayed * 0.5;
-    if (++a.pos == a.line.size())
-        a.pos = 0;
+    if (++a.pos == a.line.size()) a.pos = 0;
     return out;
 }
 
@@ -68,7 +68,8 @@ void Reverb::Process(double in, double& outLeft, double& outRight)
 }
 
 Echo::Echo(double delaySeconds, double feedback, double toneHz)
-    : line_(static_cast<std::size_t>(std::max(1, Samples(delaySeconds))), 0.0), feedback_(std::clamp(feedback, 0.0, 0.95)),
+    : line_(static_cast<std::size_t>(std::max(1, Samples(delaySeconds))), 0.0),
+      feedback_(std::clamp(feedback, 0.0, 0.95)),
       a_(std::exp(-2.0 * kPi * std::clamp(toneHz, 100.0, 20000.0) / kSampleRate))
 {
 }
@@ -78,8 +79,7 @@ double Echo::Process(double in)
     const double delayed = line_[pos_];
     lp_ = delayed + a_ * (lp_ - delayed);
     line_[pos_] = in + lp_ * feedback_;
-    if (++pos_ == line_.size())
-        pos_ = 0;
+    if (++pos_ == line_.size()) pos_ = 0;
     return delayed;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-namespace synth {
+namespace synth
+{
 
 /// SplitMix64: small, fast and fully determined by its seed, so every build renders the same noise.
 class Rng

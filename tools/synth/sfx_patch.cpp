@@ -6,21 +6,21 @@
 #include "tools/synth/rng.hpp"
 #include "tools/synth/wavetable.hpp"
 
-namespace synth {
+namespace synth
+{
 
-namespace {
+namespace
+{
 
 template <class E, std::size_t N>
 E ParseName(JsonFields& fields, const std::string& key, E fallback, const std::pair<const char*, E> (&names)[N])
 {
-    if (!fields.Has(key))
-        return fallback;
+    if (!fields.Has(key)) return fallback;
     const std::string text = fields.String(key);
     std::string known;
     for (const auto& [name, value] : names)
     {
-        if (text == name)
-            return value;
+        if (text == name) return value;
         known += (known.empty() ? "" : ", ") + std::string(name);
     }
     JsonFields::Fail(fields.Path(key), "unknown value \"" + text + "\" (known: " + known + ")");
@@ -29,7 +29,7 @@ E ParseName(JsonFields& fields, const std::string& key, E fallback, const std::p
 SfxLayer ParseLayer(const nlohmann::json& j, const std::string& path)
 {
     static constexpr std::pair<const char*, Wave> kWaves[] = {
-        {"sine", Wave::Sine},   {"triangle", Wave::Triangle}, {"square", Wave::Square},      {"saw", Wave::Saw},
+        {"sine", Wave::Sine},   {"triangle", Wave::Triangle}, {"square", Wave::Square},    {"saw", Wave::Saw},
         {"noise", Wave::Noise}, {"brown", Wave::BrownNoise},  {"partials", Wave::Partials}};
     static constexpr std::pair<const char*, FilterType> kFilters[] = {
         {"lowpass", FilterType::LowPass}, {"bandpass", FilterType::BandPass}, {"highpass", FilterType::HighPass}};
@@ -41,8 +41,7 @@ SfxLayer ParseLayer(const nlohmann::json& j, const std::string& path)
     l.freq = f.Number("freq", 440.0, 0.0, 20000.0);
     l.freqEnd = f.Number("freq_end", l.freq, 0.0, 20000.0);
     const std::string slide = f.String("slide", "exp");
-    if (slide != "exp" && slide != "linear")
-        JsonFields::Fail(f.Path("slide"), "expected \"exp\" or \"linear\"");
+    if (slide != "exp" && slide != "linear") JsonFields::Fail(f.Path("slide"), "expected \"exp\" or \"linear\"");
     l.expSlide = slide == "exp";
     l.duty = f.Number("duty", 0.5, 0.01, 0.99);
     l.dutyEnd = f.Number("duty_end", l.duty, 0.01, 0.99);
@@ -75,15 +74,12 @@ SfxLayer ParseLayer(const nlohmann::json& j, const std::string& path)
     l.decay = f.Number("decay", 0.2, 0.0, 30.0);
     l.curve = f.Number("curve", 2.0, 0.1, 10.0);
     l.length = f.Number("length", 0.0, 0.0, 30.0);
-    if (l.length == 0.0)
-        l.length = l.attack + l.hold + l.decay;
-    if (l.length <= 0.0)
-        JsonFields::Fail(path, "layer has no length (give length, or attack, hold and decay)");
+    if (l.length == 0.0) l.length = l.attack + l.hold + l.decay;
+    if (l.length <= 0.0) JsonFields::Fail(path, "layer has no length (give length, or attack, hold and decay)");
     if (f.Has("arpeggio"))
     {
         const auto& list = f.Get("arpeggio");
-        if (!list.is_array())
-            JsonFields::Fail(f.Path("arpeggio"), "expected a list of [seconds, semitones]");
+        if (!list.is_array()) JsonFields::Fail(f.Path("arpeggio"), "expected a list of [seconds, semitones]");
         for (std::size_t i = 0; i < list.size(); ++i)
         {
             const auto& p = list[i];
@@ -111,14 +107,11 @@ SfxLayer ParseLayer(const nlohmann::json& j, const std::string& path)
 
 double Envelope(const SfxLayer& l, double t)
 {
-    if (t < l.attack)
-        return t / l.attack;
+    if (t < l.attack) return t / l.attack;
     t -= l.attack;
-    if (t < l.hold)
-        return 1.0;
+    if (t < l.hold) return 1.0;
     t -= l.hold;
-    if (l.decay <= 0.0 || t >= l.decay)
-        return 0.0;
+    if (l.decay <= 0.0 || t >= l.decay) return 0.0;
     return std::pow(1.0 - t / l.decay, l.curve);
 }
 
@@ -152,16 +145,14 @@ void RenderLayer(const SfxLayer& l, double pitchSemis, double gain, double start
     for (int i = 0; i < count; ++i)
     {
         const std::size_t at = static_cast<std::size_t>(first + i);
-        if (at >= out.size())
-            break;
+        if (at >= out.size()) break;
         const double t = static_cast<double>(i) / kSampleRate;
         const double u = static_cast<double>(i) / count;
         double hz = l.expSlide && l.freq > 0.0 && l.freqEnd > 0.0 ? l.freq * std::pow(l.freqEnd / l.freq, u)
-                                                                   : l.freq + (l.freqEnd - l.freq) * u;
+                                                                  : l.freq + (l.freqEnd - l.freq) * u;
         double semis = 0.0;
         for (const auto& step : l.arpeggio)
-            if (t >= step[0])
-                semis = step[1];
+            if (t >= step[0]) semis = step[1];
         semis += l.vibratoDepth * Wavetable::Sine(l.vibratoRate * t);
         hz *= pitchFactor * std::pow(2.0, semis / 12.0);
         const double dt = hz / kSampleRate;
@@ -194,8 +185,7 @@ void RenderLayer(const SfxLayer& l, double pitchSemis, double gain, double start
             break;
         case Wave::Noise:
             // With a frequency the noise is sampled and held at that rate: the old "pitched noise".
-            if (l.freq <= 0.0 || wrapped || i == 0)
-                held = rng.Signed();
+            if (l.freq <= 0.0 || wrapped || i == 0) held = rng.Signed();
             v = held;
             break;
         case Wave::BrownNoise:
@@ -218,8 +208,7 @@ void RenderLayer(const SfxLayer& l, double pitchSemis, double gain, double start
             const Svf::Out o = filter.Process(v);
             v = l.filter == FilterType::LowPass ? o.low : l.filter == FilterType::BandPass ? o.band * 2.0 : o.high;
         }
-        if (l.highpass > 0.0)
-            v = highpass.Process(v).high;
+        if (l.highpass > 0.0) v = highpass.Process(v).high;
         const double tremolo = 1.0 - l.tremoloDepth * 0.5 * (1.0 + Wavetable::Sine(l.tremoloRate * t));
         out[at] += static_cast<float>(v * gain * tremolo * Envelope(l, t));
     }
@@ -239,8 +228,7 @@ SfxPatch ParseSfxPatch(const nlohmann::json& description, const std::string& pat
     p.seed = static_cast<std::uint64_t>(f.Number("seed", 1, 0, 4294967295.0));
     p.duration = f.Number("duration", 0.5, 0.01, 30.0);
     const auto& layers = f.Get("layers");
-    if (!layers.is_array() || layers.empty())
-        JsonFields::Fail(f.Path("layers"), "expected a non-empty list of layers");
+    if (!layers.is_array() || layers.empty()) JsonFields::Fail(f.Path("layers"), "expected a non-empty list of layers");
     for (std::size_t i = 0; i < layers.size(); ++i)
         p.layers.push_back(ParseLayer(layers[i], f.Path("layers") + "[" + std::to_string(i) + "]"));
     if (f.Has("echo"))

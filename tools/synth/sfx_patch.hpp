@@ -1,12 +1,12 @@
 #pragma once
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-namespace synth {
+namespace synth
+{
 
 enum class Wave
 {

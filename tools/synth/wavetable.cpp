@@ -2,9 +2,11 @@
 
 #include "tools/synth/dsp.hpp"
 
-namespace synth {
+namespace synth
+{
 
-namespace {
+namespace
+{
 const std::vector<double>& SineTable()
 {
     static const std::vector<double> table = [] {
@@ -22,8 +24,7 @@ Wavetable::Wavetable(const std::vector<double>& amplitudes) : table_(kSize + 1, 
     const auto& sine = SineTable();
     for (std::size_t h = 0; h < amplitudes.size(); ++h)
     {
-        if (amplitudes[h] == 0.0)
-            continue;
+        if (amplitudes[h] == 0.0) continue;
         // Harmonic h+1 at index i is the sine at (h+1)*i modulo the size: exact, and no libm per entry.
         std::size_t idx = 0;
         const std::size_t step = h + 1;

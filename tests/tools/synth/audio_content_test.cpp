@@ -4,24 +4,23 @@
 #include "tools/synth/level_meter.hpp"
 #include "tools/synth/ogg_vorbis.hpp"
 
-#include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -84,8 +83,7 @@ class AudioContent : public ::testing::Test
         for (const auto& e : kClips)
         {
             const fs::path file = contentDir_ / e.path;
-            if (!fs::exists(file))
-                continue;
+            if (!fs::exists(file)) continue;
             Clip clip;
             clip.audio = synth::DecodeVorbisFile(file);
             clip.levels = synth::MeasureLevels(clip.audio.samples.data(), clip.audio.Frames(), clip.audio.channels);
@@ -107,8 +105,7 @@ class AudioContent : public ::testing::Test
     {
         std::vector<double> v;
         for (const auto& e : kClips)
-            if (e.kind == Kind::Effect && clips_.contains(e.path))
-                v.push_back(clips_.at(e.path).levels.shortTermDb);
+            if (e.kind == Kind::Effect && clips_.contains(e.path)) v.push_back(clips_.at(e.path).levels.shortTermDb);
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
     }
@@ -132,17 +129,17 @@ TEST_F(AudioContent, LengthsSuitTheirUse)
 {
     for (const auto& e : kClips)
     {
-        if (!clips_.contains(e.path))
-            continue;
+        if (!clips_.contains(e.path)) continue;
         const double s = clips_.at(e.path).levels.seconds;
-        const auto [lo, hi] = e.kind == Kind::Music ? std::pair{30.0, 90.0}
+        const auto [lo, hi] = e.kind == Kind::Music    ? std::pair{30.0, 90.0}
                               : e.kind == Kind::Jingle ? std::pair{2.0, 8.0}
                                                        : std::pair{0.03, 6.0};
         EXPECT_GE(s, lo) << e.path;
         EXPECT_LE(s, hi) << e.path;
     }
     // The interface click and card sounds accompany quick gestures.
-    for (const char* quick : {"sounds/uiClick.ogg", "sounds/cardPicked.ogg", "sounds/cardPlayed.ogg", "sounds/cardRevealed.ogg"})
+    for (const char* quick :
+         {"sounds/uiClick.ogg", "sounds/cardPicked.ogg", "sounds/cardPlayed.ogg", "sounds/cardRevealed.ogg"})
     {
         if (clips_.contains(quick))
         {
@@ -162,8 +159,7 @@ TEST_F(AudioContent, EffectsShareOneLoudnessAndTheClickIsSofter)
     const double median = MedianEffectLoudness();
     for (const auto& e : kClips)
     {
-        if (e.kind == Kind::Music || !clips_.contains(e.path))
-            continue;
+        if (e.kind == Kind::Music || !clips_.contains(e.path)) continue;
         const double l = clips_.at(e.path).levels.shortTermDb;
         if (std::string(e.path) == "sounds/uiClick.ogg")
         {
@@ -183,8 +179,7 @@ TEST_F(AudioContent, MusicSitsBelowTheEffects)
     const double median = MedianEffectLoudness();
     for (const auto& e : kClips)
     {
-        if (e.kind != Kind::Music || !clips_.contains(e.path))
-            continue;
+        if (e.kind != Kind::Music || !clips_.contains(e.path)) continue;
         const auto& l = clips_.at(e.path).levels;
         EXPECT_LE(l.shortTermDb, median - 3.0) << e.path << ": loudest moment is close to the effects";
         EXPECT_LE(l.rmsDb, median - 8.0) << e.path << ": overall level is close to the effects";
@@ -195,7 +190,8 @@ TEST_F(AudioContent, MusicSitsBelowTheEffects)
 double Rms(const synth::DecodedAudio& a, std::size_t from, std::size_t to)
 {
     double sum = 0.0;
-    for (std::size_t i = from * static_cast<std::size_t>(a.channels); i < to * static_cast<std::size_t>(a.channels); ++i)
+    for (std::size_t i = from * static_cast<std::size_t>(a.channels); i < to * static_cast<std::size_t>(a.channels);
+         ++i)
         sum += a.samples[i] * a.samples[i];
     return std::sqrt(sum / static_cast<double>((to - from) * static_cast<std::size_t>(a.channels)));
 }
@@ -204,8 +200,7 @@ TEST_F(AudioContent, LoopsRunOnWithoutAGapOrAStep)
 {
     for (const auto& e : kClips)
     {
-        if (e.kind != Kind::Music || !clips_.contains(e.path))
-            continue;
+        if (e.kind != Kind::Music || !clips_.contains(e.path)) continue;
         const auto& a = clips_.at(e.path).audio;
         const std::size_t frames = a.Frames(), half = 22050, ch = static_cast<std::size_t>(a.channels);
         const double whole = Rms(a, 0, frames);
@@ -216,7 +211,8 @@ TEST_F(AudioContent, LoopsRunOnWithoutAGapOrAStep)
         for (std::size_t i = ch; i < a.samples.size(); ++i)
             largestStep = std::max(largestStep, static_cast<double>(std::abs(a.samples[i] - a.samples[i - ch])));
         for (std::size_t c = 0; c < ch; ++c)
-            EXPECT_LE(std::abs(a.samples[c] - a.samples[(frames - 1) * ch + c]), largestStep) << e.path << " clicks at the loop point";
+            EXPECT_LE(std::abs(a.samples[c] - a.samples[(frames - 1) * ch + c]), largestStep)
+                << e.path << " clicks at the loop point";
     }
 }
 
@@ -244,8 +240,7 @@ int RunSynth(const std::vector<std::string>& args, std::string& errors, const fs
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
+    if (spawned != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     std::ifstream in(errorFile);
@@ -259,7 +254,8 @@ class TempDir
     TempDir()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() / ("chalice_synth_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+        path_ =
+            fs::temp_directory_path() / ("chalice_synth_" + std::string(info->name()) + "_" + std::to_string(getpid()));
         fs::remove_all(path_);
         fs::create_directories(path_);
     }

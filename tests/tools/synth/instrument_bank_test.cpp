@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using synth::Instrument;
 
@@ -16,17 +17,20 @@ double EstimatePitch(const std::vector<float>& s, double from, double to)
     std::vector<double> r(static_cast<std::size_t>(maxLag + 2), 0.0);
     for (int lag = minLag - 1; lag <= maxLag + 1; ++lag)
         for (int i = a; i < b; ++i)
-            r[static_cast<std::size_t>(lag)] += static_cast<double>(s[static_cast<std::size_t>(i)]) * s[static_cast<std::size_t>(i + lag)];
+            r[static_cast<std::size_t>(lag)] +=
+                static_cast<double>(s[static_cast<std::size_t>(i)]) * s[static_cast<std::size_t>(i + lag)];
     // The first lag that comes close to the best one is the period (not a multiple of it).
     double best = 0.0;
     for (int lag = minLag; lag <= maxLag; ++lag)
         best = std::max(best, r[static_cast<std::size_t>(lag)]);
     int lag = minLag;
     for (; lag <= maxLag; ++lag)
-        if (r[static_cast<std::size_t>(lag)] > 0.9 * best && r[static_cast<std::size_t>(lag)] >= r[static_cast<std::size_t>(lag - 1)] &&
+        if (r[static_cast<std::size_t>(lag)] > 0.9 * best &&
+            r[static_cast<std::size_t>(lag)] >= r[static_cast<std::size_t>(lag - 1)] &&
             r[static_cast<std::size_t>(lag)] >= r[static_cast<std::size_t>(lag + 1)])
             break;
-    const double y0 = r[static_cast<std::size_t>(lag - 1)], y1 = r[static_cast<std::size_t>(lag)], y2 = r[static_cast<std::size_t>(lag + 1)];
+    const double y0 = r[static_cast<std::size_t>(lag - 1)], y1 = r[static_cast<std::size_t>(lag)],
+                 y2 = r[static_cast<std::size_t>(lag + 1)];
     const double shift = 0.5 * (y0 - y2) / (y0 - 2.0 * y1 + y2);
     return synth::kSampleRate / (lag + shift);
 }
@@ -53,18 +57,13 @@ TEST_P(InstrumentPitch, SoundsTheRequestedNoteWithinFiveCents)
     EXPECT_LT(std::abs(cents), 5.0) << c.name << " at " << c.hz << " Hz sounds at " << measured << " Hz";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InstrumentPitch,
-                         ::testing::Values(PitchCase{Instrument::Lute, "lute", 110.0},
-                                           PitchCase{Instrument::Lute, "lute", 440.0},
-                                           PitchCase{Instrument::Lute, "lute", 987.8},
-                                           PitchCase{Instrument::Harp, "harp", 293.7},
-                                           PitchCase{Instrument::Recorder, "recorder", 587.3},
-                                           PitchCase{Instrument::Shawm, "shawm", 293.7},
-                                           PitchCase{Instrument::Drone, "drone", 146.8},
-                                           PitchCase{Instrument::Organ, "organ", 220.0}),
-                         [](const auto& param) {
-                             return std::string(param.param.name) + std::to_string(static_cast<int>(param.param.hz));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstrumentPitch,
+    ::testing::Values(PitchCase{Instrument::Lute, "lute", 110.0}, PitchCase{Instrument::Lute, "lute", 440.0},
+                      PitchCase{Instrument::Lute, "lute", 987.8}, PitchCase{Instrument::Harp, "harp", 293.7},
+                      PitchCase{Instrument::Recorder, "recorder", 587.3}, PitchCase{Instrument::Shawm, "shawm", 293.7},
+                      PitchCase{Instrument::Drone, "drone", 146.8}, PitchCase{Instrument::Organ, "organ", 220.0}),
+    [](const auto& param) { return std::string(param.param.name) + std::to_string(static_cast<int>(param.param.hz)); });
 
 TEST(InstrumentBank, EveryInstrumentIsBoundedAndSettlesToSilence)
 {

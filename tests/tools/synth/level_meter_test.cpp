@@ -3,10 +3,10 @@
 #include "tools/synth/mastering.hpp"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<float> Sine(double amplitude, double hz, double seconds, int channels = 1)
 {
@@ -90,7 +90,8 @@ TEST(Mastering, OneShotClipsStartAndEndAtRest)
 {
     std::vector<float> s(synth::Samples(0.2));
     for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] = static_cast<float>(0.5 * std::cos(2.0 * synth::kPi * 1000.0 * static_cast<double>(i) / synth::kSampleRate));
+        s[i] =
+            static_cast<float>(0.5 * std::cos(2.0 * synth::kPi * 1000.0 * static_cast<double>(i) / synth::kSampleRate));
     ASSERT_GT(s.front(), 0.4f);
     synth::LevelTarget target;
     const auto out = synth::Master(s, 1, false, target, 0.0);

@@ -4,18 +4,21 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 nlohmann::json Score(const nlohmann::json& voices, bool loop = true)
 {
-    return {{"kind", "music"}, {"seed", 9},        {"tempo", 120},
-            {"loop", loop},    {"channels", 2},    {"level", {{"rms_db", -24}}},
+    return {{"kind", "music"},  {"seed", 9},
+            {"tempo", 120},     {"loop", loop},
+            {"channels", 2},    {"level", {{"rms_db", -24}}},
             {"voices", voices}, {"reverb", {{"mix", 0.3}, {"size", 0.7}}}};
 }
 
 TEST(MusicScore, VoicesOfDifferentLengthAreRejected)
 {
-    const auto j = Score({{{"instrument", "lute"}, {"notes", "D4:4"}}, {{"instrument", "recorder"}, {"notes", "D4:3"}}});
+    const auto j =
+        Score({{{"instrument", "lute"}, {"notes", "D4:4"}}, {{"instrument", "recorder"}, {"notes", "D4:3"}}});
     try
     {
         synth::ParseMusicScore(j, "m.json: ");
@@ -61,10 +64,9 @@ TEST(MusicScore, NotesGivenAsLinesJoinUp)
 // even with a note and the room still ringing across the join.
 TEST(MusicScore, LoopIsExactlyItsLengthAndJoinsWithoutAStep)
 {
-    const auto score = synth::ParseMusicScore(
-        Score({{{"instrument", "drone"}, {"legato", 1.0}, {"notes", "D3+A3:8"}},
-               {{"instrument", "lute"}, {"notes", "r:6 D4:1 A4:1"}}}),
-        "m");
+    const auto score = synth::ParseMusicScore(Score({{{"instrument", "drone"}, {"legato", 1.0}, {"notes", "D3+A3:8"}},
+                                                     {{"instrument", "lute"}, {"notes", "r:6 D4:1 A4:1"}}}),
+                                              "m");
     const auto s = synth::RenderMusic(score);
     ASSERT_EQ(s.size(), static_cast<std::size_t>(synth::Samples(4.0)) * 2);
     const std::size_t frames = s.size() / 2;

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using synth::ParseNoteSequence;
 
@@ -20,8 +21,8 @@ struct SequenceCase
 {
     const char* name;
     const char* text;
-    std::vector<double> beats;   // onset of each sounding note
-    std::vector<int> firstMidi;  // lowest pitch of each note
+    std::vector<double> beats;  // onset of each sounding note
+    std::vector<int> firstMidi; // lowest pitch of each note
     double length;
 };
 
@@ -44,11 +45,13 @@ TEST_P(NoteSequenceParses, OnsetsPitchesAndLength)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoteSequenceParses,
-    ::testing::Values(SequenceCase{"LengthsCarryOver", "D4:2 E4 F4:1", {0, 2, 4}, {62, 64, 65}, 5},
-                      SequenceCase{"RestsAndBars", "C4:1/2 r D4 | E4:3/2", {0, 1, 1.5}, {60, 62, 64}, 3},
-                      SequenceCase{"Repeat", "[C4 D4]x3", {0, 1, 2, 3, 4, 5}, {60, 62, 60, 62, 60, 62}, 6},
-                      SequenceCase{"NestedRepeatTwiceByDefault", "[C4 [D4]x2] E4", {0, 1, 2, 3, 4, 5, 6}, {60, 62, 62, 60, 62, 62, 64}, 7},
-                      SequenceCase{"ChordThenDecimalRest", "D3+A3:4! r:0.5", {0}, {50}, 4.5}),
+    ::testing::Values(
+        SequenceCase{"LengthsCarryOver", "D4:2 E4 F4:1", {0, 2, 4}, {62, 64, 65}, 5},
+        SequenceCase{"RestsAndBars", "C4:1/2 r D4 | E4:3/2", {0, 1, 1.5}, {60, 62, 64}, 3},
+        SequenceCase{"Repeat", "[C4 D4]x3", {0, 1, 2, 3, 4, 5}, {60, 62, 60, 62, 60, 62}, 6},
+        SequenceCase{
+            "NestedRepeatTwiceByDefault", "[C4 [D4]x2] E4", {0, 1, 2, 3, 4, 5, 6}, {60, 62, 62, 60, 62, 62, 64}, 7},
+        SequenceCase{"ChordThenDecimalRest", "D3+A3:4! r:0.5", {0}, {50}, 4.5}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(NoteSequence, ChordsAndAccentsAreKept)
@@ -86,13 +89,15 @@ TEST_P(NoteSequenceRejects, WithTheTokenNamed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NoteSequenceRejects,
-                         ::testing::Values(BadCase{"UnknownLetter", "C4 H4", "\"H4\" at character 4"}, BadCase{"ZeroLength", "C4:0", "positive"},
-                                           BadCase{"LengthNotANumber", "C4:x", "bad length"}, BadCase{"DivisionByZero", "C4:1/0", "positive"},
-                                           BadCase{"UnclosedGroup", "[C4 D4", "never closed"}, BadCase{"StrayBracket", "C4 ]", "without"},
-                                           BadCase{"RepeatWithoutCount", "[C4]x", "missing repeat count"},
-                                           BadCase{"RepeatTooOften", "[C4]x99", "1 to 64"}, BadCase{"EmptyChordPart", "C4+:1", "bad pitch"},
-                                           BadCase{"NoPitch", ":2", "missing pitch"}, BadCase{"TwoDigitOctave", "C44", "bad pitch"}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoteSequenceRejects,
+    ::testing::Values(BadCase{"UnknownLetter", "C4 H4", "\"H4\" at character 4"},
+                      BadCase{"ZeroLength", "C4:0", "positive"}, BadCase{"LengthNotANumber", "C4:x", "bad length"},
+                      BadCase{"DivisionByZero", "C4:1/0", "positive"},
+                      BadCase{"UnclosedGroup", "[C4 D4", "never closed"}, BadCase{"StrayBracket", "C4 ]", "without"},
+                      BadCase{"RepeatWithoutCount", "[C4]x", "missing repeat count"},
+                      BadCase{"RepeatTooOften", "[C4]x99", "1 to 64"}, BadCase{"EmptyChordPart", "C4+:1", "bad pitch"},
+                      BadCase{"NoPitch", ":2", "missing pitch"}, BadCase{"TwoDigitOctave", "C44", "bad pitch"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -2,17 +2,18 @@
 #include "tools/synth/ogg_vorbis.hpp"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 std::vector<std::int16_t> Tone(int channels, double seconds)
 {
     std::vector<std::int16_t> pcm;
     for (int i = 0; i < synth::Samples(seconds); ++i)
         for (int c = 0; c < channels; ++c)
-            pcm.push_back(static_cast<std::int16_t>(12000.0 * std::sin(2.0 * synth::kPi * (440.0 + 110.0 * c) * i / synth::kSampleRate)));
+            pcm.push_back(static_cast<std::int16_t>(
+                12000.0 * std::sin(2.0 * synth::kPi * (440.0 + 110.0 * c) * i / synth::kSampleRate)));
     return pcm;
 }
 

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 nlohmann::json Patch(const nlohmann::json& layer, double duration = 0.3)
 {
-    return {{"kind", "sfx"}, {"seed", 5}, {"duration", duration}, {"level", {{"loudness_db", -14}}}, {"layers", {layer}}};
+    return {
+        {"kind", "sfx"}, {"seed", 5}, {"duration", duration}, {"level", {{"loudness_db", -14}}}, {"layers", {layer}}};
 }
 
 std::string ErrorOf(const nlohmann::json& j)
@@ -55,7 +57,8 @@ TEST(SfxPatch, RejectsBadFieldsNamingThePath)
 TEST(SfxPatch, RendersTheGivenDurationAndLayerTiming)
 {
     const auto patch = synth::ParseSfxPatch(
-        Patch({{"wave", "square"}, {"freq", 300}, {"start", 0.1}, {"attack", 0.001}, {"hold", 0.05}, {"decay", 0.02}}, 0.4),
+        Patch({{"wave", "square"}, {"freq", 300}, {"start", 0.1}, {"attack", 0.001}, {"hold", 0.05}, {"decay", 0.02}},
+              0.4),
         "t");
     const auto s = synth::RenderSfx(patch);
     ASSERT_EQ(s.size(), static_cast<std::size_t>(synth::Samples(0.4)));
@@ -74,7 +77,9 @@ TEST(SfxPatch, PitchSlideEndsWhereAsked)
 {
     // A sine sliding 200 -> 800 Hz: count zero crossings at the start and at the end.
     const auto patch = synth::ParseSfxPatch(
-        Patch({{"wave", "sine"}, {"freq", 200}, {"freq_end", 800}, {"length", 1.0}, {"attack", 0.001}, {"hold", 1.0}}, 1.0), "t");
+        Patch({{"wave", "sine"}, {"freq", 200}, {"freq_end", 800}, {"length", 1.0}, {"attack", 0.001}, {"hold", 1.0}},
+              1.0),
+        "t");
     const auto s = synth::RenderSfx(patch);
     auto crossings = [&](double from, double to) {
         int n = 0;
