@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -117,9 +118,13 @@ TEST(HttpClient, ARefusedConnectionIsANetworkError)
 
 TEST(HttpClient, PostAndPollReturnAtOnceWhileTheServerIsSlow)
 {
+    // The handler holds its answer until the test has polled a while, so a Poll that waited for
+    // the reply would hang here until the handler gives up.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
     test_support::LoopbackHttpServer server;
-    server.Handle("POST", "/slow", [](const httplib::Request&, httplib::Response& response) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    server.Handle("POST", "/slow", [released](const httplib::Request&, httplib::Response& response) {
+        released.wait_for(std::chrono::seconds(10));
         response.set_content("late", "text/plain");
     });
     engine::HttpClient client;
@@ -127,22 +132,34 @@ TEST(HttpClient, PostAndPollReturnAtOnceWhileTheServerIsSlow)
     auto request = client.Post(server.Url("/slow"), "{}", "Content-Type", "application/json");
     EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(50));
 
-    int polls = 0;
     auto slowest = Clock::duration::zero();
-    auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (!request->IsDone() && Clock::now() < deadline)
-    {
+    auto pollTimed = [&] {
         auto before = Clock::now();
         client.Poll();
         slowest = std::max(slowest, Clock::now() - before);
-        ++polls;
+    };
+    while (server.Requests().empty() && Clock::now() - started < std::chrono::seconds(10))
+    {
+        pollTimed();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(server.Requests().size(), 1U);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        pollTimed();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(request->IsDone());
+    release.set_value();
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!request->IsDone() && Clock::now() < deadline)
+    {
+        pollTimed();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(request->IsDone());
     EXPECT_EQ(request->ReplyText(), "late");
-    EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(500));
-    // A blocking client would finish within a few polls; a non-blocking one needs many.
-    EXPECT_GT(polls, 20);
+    // A contract check with a wide margin, not a speed target: Poll only advances and returns.
     EXPECT_LT(slowest, std::chrono::milliseconds(50));
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <poll.h>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -52,9 +53,8 @@ TEST(SettingsStoreCrash, AKilledWriterLeavesTheOldOrTheNewStoreNeverATornOne)
 {
     test_support::TempDir dir;
     std::mt19937 random(20240501);
-    std::uniform_int_distribution<int> delayMicros(0, 30'000);
+    std::uniform_int_distribution<int> delayMicros(0, 10'000);
     std::uint64_t committed = 0;
-    int killsDuringWrites = 0;
     int killsInsideAWrite = 0;
 
     for (int round = 0; round < 40; ++round)
@@ -69,21 +69,26 @@ TEST(SettingsStoreCrash, AKilledWriterLeavesTheOldOrTheNewStoreNeverATornOne)
             WriteForever(dir.Path(), report[1]);
         }
         ::close(report[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        // Let the writer get going, then kill it at a random moment of its later flushes.
+        std::uint64_t reported = 0;
+        pollfd ready{report[0], POLLIN, 0};
+        bool started =
+            ::poll(&ready, 1, 20'000) == 1 && ::read(report[0], &reported, sizeof reported) == sizeof reported;
+        if (started)
+        {
+            committed = reported;
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        }
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(started) << "the writer made no flush";
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own with " << WEXITSTATUS(status);
-
-        std::uint64_t reported = 0;
-        int reports = 0;
         while (::read(report[0], &reported, sizeof reported) == sizeof reported)
         {
             committed = reported;
-            ++reports;
         }
         ::close(report[0]);
-        killsDuringWrites += reports > 0 ? 1 : 0;
 
         for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         {
@@ -106,12 +111,10 @@ TEST(SettingsStoreCrash, AKilledWriterLeavesTheOldOrTheNewStoreNeverATornOne)
             EXPECT_EQ(entry.path().filename(), "settings");
         }
     }
-    std::cout << "flushes committed: " << committed << ", writers killed after a flush: " << killsDuringWrites
-              << ", killed with a write under way: " << killsInsideAWrite << " of 40\n";
-    // The random delays must have let most writers get flushes done, and caught some mid-write.
-    EXPECT_GT(killsDuringWrites, 20);
+    std::cout << "flushes committed: " << committed << ", writers killed with a write under way: " << killsInsideAWrite
+              << " of 40\n";
+    // Writing is most of what the writer does, so random kills must have caught some writes midway.
     EXPECT_GT(killsInsideAWrite, 0);
-    EXPECT_GT(committed, 40U);
 }
 
 } // namespace
