@@ -38,7 +38,9 @@ SfxLayer ParseLayer(const nlohmann::json& j, const std::string& path)
     SfxLayer l;
     l.wave = ParseName(f, "wave", Wave::Square, kWaves);
     l.start = f.Number("start", 0.0, 0.0, 30.0);
-    l.freq = f.Number("freq", 440.0, 0.0, 20000.0);
+    // Noise is white unless given a rate to sample and hold at.
+    const bool noise = l.wave == Wave::Noise || l.wave == Wave::BrownNoise;
+    l.freq = f.Number("freq", noise ? 0.0 : 440.0, 0.0, 20000.0);
     l.freqEnd = f.Number("freq_end", l.freq, 0.0, 20000.0);
     const std::string slide = f.String("slide", "exp");
     if (slide != "exp" && slide != "linear") JsonFields::Fail(f.Path("slide"), "expected \"exp\" or \"linear\"");

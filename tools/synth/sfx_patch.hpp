@@ -34,7 +34,7 @@ struct SfxLayer
     Wave wave = Wave::Square;
     double start = 0.0;  ///< seconds from the clip's start
     double length = 0.0; ///< 0: attack + hold + decay
-    double freq = 440.0, freqEnd = 440.0;
+    double freq = 440.0, freqEnd = 440.0; ///< for noise: the sample-and-hold rate, 0 for white
     bool expSlide = true;
     double duty = 0.5, dutyEnd = 0.5;
     /// ratio, amplitude and decay seconds of each partial (Wave::Partials).
