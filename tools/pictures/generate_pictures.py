@@ -7,13 +7,17 @@ map stops, tutorial text area) read them from the content sources. Output is det
 clock, no unseeded randomness, numbers rounded.
 """
 
+import sys
+
+sys.dont_write_bytecode = True  # the build must not write into the source tree
+
 import argparse
 import concurrent.futures
 import json
 import os
 import shutil
 import subprocess
-import sys
+
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
