@@ -1,0 +1,80 @@
+#include "engine/audio/audio_clip.hpp"
+
+#include "engine/audio/audio_clip_data.hpp"
+#include "engine/audio/audio_file_length.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/log/format.hpp"
+#include "engine/log/log.hpp"
+
+#include <filesystem>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+// Weak, so a clip nobody holds any more is freed; a later load reads the file again.
+std::unordered_map<std::string, std::weak_ptr<AudioClip::Data>>& Cache()
+{
+    static std::unordered_map<std::string, std::weak_ptr<AudioClip::Data>> cache;
+    return cache;
+}
+
+void DropExpired()
+{
+    std::erase_if(Cache(), [](const auto& entry) { return entry.second.expired(); });
+}
+} // namespace
+
+const std::string& AudioClip::path() const
+{
+    static const std::string none;
+    return data_ ? data_->path : none;
+}
+
+float AudioClip::length() const
+{
+    return data_ ? data_->length : 0.0f;
+}
+
+AudioClip AudioClip::Load(const std::string& path)
+{
+    AudioSystem* system = AudioSystem::Current();
+    if (auto found = Cache().find(path); found != Cache().end())
+        if (auto data = found->second.lock())
+        {
+            if (system != nullptr)
+                system->Prepare(*data);
+            return AudioClip(std::move(data));
+        }
+
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+    {
+        Log::Warning(Format("Cannot load sound {0}: no such file", path));
+        return {};
+    }
+    auto data = std::make_shared<Data>();
+    data->path = path;
+    const std::optional<double> length = ReadAudioFileLength(path);
+    if (length)
+        data->length = static_cast<float>(*length);
+    if (system != nullptr && system->IsMixing())
+    {
+        std::string error;
+        if (!system->Prepare(*data, &error))
+        {
+            Log::Warning(Format("Cannot load sound {0}: {1}", path, error));
+            return {};
+        }
+    }
+    else if (!length)
+    {
+        Log::Warning(Format("Cannot load sound {0}: not a WAV or Ogg Vorbis file", path));
+        return {};
+    }
+    DropExpired();
+    Cache()[path] = data;
+    return AudioClip(std::move(data));
+}
+
+} // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace engine {
+
+/// A sound loaded from a WAV or OGG file: a cheap shared handle (copies share the decoded data).
+/// Loads are cached by path while any handle to the clip lives. An empty clip is "no clip".
+class AudioClip
+{
+  public:
+    AudioClip() = default;
+
+    /// Loads the file. With a sound output open (an AudioSystem alive) it is decoded for it;
+    /// without one only its length is read, so playing it is tracked by time alone. Empty, with a
+    /// warning logged, when the file is missing or not a sound.
+    static AudioClip Load(const std::string& path);
+
+    bool IsEmpty() const { return data_ == nullptr; }
+    explicit operator bool() const { return data_ != nullptr; }
+    /// The file it was loaded from; empty for an empty clip.
+    const std::string& path() const;
+    /// Playing time in seconds (0 for an empty clip, or when it could not be determined).
+    float length() const;
+
+    friend bool operator==(const AudioClip& a, const AudioClip& b) { return a.data_ == b.data_; }
+
+    struct Data;
+    /// The shared state, for the audio system.
+    Data* data() const { return data_.get(); }
+
+  private:
+    explicit AudioClip(std::shared_ptr<Data> data) : data_(std::move(data)) {}
+    std::shared_ptr<Data> data_;
+};
+
+} // namespace engine

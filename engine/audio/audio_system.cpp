@@ -1,0 +1,158 @@
+#include "engine/audio/audio_system.hpp"
+
+#include "engine/audio/audio_clip_data.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/log/format.hpp"
+#include "engine/log/log.hpp"
+#include "engine/platform/sdl/sdl_mixer.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+AudioSystem* current = nullptr;
+float masterVolume = 1.0f;
+// Process-wide, so a voice kept from an earlier audio system never matches a channel of a later one.
+std::uint64_t nextSerial = 1;
+} // namespace
+
+AudioSystem::AudioSystem()
+{
+    Open(false);
+}
+
+AudioSystem::AudioSystem(const EngineConfig& config)
+{
+    Open(config.headless);
+}
+
+void AudioSystem::Open(bool headless)
+{
+    previous_ = current;
+    current = this;
+    mixer_ = SdlMixer::Open(headless);
+    if (mixer_)
+        Log::Info(Format("Sound output: {0}", mixer_->DriverName()));
+}
+
+AudioSystem::~AudioSystem()
+{
+    mixer_.reset();
+    if (current == this)
+        current = previous_;
+}
+
+AudioSystem* AudioSystem::Current()
+{
+    return current;
+}
+
+const std::string& AudioSystem::DriverName() const
+{
+    static const std::string none;
+    return mixer_ ? mixer_->DriverName() : none;
+}
+
+void AudioSystem::SetMasterVolume(float volume)
+{
+    masterVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (current != nullptr && current->mixer_)
+        for (int channel = 0; channel < static_cast<int>(current->channelVolume_.size()); ++channel)
+            current->ApplyVolume(channel);
+}
+
+float AudioSystem::MasterVolume()
+{
+    return masterVolume;
+}
+
+bool AudioSystem::Prepare(AudioClip::Data& clip, std::string* error)
+{
+    if (!mixer_)
+    {
+        if (error != nullptr)
+            *error = "no sound output";
+        return false;
+    }
+    if (clip.sound && clip.generation == mixer_->Generation())
+        return true;
+    std::string reason;
+    auto sound = mixer_->Decode(clip.path, reason);
+    if (!sound)
+    {
+        if (error != nullptr)
+            *error = reason;
+        return false;
+    }
+    clip.sound = std::move(sound);
+    clip.generation = mixer_->Generation();
+    clip.length = static_cast<float>(SdlMixer::LengthSeconds(*clip.sound));
+    return true;
+}
+
+AudioSystem::Voice AudioSystem::Start(const AudioClip& clip, bool loop, float volume)
+{
+    if (!mixer_ || clip.IsEmpty())
+        return {};
+    std::string error;
+    if (!Prepare(*clip.data(), &error))
+    {
+        Log::Warning(Format("Cannot play sound {0}: {1}", clip.path(), error));
+        return {};
+    }
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    const int channel = mixer_->Play(*clip.data()->sound, loop, volume * masterVolume);
+    if (channel < 0)
+        return {};
+    if (channel >= static_cast<int>(channelSerial_.size()))
+    {
+        channelSerial_.resize(channel + 1, 0);
+        channelVolume_.resize(channel + 1, 1.0f);
+    }
+    channelSerial_[channel] = nextSerial++;
+    channelVolume_[channel] = volume;
+    return Voice{channel, channelSerial_[channel]};
+}
+
+bool AudioSystem::Owns(Voice voice) const
+{
+    return mixer_ && voice.channel >= 0 && voice.channel < static_cast<int>(channelSerial_.size()) &&
+           channelSerial_[voice.channel] == voice.serial;
+}
+
+void AudioSystem::ApplyVolume(int channel)
+{
+    mixer_->SetVolume(channel, channelVolume_[channel] * masterVolume);
+}
+
+void AudioSystem::SetVolume(Voice voice, float volume)
+{
+    if (!Owns(voice))
+        return;
+    channelVolume_[voice.channel] = std::clamp(volume, 0.0f, 1.0f);
+    ApplyVolume(voice.channel);
+}
+
+void AudioSystem::Stop(Voice voice)
+{
+    if (Owns(voice))
+        mixer_->Halt(voice.channel);
+}
+
+bool AudioSystem::IsSounding(Voice voice) const
+{
+    return Owns(voice) && mixer_->IsPlaying(voice.channel);
+}
+
+int AudioSystem::SoundingVoices() const
+{
+    return mixer_ ? mixer_->PlayingCount() : 0;
+}
+
+int AudioSystem::ChannelCount() const
+{
+    return mixer_ ? mixer_->ChannelCount() : 0;
+}
+
+} // namespace engine

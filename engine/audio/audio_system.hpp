@@ -1,0 +1,71 @@
+#pragma once
+#include "engine/audio/audio_clip.hpp"
+#include "engine/core/subsystem.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct EngineConfig;
+class SdlMixer;
+
+/// The sound output over SDL_mixer. Without a usable device (headless, CI, no sound card) it
+/// mixes on SDL's silent "dummy" driver, and if even that fails it stays closed: clips then carry
+/// only their length and sources track playing by time, so game logic runs the same either way.
+class AudioSystem : public Subsystem
+{
+  public:
+    /// The output SDL_AUDIODRIVER names, or SDL's default device.
+    AudioSystem();
+    /// Headless uses the silent driver unless SDL_AUDIODRIVER says otherwise.
+    explicit AudioSystem(const EngineConfig& config);
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    /// The live audio system (the latest created), or nullptr.
+    static AudioSystem* Current();
+
+    /// True when sounds are really mixed (possibly into a silent driver).
+    bool IsMixing() const { return mixer_ != nullptr; }
+    /// SDL's name of the output driver; empty when closed.
+    const std::string& DriverName() const;
+
+    /// Scales every sound, 0..1 (0 mutes). Process-wide like a listener's volume; starts at 1.
+    static void SetMasterVolume(float volume);
+    static float MasterVolume();
+
+    /// One sound playing on a channel; stale once the channel moves on to another sound.
+    struct Voice
+    {
+        int channel = -1;
+        std::uint64_t serial = 0;
+        explicit operator bool() const { return channel >= 0; }
+    };
+    /// Starts a clip at a volume (before the master volume); an empty voice when nothing can play.
+    Voice Start(const AudioClip& clip, bool loop, float volume);
+    void SetVolume(Voice voice, float volume);
+    void Stop(Voice voice);
+    bool IsSounding(Voice voice) const;
+    /// Channels playing anything, and channels allocated (they grow as sounds overlap).
+    int SoundingVoices() const;
+    int ChannelCount() const;
+
+    /// Decodes the clip for this output unless it already is; false (with the reason) on failure.
+    bool Prepare(AudioClip::Data& clip, std::string* error = nullptr);
+
+  private:
+    void Open(bool headless);
+    bool Owns(Voice voice) const;
+    void ApplyVolume(int channel);
+
+    std::unique_ptr<SdlMixer> mixer_;
+    std::vector<std::uint64_t> channelSerial_;
+    std::vector<float> channelVolume_;
+    AudioSystem* previous_ = nullptr;
+};
+
+} // namespace engine
