@@ -196,7 +196,7 @@ def _page(home):
 
 
 def _card(card, template, slug, x, y, scale, prefix):
-    return embed(card_art.card_face(card, template, slug), x, y, 240 * scale, 336 * scale, prefix)
+    return embed(card_art.card_face(card, template, slug, with_pips=True), x, y, 240 * scale, 336 * scale, prefix)
 
 
 def _marker_column(fac, x, y_top, count, faded=0, size=54):
@@ -227,12 +227,12 @@ def tutorial_strength(home, cards_by_slug, template):
     card = cards_by_slug["hussites_kusinik"]
     svg.add(_card(card, template, "hussites_kusinik", 70, 120, 1.45, "c_"))
     # which number counts against which back
-    svg.add(embed(card_art.card_back("Crusaders", "Melee"), 520, 70, 150, 210, "k1_"))
-    svg.add(embed(card_art.card_back("Crusaders", "RangedOrCavalry"), 520, 470, 150, 210, "k2_"))
-    svg.add(path("M200,600 C260,420 380,220 506,176", "none", INK, 14, extra='stroke-dasharray="2 22"'))
-    svg.add(path("M380,600 C420,620 460,600 506,576", "none", INK, 14, extra='stroke-dasharray="2 22"'))
-    svg.add(polygon([(506, 160), (530, 178), (504, 194)], INK))
-    svg.add(polygon([(504, 560), (530, 574), (506, 592)], INK))
+    svg.add(embed(card_art.card_back("Crusaders", "RangedOrCavalry"), 540, 70, 150, 210, "k2_"))
+    svg.add(embed(card_art.card_back("Crusaders", "Melee"), 540, 480, 150, 210, "k1_"))
+    svg.add(path("M196,612 C220,720 430,720 516,620", "none", INK, 14, extra='stroke-dasharray="2 22"'))
+    svg.add(path("M404,540 C480,470 470,260 516,196", "none", INK, 14, extra='stroke-dasharray="2 22"'))
+    svg.add(polygon([(512, 600), (536, 604), (522, 628)], INK))
+    svg.add(polygon([(506, 182), (530, 172), (526, 200)], INK))
     return svg.render()
 
 

@@ -11,6 +11,7 @@ from svg import Svg, circle, d, ellipse, group, line, path, place, polygon, rect
 from style import (INK, CREAM, PARCHMENT, PARCHMENT_DARK, GOLD, GOLD_DARK, GOLD_LIGHT, WOOD, WOOD_DARK, WOOD_LIGHT,
                    STEEL, STEEL_DARK, GRASS, GRASS_DARK, GREEN_DEEP, WATER, WATER_DARK, SNOW, SNOW_SHADE, HUSSITES,
                    CRUSADERS, FACTIONS, banner, sparkle, chalice, cross)
+import figures as fg
 
 W, H = 1920, 1080
 
@@ -138,9 +139,9 @@ def ground_band(svg, top, colors):
         svg.add(hills(y, amp, 100 + i * 7, col, step=240))
 
 
-def vignette(svg):
-    top = svg.linear([(0, "#2b1a10", 0.45), (1, "#2b1a10", 0)])
-    bottom = svg.linear([(0, "#2b1a10", 0), (1, "#2b1a10", 0.5)])
+def vignette(svg, tint="#2b1a10", strength=0.5):
+    top = svg.linear([(0, tint, strength * 0.9), (1, tint, 0)])
+    bottom = svg.linear([(0, tint, 0), (1, tint, strength)])
     svg.add(rect(0, 0, W, 260, top))
     svg.add(rect(0, H - 300, W, 300, bottom))
 
@@ -181,9 +182,10 @@ def bg_vitkov(svg):
     svg.add(sun(300, 180, 60), cloud(900, 160, 1.0), cloud(1500, 220, 0.8))
     # Prague on the right, far away
     far = "#b7a9a0"
+    svg.add(hills(620, 40, 23, "#c2c9a0"))
     svg.add(group([tower(1350 + i * 70, 560, 36, 120 + (i % 3) * 40, far, "#8c7070", 1.1) for i in range(6)]))
     svg.add(group([house(1300 + i * 64, 570, 56, 40, far, "#9a7a70") for i in range(8)]))
-    svg.add(path(smooth_path([(-40, 700), (200, 520), (420, 360), (640, 380), (860, 560), (1100, 700)]) + " L1100,1080 L-40,1080 Z", "#86a84a"))
+    svg.add(path(smooth_path([(-40, 700), (200, 520), (420, 360), (640, 380), (860, 560), (1100, 700), (1400, 780)]) + " L1400,1080 L-40,1080 Z", "#86a84a"))
     # the wooden fort on the hilltop
     svg.add(group([rect(420 + i * 26, 300 - (i % 2) * 8, 20, 70, WOOD, INK, 3) for i in range(9)]))
     svg.add(banner(540, 300, 150, HUSSITES, 0.2, sw=4))
@@ -207,9 +209,9 @@ def bg_kutna_hora(svg):
     sky(svg, "#7a86b8", "#f2c6a0")
     svg.add(sun(1600, 300, 60, "#fff0d0", "#ffd6a0"), snowflakes(41, 90))
     svg.add(hills(560, 70, 31, "#c6cfe0"))
-    svg.add(path(smooth_path([(500, 620), (760, 470), (1040, 440), (1320, 480), (1560, 620)]) + " Z", "#dfe6ef"))
-    svg.add(group([house(780 + i * 70, 500 + abs(i - 4) * 12, 58, 44, "#e6d6bc", "#8c4a3a", True) for i in range(9)]))
-    svg.add(tower(1010, 470, 60, 150, "#e6d6bc", "#5a4a4a", 1.2, True))
+    svg.add(path(smooth_path([(380, 700), (760, 470), (1040, 440), (1320, 480), (1700, 700)]) + " L1700,760 L380,760 Z", "#dfe6ef"))
+    svg.add(tower(1010, 470, 60, 170, "#e6d6bc", "#5a4a4a", 1.2, True))
+    svg.add(group([house(700 + i * 70, 500 + abs(i - 5) * 12, 58, 44, "#e6d6bc", "#8c4a3a", True) for i in range(11) if i != 5]))
     svg.add(headframe(300, 640, 0.9), headframe(1700, 650, 0.8))
     ground_band(svg, (760, 880, 990), (SNOW, "#e6edf4", SNOW_SHADE))
     svg.add(group([conifer(x, 780, 120, "#4f6a4a", True) for x in (80, 170, 1780, 1860)]))
@@ -233,7 +235,7 @@ def bg_usti(svg):
     svg.add(sun(960, 170, 60), cloud(500, 130, 0.9), cloud(1500, 180, 1.1))
     svg.add(path(smooth_path([(-40, 700), (120, 360), (360, 260), (620, 420), (800, 640)]) + " L800,1080 L-40,1080 Z", "#6d9a4a"))
     svg.add(path(smooth_path([(1100, 640), (1300, 420), (1560, 240), (1800, 320), (1960, 600)]) + " L1960,1080 L1100,1080 Z", "#6d9a4a"))
-    svg.add(path("M700,640 C860,600 1040,600 1200,640 L1240,700 L660,700 Z", WATER))
+    svg.add(path("M700,640 C860,600 1040,600 1200,640 L1300,790 L600,790 Z", WATER))
     svg.add(path("M1480,320 L1540,250 L1640,250 L1690,330 Z", "#9a8a70", INK, 4))
     svg.add(castle(1590, 262, 0.45, "#e6d8b8", "#a8402f"))
     svg.add(group([conifer(x, y, 90, "#4f7233") for x, y in ((200, 420), (280, 380), (420, 330), (1760, 360), (1850, 420))]))
@@ -275,12 +277,18 @@ BACKGROUNDS = {
 }
 
 
+SNOWY = {"kutna_hora", "nemecky_brod"}
+
+
 def battle_background(name):
     """name is the picture's file name, level_NN_<slug>."""
     slug = name.split("_", 2)[2]
     svg = Svg(W, H)
     BACKGROUNDS[slug](svg)
-    vignette(svg)
+    if slug in SNOWY:
+        vignette(svg, "#3a4f78", 0.35)
+    else:
+        vignette(svg)
     return svg.render()
 
 
@@ -339,12 +347,13 @@ def home_background():
     svg.add(hills(560, 90, 201, "#c08a6a"))
     svg.add(castle(960, 560, 0.6, "#e6cfa8", "#9a4030"))
     svg.add(hills(700, 80, 202, "#9a9a5a"))
-    # Hussite wagon fort on the left, Crusader camp on the right
-    svg.add(group([wagon_silhouette(120 + i * 110, 820 - (i % 2) * 10, 0.9, "#7a4a2a") for i in range(4)]))
-    svg.add(banner(260, 700, 300, HUSSITES, 0.25, sw=6))
-    svg.add(tent(1580, 820, 1.1, "#f4f1ea", CRUSADERS["main"]), tent(1780, 840, 0.9, CRUSADERS["main"], "#f4f1ea"))
-    svg.add(banner(1660, 700, 300, CRUSADERS, -0.25, sw=6))
-    ground_band(svg, (840, 940, 1030), ("#8daa4c", "#7d9a42", "#6d8a3a"))
+    svg.add(hills(840, 50, 100, "#8daa4c", step=240))
+    # Hussite wagon fort on the left, Crusader camp on the right, standing on the near meadow
+    svg.add(banner(250, 860, 380, HUSSITES, 0.25, sw=6))
+    svg.add(group([place([fg.war_wagon(HUSSITES)], x, y, 1.1) for x, y in ((110, 930), (300, 950), (490, 935))]))
+    svg.add(banner(1670, 860, 380, CRUSADERS, -0.25, sw=6))
+    svg.add(tent(1520, 950, 1.35, "#f4f1ea", CRUSADERS["main"]), tent(1820, 960, 1.15, CRUSADERS["main"], "#f4f1ea"))
+    svg.add(hills(1000, 30, 107, "#7d9a42", step=240))
     svg.add(vignette_home(svg))
     return svg.render()
 
@@ -377,22 +386,33 @@ def campaign_map(campaign, source):
     # the land with a ring of border mountains and forests
     land = smooth_path([(200, 240), (700, 140), (1300, 170), (1760, 320), (1800, 760), (1400, 960), (700, 960), (180, 820)], closed=True)
     svg.add(path(land, "#c9d58a", "#8a9a4a", 6))
-    rng = random.Random(301)
-    for _ in range(36):
-        a = rng.uniform(0, 6.283)
-        x = 960 + math.cos(a) * 820 * rng.uniform(0.93, 1.0)
-        y = 560 + math.sin(a) * 400 * rng.uniform(0.93, 1.0)
-        svg.add(polygon([(x - 40, y + 20), (x, y - 40), (x + 40, y + 20)], "#a89a7a", INK, 3))
-        svg.add(polygon([(x - 12, y - 22), (x, y - 40), (x + 12, y - 22)], SNOW))
-    svg.add(path(smooth_path([(600, 1000), (780, 760), (860, 520), (760, 260), (820, 60)]), "none", WATER, 18))
-    for x, y in ((330, 400), (1500, 780), (1560, 420), (420, 760)):
-        svg.add(group([conifer(x + i * 30, y + (i % 2) * 14, 56, "#5d7a46") for i in range(4)]))
     stops = []
     for b in campaign["levelSelect"]["levelButtons"]:
         with open(os.path.join(source, b["levelDef"]), encoding="utf-8") as f:
             level = json.load(f)
         x, y = W / 2 + b["position"][0] * 120, H / 2 - b["position"][1] * 120
         stops.append((x, y, level))
+    road_samples = []
+    for (x0, y0, _), (x1, y1, _) in zip(stops, stops[1:]):
+        road_samples += [(x0 + (x1 - x0) * t / 16, y0 + (y1 - y0) * t / 16) for t in range(17)]
+
+    def clear_of_road(x, y, gap):
+        return all((x - rx) ** 2 + (y - ry) ** 2 > gap * gap for rx, ry in road_samples)
+
+    # mountains along the border, forests in the free land, all kept off the road and its stops
+    rng = random.Random(301)
+    for _ in range(60):
+        a = rng.uniform(0, 6.283)
+        x = 960 + math.cos(a) * 860 * rng.uniform(0.9, 1.0)
+        y = 560 + math.sin(a) * 430 * rng.uniform(0.9, 1.0)
+        if clear_of_road(x, y, 190) and 90 < x < W - 90 and 90 < y < H - 70:
+            svg.add(polygon([(x - 40, y + 20), (x, y - 40), (x + 40, y + 20)], "#a89a7a", INK, 3))
+            svg.add(polygon([(x - 12, y - 22), (x, y - 40), (x + 12, y - 22)], SNOW))
+    svg.add(path(smooth_path([(600, 1000), (780, 760), (860, 520), (760, 260), (820, 60)]), "none", WATER, 18))
+    for _ in range(40):
+        x, y = rng.uniform(260, W - 260), rng.uniform(220, H - 200)
+        if clear_of_road(x, y, 200):
+            svg.add(group([conifer(x + i * 30, y + (i % 2) * 14, 56, "#5d7a46") for i in range(3)]))
     road = smooth_path([(x, y) for x, y, _ in stops])
     svg.add(path(road, "none", WOOD_DARK, 20))
     svg.add(path(road, "none", "#e8cf94", 10, extra='stroke-dasharray="22 14"'))
