@@ -1,0 +1,216 @@
+// Sound really reaching an output: SDL's "disk" driver writes the mixed samples to a file.
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/core/game_object.hpp"
+#include "tests/support/headless_engine.hpp"
+#include "tests/support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+#include <vector>
+
+using namespace engine;
+using test_support::HeadlessEngine;
+
+namespace {
+
+constexpr std::uintmax_t kBytesPerSecond = 44100 * 2 * 2; // the mixer's stereo 16-bit output
+
+void Put32(std::ofstream& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.put(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+void Put16(std::ofstream& out, std::uint16_t v)
+{
+    out.put(static_cast<char>(v & 0xff));
+    out.put(static_cast<char>(v >> 8));
+}
+
+/// A mono 16-bit 440 Hz tone at 44.1 kHz.
+void WriteTone(const std::filesystem::path& path, double seconds, double amplitude)
+{
+    const int rate = 44100;
+    const auto frames = static_cast<std::uint32_t>(std::lround(seconds * rate));
+    std::ofstream out(path, std::ios::binary);
+    out.write("RIFF", 4);
+    Put32(out, 36 + frames * 2);
+    out.write("WAVEfmt ", 8);
+    Put32(out, 16);
+    Put16(out, 1);
+    Put16(out, 1);
+    Put32(out, rate);
+    Put32(out, rate * 2);
+    Put16(out, 2);
+    Put16(out, 16);
+    out.write("data", 4);
+    Put32(out, frames * 2);
+    for (std::uint32_t i = 0; i < frames; ++i)
+        Put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(
+                       std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * 440.0 * i / rate)))));
+}
+
+/// Sets an environment variable for the life of the object.
+class ScopedEnv
+{
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class DiskOutput : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        AudioSystem::SetMasterVolume(1.0f);
+        system = &headless.engine().AddSubsystem<AudioSystem>(headless.engine().config());
+        ASSERT_EQ(system->DriverName(), "disk");
+        WriteTone(dir / "tone.wav", 0.3, 0.5);
+        tone = AudioClip::Load((dir / "tone.wav").string());
+        ASSERT_TRUE(tone);
+        source = &headless.world().CreateObject("speaker").AddComponent<AudioSource>();
+        source->clip = tone;
+        headless.StepFrames(1);
+    }
+    void TearDown() override { AudioSystem::SetMasterVolume(1.0f); }
+
+    std::uintmax_t Written() const
+    {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(output, ec);
+        return ec ? 0 : size;
+    }
+
+    /// Waits (a few seconds at most) until the output file holds `bytes`; false if it never does.
+    bool WaitFor(std::uintmax_t bytes) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Written() < bytes)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    /// The samples written between two byte offsets.
+    std::vector<std::int16_t> Samples(std::uintmax_t from, std::uintmax_t to) const
+    {
+        std::ifstream in(output, std::ios::binary);
+        from &= ~std::uintmax_t{3};
+        in.seekg(static_cast<std::streamoff>(from));
+        std::vector<std::int16_t> samples(static_cast<std::size_t>((to - from) / 2));
+        in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+        samples.resize(static_cast<std::size_t>(in.gcount() / 2));
+        return samples;
+    }
+
+    static int Peak(const std::vector<std::int16_t>& samples)
+    {
+        int peak = 0;
+        for (std::int16_t s : samples)
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+        return peak;
+    }
+
+    test_support::TempDir dir;
+    std::filesystem::path output = dir / "mixed.raw";
+    ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv file{"SDL_DISKAUDIOFILE", output.string()};
+    HeadlessEngine headless;
+    AudioSystem* system = nullptr;
+    AudioClip tone;
+    AudioSource* source = nullptr;
+};
+
+TEST_F(DiskOutput, APlayedClipReachesTheOutputAtItsVolume)
+{
+    ASSERT_TRUE(WaitFor(kBytesPerSecond / 10));
+    const std::uintmax_t before = Written();
+    EXPECT_EQ(Peak(Samples(0, before)), 0) << "silence before anything plays";
+
+    source->SetVolume(0.5f);
+    source->Play();
+    ASSERT_TRUE(WaitFor(before + kBytesPerSecond * 6 / 10));
+    const std::vector<std::int16_t> played = Samples(before, Written());
+    const int peak = Peak(played);
+    // 0.5 amplitude at half volume.
+    EXPECT_NEAR(peak, 0.25 * 32767, 0.03 * 32767);
+    const auto loud = std::count_if(played.begin(), played.end(), [](std::int16_t s) { return std::abs(s) > 4000; });
+    // Roughly a third of a 0.3 s sine's samples lie above half its peak, on both channels.
+    EXPECT_GT(loud, static_cast<long>(0.3 * 44100 * 2 / 3));
+}
+
+TEST_F(DiskOutput, MasterVolumeZeroSilencesAndOneRestores)
+{
+    AudioSystem::SetMasterVolume(0.0f);
+    source->loop = true;
+    source->Play();
+    const std::uintmax_t start = Written();
+    ASSERT_TRUE(WaitFor(start + kBytesPerSecond / 2));
+    // Skip what was already mixed before the play.
+    EXPECT_EQ(Peak(Samples(start + 16384, Written())), 0);
+
+    AudioSystem::SetMasterVolume(1.0f);
+    const std::uintmax_t unmuted = Written();
+    ASSERT_TRUE(WaitFor(unmuted + kBytesPerSecond / 2));
+    EXPECT_NEAR(Peak(Samples(unmuted, Written())), 0.5 * 32767, 0.05 * 32767);
+}
+
+TEST_F(DiskOutput, VolumeChangesApplyToASoundAlreadyPlaying)
+{
+    source->loop = true;
+    source->Play();
+    const std::uintmax_t start = Written();
+    ASSERT_TRUE(WaitFor(start + kBytesPerSecond / 2));
+    EXPECT_GT(Peak(Samples(start, Written())), 10000);
+
+    source->SetVolume(0.0f);
+    const std::uintmax_t faded = Written();
+    ASSERT_TRUE(WaitFor(faded + kBytesPerSecond / 2));
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_EQ(system->SoundingVoices(), 1);
+    EXPECT_EQ(Peak(Samples(faded + 16384, Written())), 0);
+}
+
+TEST_F(DiskOutput, StopSilencesAtOnce)
+{
+    source->loop = true;
+    source->Play();
+    const std::uintmax_t start = Written();
+    ASSERT_TRUE(WaitFor(start + kBytesPerSecond / 4));
+    EXPECT_GT(Peak(Samples(start, Written())), 10000);
+    source->Stop();
+    const std::uintmax_t stopped = Written();
+    ASSERT_TRUE(WaitFor(stopped + kBytesPerSecond / 2));
+    EXPECT_EQ(Peak(Samples(stopped + 16384, Written())), 0);
+}
+
+} // namespace
