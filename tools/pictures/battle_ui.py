@@ -37,17 +37,17 @@ def morale_card(fac, level):
     svg = Svg(150, 150)
     svg.add(rect(6, 6, 138, 138, fac["main"], INK, 5, rx=22))
     svg.add(rect(14, 14, 122, 122, CREAM, INK, 3, rx=16))
-    helmet = "kettle" if fac["key"] == "hussites" else "bascinet"
-    svg.add(place([fg.head(helmet, mood=m["mood"])], 62, 272, 2.3))
+    helmet = "kettle" if fac["key"] == "hussites" else "cap_blue"
+    svg.add(place([fg.head(helmet, mood=m["mood"])], 64, 226, 1.9))
     if level == "great":
         svg.add(sparkle(30, 34, 11), sparkle(120, 30, 8))
     if level == "poor":
-        svg.add(path("M40,72 C34,84 34,90 40,92 C46,90 46,84 40,72 Z", "#8cc7e8", INK, 2.5))
-    svg.add(circle(112, 110, 26, m["badge"], INK, 4))
+        svg.add(path("M36,62 C30,74 30,80 36,82 C42,80 42,74 36,62 Z", "#8cc7e8", INK, 2.5))
+    svg.add(circle(116, 114, 24, m["badge"], INK, 4))
     if m["arrow"]:
-        svg.add(arrow_shape(112, 110, 34, m["arrow"], CREAM, INK, 3))
+        svg.add(arrow_shape(116, 114, 30, m["arrow"], CREAM, INK, 3))
     else:
-        svg.add(rect(97, 104, 30, 12, CREAM, INK, 3, rx=4))
+        svg.add(rect(103, 108, 26, 11, CREAM, INK, 3, rx=4))
     return svg.render()
 
 
