@@ -1,0 +1,103 @@
+#include "engine/render/camera.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/render/screen.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+std::vector<Camera*>& Registry()
+{
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+bool InCurrentWorld(const Camera& camera)
+{
+    Engine* engine = Engine::CurrentOrNull();
+    return !engine || &camera.world() == &engine->world();
+}
+} // namespace
+
+Camera::Camera()
+{
+    Registry().push_back(this);
+}
+
+Camera::~Camera()
+{
+    std::erase(Registry(), this);
+}
+
+const std::vector<Camera*>& Camera::All()
+{
+    return Registry();
+}
+
+Camera* Camera::Main()
+{
+    Camera* first = nullptr;
+    for (Camera* camera : Registry())
+    {
+        if (!camera->IsActiveAndEnabled() || !InCurrentWorld(*camera))
+            continue;
+        if (camera->gameObject().CompareTag("MainCamera"))
+            return camera;
+        if (!first)
+            first = camera;
+    }
+    return first;
+}
+
+float Camera::Aspect() const
+{
+    const Vec2 size = Screen::Size();
+    return size.x / size.y;
+}
+
+Vec2 Camera::ViewSize() const
+{
+    return {2.0f * orthographicSize * Aspect(), 2.0f * orthographicSize};
+}
+
+float Camera::PixelsPerUnit() const
+{
+    return orthographicSize > 0.0f ? Screen::Height() / (2.0f * orthographicSize) : 0.0f;
+}
+
+Mat4 Camera::WorldToScreenMatrix() const
+{
+    const Vec2 screen = Screen::Size();
+    const Vec3 eye = transform().Position();
+    const float ppu = PixelsPerUnit();
+    // x' = (x - eye.x) * ppu + w/2 and y' = h/2 - (y - eye.y) * ppu; column-major.
+    Mat4 m(0.0f);
+    m[0][0] = ppu;
+    m[1][1] = -ppu;
+    m[2][2] = 1.0f;
+    m[3][0] = screen.x * 0.5f - eye.x * ppu;
+    m[3][1] = screen.y * 0.5f + eye.y * ppu;
+    m[3][3] = 1.0f;
+    return m;
+}
+
+Vec2 Camera::WorldToScreen(Vec3 world) const
+{
+    const Vec4 p = WorldToScreenMatrix() * Vec4(world, 1.0f);
+    return {p.x, p.y};
+}
+
+Vec3 Camera::ScreenToWorld(Vec2 screen, float worldZ) const
+{
+    const Vec2 size = Screen::Size();
+    const Vec3 eye = transform().Position();
+    const float ppu = PixelsPerUnit();
+    if (ppu <= 0.0f)
+        return {eye.x, eye.y, worldZ};
+    return {eye.x + (screen.x - size.x * 0.5f) / ppu, eye.y - (screen.y - size.y * 0.5f) / ppu, worldZ};
+}
+
+} // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+#include "engine/platform/render_device.hpp"
+
+namespace engine {
+
+/// Shared by a Renderer and the textures it uploaded: the renderer clears `device` when it goes
+/// away, so a texture that outlives it never calls into a device that may be gone.
+struct DeviceLink
+{
+    RenderDevice* device = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,69 @@
+#include "engine/render/renderer.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/device_link.hpp"
+#include "engine/render/renderable.hpp"
+#include "engine/ui/ui_renderer.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+Renderer::Renderer(RenderDevice& device)
+    : device_(device), link_(std::make_shared<DeviceLink>(DeviceLink{&device})), textures_(&device), text_(device)
+{
+}
+
+Renderer::~Renderer()
+{
+    // The device may already be gone (subsystems die in the order they were added), so textures
+    // released from here on must not reach it.
+    link_->device = nullptr;
+}
+
+void Renderer::Draw(Engine& engine)
+{
+    Render(engine.world());
+}
+
+void Renderer::Render(World& world)
+{
+    const PixelRect viewport = device_.Viewport();
+    const Vec2 screen(static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+    stats_ = {};
+    batch_.Begin(device_);
+
+    Camera* camera = Camera::Main();
+    device_.Clear(camera && camera->clearBackground ? camera->backgroundColor : Colors::Black);
+
+    if (camera && camera->orthographicSize > 0.0f)
+    {
+        items_.clear();
+        for (Renderable* r : Renderable::All())
+            if (&r->world() == &world && r->IsDrawn())
+                items_.push_back({r->sortingLayer, r->sortingOrder, r->CreationOrder(), r});
+        std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+            if (a.layer != b.layer)
+                return a.layer < b.layer;
+            if (a.order != b.order)
+                return a.order < b.order;
+            return a.creation < b.creation;
+        });
+        const Mat4 worldToScreen = camera->WorldToScreenMatrix();
+        WorldDrawContext context{batch_, text_, link_, worldToScreen, camera->PixelsPerUnit(), screen};
+        for (const Item& item : items_)
+            item.renderable->DrawWorld(context);
+        stats_.renderables = static_cast<int>(items_.size());
+    }
+    batch_.Flush();
+
+    stats_.uiGraphics = DrawUserInterface(*this, world);
+    batch_.Flush();
+
+    stats_.drawCalls = batch_.DrawCalls();
+    stats_.quads = batch_.Quads();
+    text_.EndFrame();
+}
+
+} // namespace engine

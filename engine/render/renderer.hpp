@@ -1,0 +1,68 @@
+#pragma once
+#include "engine/core/subsystem.hpp"
+#include "engine/platform/render_device.hpp"
+#include "engine/render/draw_batch.hpp"
+#include "engine/render/text_cache.hpp"
+#include "engine/render/texture_cache.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Renderable;
+class World;
+struct DeviceLink;
+
+/// Draws each frame through a RenderDevice: clears to the main camera's background, draws the
+/// world's visible renderables in sorting order (layer, order, creation), then the UI canvases on
+/// top. Consecutive quads with the same texture go to the device in one call.
+/// It does not own the device; textures it uploaded are released while both live, and are simply
+/// forgotten (never touched) once the renderer is gone.
+class Renderer : public Subsystem
+{
+  public:
+    explicit Renderer(RenderDevice& device);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    RenderDevice& device() const { return device_; }
+    TextureCache& textures() { return textures_; }
+    TextCache& text() { return text_; }
+    DrawBatch& batch() { return batch_; }
+    const std::shared_ptr<DeviceLink>& link() const { return link_; }
+
+    void Draw(Engine& engine) override;
+    /// Draws one frame of the world now (Draw calls this).
+    void Render(World& world);
+
+    struct FrameStats
+    {
+        int renderables = 0;
+        int uiGraphics = 0;
+        int drawCalls = 0;
+        int quads = 0;
+    };
+    const FrameStats& LastFrame() const { return stats_; }
+
+  private:
+    struct Item
+    {
+        int layer;
+        int order;
+        std::uint64_t creation;
+        Renderable* renderable;
+    };
+
+    RenderDevice& device_;
+    std::shared_ptr<DeviceLink> link_;
+    TextureCache textures_;
+    TextCache text_;
+    DrawBatch batch_;
+    std::vector<Item> items_;
+    FrameStats stats_;
+};
+
+} // namespace engine

@@ -1,0 +1,211 @@
+#include "engine/render/texture.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/render/device_link.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/texture_cache.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+std::uint8_t ToByte(float channel)
+{
+    return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+int Wrap(int i, int size, TextureWrapMode mode)
+{
+    if (mode == TextureWrapMode::Repeat)
+    {
+        const int m = i % size;
+        return m < 0 ? m + size : m;
+    }
+    return std::clamp(i, 0, size - 1);
+}
+
+Image Filled(int width, int height, Color32 fill)
+{
+    Image image;
+    image.width = std::max(width, 0);
+    image.height = std::max(height, 0);
+    image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+    {
+        image.rgba[i] = fill.r;
+        image.rgba[i + 1] = fill.g;
+        image.rgba[i + 2] = fill.b;
+        image.rgba[i + 3] = fill.a;
+    }
+    return image;
+}
+} // namespace
+
+Color32 Color32::FromColor(Color c)
+{
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+Texture::Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name))
+{
+    const std::size_t needed = static_cast<std::size_t>(std::max(image_.width, 0)) * std::max(image_.height, 0) * 4;
+    if (image_.rgba.size() != needed)
+        image_.rgba.resize(needed);
+}
+
+Texture::Texture(int width, int height, Color32 fill) : image_(Filled(width, height, fill)) {}
+
+Texture::~Texture()
+{
+    Release(normal_);
+    Release(grey_);
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& contentPath, int svgWidth)
+{
+    Engine* engine = Engine::CurrentOrNull();
+    if (Renderer* renderer = engine ? engine->Get<Renderer>() : nullptr)
+        return renderer->textures().Load(contentPath, svgWidth);
+    // Without a renderer there is nothing to decode with; the fallback cache still warns once per path.
+    static TextureCache fallback(nullptr);
+    return fallback.Load(contentPath, svgWidth);
+}
+
+std::shared_ptr<Texture> Texture::MakePlaceholder(std::string name)
+{
+    // Magenta and black squares: impossible to mistake for a real picture.
+    constexpr int kSize = 16;
+    auto texture = std::make_shared<Texture>(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            texture->SetPixel32(x, y, ((x / 4 + y / 4) % 2 == 0) ? Color32{255, 0, 255, 255} : Color32{0, 0, 0, 255});
+    texture->name_ = std::move(name);
+    texture->placeholder_ = true;
+    return texture;
+}
+
+std::size_t Texture::Offset(int x, int y) const
+{
+    // Rows are stored top to bottom; pixel rows count from the bottom.
+    return (static_cast<std::size_t>(image_.height - 1 - y) * image_.width + x) * 4;
+}
+
+Color32 Texture::GetPixel32(int x, int y) const
+{
+    if (image_.IsEmpty())
+        return {};
+    x = Wrap(x, image_.width, wrapMode);
+    y = Wrap(y, image_.height, wrapMode);
+    const std::uint8_t* p = image_.rgba.data() + Offset(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Texture::SetPixel32(int x, int y, Color32 color)
+{
+    if (x < 0 || y < 0 || x >= image_.width || y >= image_.height)
+        return;
+    std::uint8_t* p = image_.rgba.data() + Offset(x, y);
+    p[0] = color.r;
+    p[1] = color.g;
+    p[2] = color.b;
+    p[3] = color.a;
+}
+
+std::vector<Color32> Texture::GetPixels32() const
+{
+    std::vector<Color32> pixels;
+    pixels.reserve(static_cast<std::size_t>(image_.width) * image_.height);
+    for (int y = 0; y < image_.height; ++y)
+        for (int x = 0; x < image_.width; ++x)
+        {
+            const std::uint8_t* p = image_.rgba.data() + Offset(x, y);
+            pixels.push_back({p[0], p[1], p[2], p[3]});
+        }
+    return pixels;
+}
+
+bool Texture::SetPixels32(std::span<const Color32> pixels)
+{
+    if (pixels.size() != static_cast<std::size_t>(image_.width) * image_.height)
+        return false;
+    std::size_t i = 0;
+    for (int y = 0; y < image_.height; ++y)
+        for (int x = 0; x < image_.width; ++x)
+        {
+            const Color32 c = pixels[i++];
+            std::uint8_t* p = image_.rgba.data() + Offset(x, y);
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    return true;
+}
+
+Color Texture::GetPixelBilinear(float u, float v) const
+{
+    if (image_.IsEmpty())
+        return Color(0.0f);
+    const float fx = u * static_cast<float>(image_.width) - 0.5f;
+    const float fy = v * static_cast<float>(image_.height) - 0.5f;
+    const float x0f = std::floor(fx);
+    const float y0f = std::floor(fy);
+    const float tx = fx - x0f;
+    const float ty = fy - y0f;
+    const int x0 = static_cast<int>(x0f);
+    const int y0 = static_cast<int>(y0f);
+    const Color c00 = GetPixel(x0, y0);
+    const Color c10 = GetPixel(x0 + 1, y0);
+    const Color c01 = GetPixel(x0, y0 + 1);
+    const Color c11 = GetPixel(x0 + 1, y0 + 1);
+    const Color bottom = c00 + (c10 - c00) * tx;
+    const Color top = c01 + (c11 - c01) * tx;
+    return bottom + (top - bottom) * ty;
+}
+
+void Texture::Apply()
+{
+    ++version_;
+}
+
+void Texture::Release(Upload& upload)
+{
+    if (!upload.id)
+        return;
+    if (auto link = upload.link.lock(); link && link->device)
+        link->device->DestroyTexture(upload.id);
+    upload = {};
+}
+
+TextureId Texture::DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool greyscale)
+{
+    if (!link || !link->device || image_.IsEmpty())
+        return {};
+    Upload& upload = greyscale ? grey_ : normal_;
+    // A failed upload is not retried until the pixels change, so it warns once.
+    if (upload.version == version_ && upload.link.lock() == link)
+        return upload.id;
+    Release(upload);
+    upload.link = link;
+    upload.version = version_;
+    upload.id = link->device->CreateTexture(greyscale ? GreyscaleImage(image_) : image_);
+    return upload.id;
+}
+
+Image GreyscaleImage(const Image& image)
+{
+    Image grey = image;
+    for (std::size_t i = 0; i + 3 < grey.rgba.size(); i += 4)
+    {
+        const float luma = 0.299f * grey.rgba[i] + 0.587f * grey.rgba[i + 1] + 0.114f * grey.rgba[i + 2];
+        const auto l = static_cast<std::uint8_t>(std::lround(std::clamp(luma, 0.0f, 255.0f)));
+        grey.rgba[i] = l;
+        grey.rgba[i + 1] = l;
+        grey.rgba[i + 2] = l;
+    }
+    return grey;
+}
+
+} // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+#include "engine/core/math.hpp"
+#include "engine/platform/image.hpp"
+#include "engine/platform/render_device.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct DeviceLink;
+
+/// One pixel as four 8-bit channels, not premultiplied.
+struct Color32
+{
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    std::uint8_t a = 0;
+
+    friend bool operator==(Color32, Color32) = default;
+    Color ToColor() const { return Color(r, g, b, a) / 255.0f; }
+    static Color32 FromColor(Color c);
+};
+
+/// How pixel look-ups outside the picture are answered.
+enum class TextureWrapMode
+{
+    Clamp,
+    Repeat
+};
+
+/// A picture kept on the CPU, with pixel access, and uploaded to the render device when first drawn.
+/// Pixel coordinates start at the bottom-left: pixel (x, y) is column x of row y counted from the
+/// bottom, and pixel arrays list the bottom row first. Changes reach the screen after Apply().
+class Texture
+{
+  public:
+    explicit Texture(Image image, std::string name = {});
+    /// A width x height picture filled with one colour (transparent black unless told).
+    Texture(int width, int height, Color32 fill = {});
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    /// Loads a PNG or SVG by content path (relative to the content folder), cached by path. A missing
+    /// or unreadable file logs one warning and gives a magenta placeholder.
+    static std::shared_ptr<Texture> Load(const std::string& contentPath, int svgWidth = 0);
+    /// The picture drawn for pictures that could not be loaded.
+    static std::shared_ptr<Texture> MakePlaceholder(std::string name);
+
+    int width() const { return image_.width; }
+    int height() const { return image_.height; }
+    Vec2 Size() const { return {static_cast<float>(image_.width), static_cast<float>(image_.height)}; }
+    const std::string& name() const { return name_; }
+    bool IsPlaceholder() const { return placeholder_; }
+    /// Applies to GetPixel with coordinates outside the picture and to GetPixelBilinear.
+    TextureWrapMode wrapMode = TextureWrapMode::Clamp;
+
+    Color32 GetPixel32(int x, int y) const;
+    Color GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(); }
+    /// Ignored outside the picture.
+    void SetPixel32(int x, int y, Color32 color);
+    void SetPixel(int x, int y, Color color) { SetPixel32(x, y, Color32::FromColor(color)); }
+    /// All pixels, bottom row first, left to right.
+    std::vector<Color32> GetPixels32() const;
+    /// Replaces all pixels (bottom row first); false, changing nothing, when the count is not width x height.
+    bool SetPixels32(std::span<const Color32> pixels);
+    /// Filtered colour at normalised coordinates (0..1 across the picture, v = 0 at the bottom); texel
+    /// centres sit at (i + 0.5) / size, and the wrap mode decides the neighbours at the edges.
+    Color GetPixelBilinear(float u, float v) const;
+    /// Makes the next draw upload the changed pixels.
+    void Apply();
+
+    /// The CPU picture, rows top to bottom as the render device takes them.
+    const Image& image() const { return image_; }
+
+    /// The device texture for drawing, uploading the picture (or its greyscale copy) when it is not
+    /// there yet or has changed. Used by the drawing code.
+    TextureId DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool greyscale = false);
+
+  private:
+    struct Upload
+    {
+        std::weak_ptr<DeviceLink> link;
+        TextureId id;
+        std::uint64_t version = 0;
+    };
+    void Release(Upload& upload);
+    std::size_t Offset(int x, int y) const;
+
+    Image image_;
+    std::string name_;
+    bool placeholder_ = false;
+    std::uint64_t version_ = 1;
+    Upload normal_;
+    Upload grey_;
+};
+
+/// The greyscale copy of a picture (luma of each pixel, alpha kept), used to grey out sprites.
+Image GreyscaleImage(const Image& image);
+
+} // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/ui/ui_text.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/render/draw_batch.hpp"
+#include "engine/render/quad.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/rect_transform.hpp"
+
+#include <cmath>
+
+namespace engine {
+
+const TextLayout& UiText::LayOut(TextCache& cache, float canvasScale, float& unitsPerPixel)
+{
+    // Rendered at the pixel size it shows at, so it stays sharp on any output.
+    TextStyle style;
+    style.fontPath = fontPath;
+    style.bold = bold;
+    style.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * canvasScale)));
+    unitsPerPixel = fontSize > 0.0f ? fontSize / static_cast<float>(style.pixelSize) : 1.0f / canvasScale;
+    const float wrapPixels = wrap ? std::max(rectTransform().Size().x / unitsPerPixel, 1.0f) : 0.0f;
+    if (!laidOut_ || laidOutText_ != text || laidOutStyle_.pixelSize != style.pixelSize ||
+        laidOutStyle_.bold != style.bold || laidOutStyle_.fontPath != style.fontPath || laidOutWrap_ != wrapPixels ||
+        laidOutRich_ != richText)
+    {
+        layout_ = LayOutText(text, richText, style, wrapPixels, cache);
+        laidOutText_ = text;
+        laidOutStyle_ = style;
+        laidOutWrap_ = wrapPixels;
+        laidOutRich_ = richText;
+        laidOut_ = true;
+    }
+    return layout_;
+}
+
+Vec2 UiText::PreferredSize()
+{
+    Engine* engine = Engine::CurrentOrNull();
+    Renderer* renderer = engine ? engine->Get<Renderer>() : nullptr;
+    if (!renderer)
+        return Vec2(0.0f);
+    const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
+    float unitsPerPixel = 1.0f;
+    const TextLayout& layout = LayOut(renderer->text(), canvas ? canvas->ScaleFactor() : 1.0f, unitsPerPixel);
+    return Vec2(layout.Width(), layout.Height()) * unitsPerPixel;
+}
+
+void UiText::DrawUi(UiDrawContext& context)
+{
+    const Color tint = DrawColor(context.alpha);
+    if (fontSize <= 0.0f || tint.a <= 0.0f || context.canvasScale <= 0.0f)
+        return;
+    float unitsPerPixel = 1.0f;
+    const TextLayout& layout = LayOut(context.text, context.canvasScale, unitsPerPixel);
+    const RectTransform& rect = rectTransform();
+    TextPlacement placement;
+    placement.box = rect.LocalRect();
+    placement.unitsPerPixel = unitsPerPixel;
+    placement.horizontal = horizontalAlignment;
+    placement.vertical = verticalAlignment;
+    const Mat4 toScreen = rect.LocalToScreenMatrix();
+    DrawTextLayout(layout, placement, toScreen, color * stateTint, context.alpha, context.batch, context.link);
+    if (showCaret)
+    {
+        float height = 0.0f;
+        const Vec2 at = TextCaretPosition(layout, placement, height);
+        const float width = std::max(2.0f * unitsPerPixel, fontSize * 0.06f);
+        context.batch.AddQuad({}, MakeQuad(toScreen, at, at + Vec2(width, height), Vec2(0.0f), Vec2(1.0f), tint));
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+#include "engine/platform/render_device.hpp"
+#include "engine/render/text_layout.hpp"
+#include "engine/ui/ui_graphic.hpp"
+
+#include <string>
+
+namespace engine {
+
+/// Text in a UI rectangle: aligned inside it, wrapped between words at its width, with
+/// `<color=name>` / `<color=#RRGGBB>` markup (see ParseColorMarkup) unless richText is off.
+class UiText : public UiGraphic
+{
+  public:
+    UiText() = default;
+    explicit UiText(std::string value) : text(std::move(value)) {}
+
+    std::string text;
+    /// Font size in canvas units (reference pixels).
+    float fontSize = 36.0f;
+    bool bold = false;
+    bool richText = true;
+    /// Wraps lines at the rectangle's width; otherwise only "\n" breaks lines.
+    bool wrap = true;
+    HorizontalAlignment horizontalAlignment = HorizontalAlignment::Left;
+    VerticalAlignment verticalAlignment = VerticalAlignment::Top;
+    /// Font file; empty for the engine's font.
+    std::string fontPath;
+    /// Draws a text cursor after the last character (input fields set it while focused).
+    bool showCaret = false;
+
+    /// Size the text takes in canvas units, as laid out for the current output; zero without a renderer.
+    Vec2 PreferredSize();
+
+    void DrawUi(UiDrawContext& context) override;
+
+  private:
+    const TextLayout& LayOut(TextCache& cache, float canvasScale, float& unitsPerPixel);
+
+    TextLayout layout_;
+    std::string laidOutText_;
+    TextStyle laidOutStyle_;
+    float laidOutWrap_ = -1.0f;
+    bool laidOutRich_ = true;
+    bool laidOut_ = false;
+};
+
+} // namespace engine
