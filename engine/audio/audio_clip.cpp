@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <unordered_map>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 // Weak, so a clip nobody holds any more is freed; a later load reads the file again.
 std::unordered_map<std::string, std::weak_ptr<AudioClip::Data>>& Cache()
 {
@@ -42,8 +44,7 @@ AudioClip AudioClip::Load(const std::string& path)
     if (auto found = Cache().find(path); found != Cache().end())
         if (auto data = found->second.lock())
         {
-            if (system != nullptr)
-                system->Prepare(*data);
+            if (system != nullptr) system->Prepare(*data);
             return AudioClip(std::move(data));
         }
 
@@ -56,8 +57,7 @@ AudioClip AudioClip::Load(const std::string& path)
     auto data = std::make_shared<Data>();
     data->path = path;
     const std::optional<double> length = ReadAudioFileLength(path);
-    if (length)
-        data->length = static_cast<float>(*length);
+    if (length) data->length = static_cast<float>(*length);
     if (system != nullptr && system->IsMixing())
     {
         std::string error;

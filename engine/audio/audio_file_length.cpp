@@ -5,9 +5,11 @@
 #include <fstream>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 std::uint32_t U32(const unsigned char* p)
 {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -26,8 +28,7 @@ std::uint64_t U64(const unsigned char* p)
 std::optional<double> WavLength(std::ifstream& file)
 {
     unsigned char header[12];
-    if (!file.read(reinterpret_cast<char*>(header), 12) || std::memcmp(header + 8, "WAVE", 4) != 0)
-        return std::nullopt;
+    if (!file.read(reinterpret_cast<char*>(header), 12) || std::memcmp(header + 8, "WAVE", 4) != 0) return std::nullopt;
     std::uint32_t rate = 0;
     std::uint16_t blockAlign = 0;
     unsigned char chunk[8];
@@ -37,16 +38,14 @@ std::optional<double> WavLength(std::ifstream& file)
         if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16)
         {
             unsigned char format[16];
-            if (!file.read(reinterpret_cast<char*>(format), 16))
-                return std::nullopt;
+            if (!file.read(reinterpret_cast<char*>(format), 16)) return std::nullopt;
             rate = U32(format + 4);
             blockAlign = U16(format + 12);
             file.seekg(size - 16 + (size & 1), std::ios::cur);
         }
         else if (std::memcmp(chunk, "data", 4) == 0)
         {
-            if (rate == 0 || blockAlign == 0)
-                return std::nullopt;
+            if (rate == 0 || blockAlign == 0) return std::nullopt;
             // A writer that never fixed up the size leaves 0xFFFFFFFF; use what the file holds.
             const std::streamoff start = file.tellg();
             file.seekg(0, std::ios::end);
@@ -77,26 +76,21 @@ std::optional<double> OggVorbisLength(std::ifstream& file)
             id = &head[i];
             break;
         }
-    if (id == nullptr)
-        return std::nullopt;
+    if (id == nullptr) return std::nullopt;
     const std::uint32_t rate = U32(id + 12);
-    if (rate == 0)
-        return std::nullopt;
+    if (rate == 0) return std::nullopt;
 
     const std::streamoff tailSize = std::min<std::streamoff>(size, 65536);
     std::vector<unsigned char> tail(static_cast<std::size_t>(tailSize));
     file.seekg(size - tailSize);
-    if (!file.read(reinterpret_cast<char*>(tail.data()), tailSize))
-        return std::nullopt;
-    if (tail.size() < 14)
-        return std::nullopt;
+    if (!file.read(reinterpret_cast<char*>(tail.data()), tailSize)) return std::nullopt;
+    if (tail.size() < 14) return std::nullopt;
     for (std::size_t i = tail.size() - 14;; --i)
     {
         // A page on which no packet ends carries granule -1; the one before it counts.
         if (std::memcmp(&tail[i], "OggS", 4) == 0 && U64(&tail[i + 6]) != ~std::uint64_t{0})
             return static_cast<double>(U64(&tail[i + 6])) / rate;
-        if (i == 0)
-            break;
+        if (i == 0) break;
     }
     return std::nullopt;
 }
@@ -106,16 +100,14 @@ std::optional<double> ReadAudioFileLength(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     char magic[4];
-    if (!file.read(magic, 4))
-        return std::nullopt;
+    if (!file.read(magic, 4)) return std::nullopt;
     file.seekg(0);
     if (std::memcmp(magic, "RIFF", 4) == 0)
     {
         file.seekg(0);
         return WavLength(file);
     }
-    if (std::memcmp(magic, "OggS", 4) == 0)
-        return OggVorbisLength(file);
+    if (std::memcmp(magic, "OggS", 4) == 0) return OggVorbisLength(file);
     return std::nullopt;
 }
 

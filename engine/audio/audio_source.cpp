@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+namespace engine
+{
 
 bool AudioSource::CanPlay(const char* what)
 {
-    if (IsActiveAndEnabled())
-        return true;
+    if (IsActiveAndEnabled()) return true;
     Log::Warning(Format("Cannot {0} on {1}: its audio source is disabled or inactive", what, gameObject().name()));
     return false;
 }
@@ -27,11 +27,9 @@ float AudioSource::FrameSeconds(std::uint64_t startFrame) const
 
 void AudioSource::Play()
 {
-    if (clip.IsEmpty() || !CanPlay("play"))
-        return;
+    if (clip.IsEmpty() || !CanPlay("play")) return;
     AudioSystem* system = AudioSystem::Current();
-    if (system != nullptr)
-        system->Stop(voice_);
+    if (system != nullptr) system->Stop(voice_);
     playingClip_ = clip;
     playing_ = true;
     elapsed_ = 0.0f;
@@ -42,14 +40,12 @@ void AudioSource::Play()
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale)
 {
-    if (oneShot.IsEmpty() || !CanPlay("play a one-shot"))
-        return;
+    if (oneShot.IsEmpty() || !CanPlay("play a one-shot")) return;
     OneShot shot;
     shot.clip = oneShot;
     shot.scale = std::max(volumeScale, 0.0f);
     shot.startFrame = world().time().frameCount;
-    if (AudioSystem* system = AudioSystem::Current())
-        shot.voice = system->Start(oneShot, false, volume_ * shot.scale);
+    if (AudioSystem* system = AudioSystem::Current()) shot.voice = system->Start(oneShot, false, volume_ * shot.scale);
     oneShots_.push_back(std::move(shot));
 }
 
@@ -72,8 +68,7 @@ void AudioSource::SetVolume(float volume)
 {
     volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     AudioSystem* system = AudioSystem::Current();
-    if (system == nullptr)
-        return;
+    if (system == nullptr) return;
     system->SetVolume(voice_, volume_);
     for (const OneShot& shot : oneShots_)
         system->SetVolume(shot.voice, volume_ * shot.scale);
@@ -81,8 +76,7 @@ void AudioSource::SetVolume(float volume)
 
 void AudioSource::OnEnable()
 {
-    if (playOnEnable)
-        Play();
+    if (playOnEnable) Play();
 }
 
 void AudioSource::Update()
@@ -95,8 +89,7 @@ void AudioSource::Update()
         if (length <= 0.0f)
         {
             // A clip of unknown length plays for as long as the output keeps it going.
-            if (!loop && (system == nullptr || !system->IsSounding(voice_)))
-                Stop();
+            if (!loop && (system == nullptr || !system->IsSounding(voice_))) Stop();
         }
         else if (elapsed_ >= length)
         {
@@ -113,8 +106,7 @@ void AudioSource::Update()
             else
             {
                 // A single pass ends by itself; a looping voice (loop switched off) must be cut.
-                if (system != nullptr && voiceLoops_)
-                    system->Stop(voice_);
+                if (system != nullptr && voiceLoops_) system->Stop(voice_);
                 playing_ = false;
                 elapsed_ = 0.0f;
                 voice_ = {};

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 AudioSystem* current = nullptr;
 float masterVolume = 1.0f;
 // Process-wide, so a voice kept from an earlier audio system never matches a channel of a later one.
@@ -32,15 +34,13 @@ void AudioSystem::Open(bool headless)
     previous_ = current;
     current = this;
     mixer_ = SdlMixer::Open(headless);
-    if (mixer_)
-        Log::Info(Format("Sound output: {0}", mixer_->DriverName()));
+    if (mixer_) Log::Info(Format("Sound output: {0}", mixer_->DriverName()));
 }
 
 AudioSystem::~AudioSystem()
 {
     mixer_.reset();
-    if (current == this)
-        current = previous_;
+    if (current == this) current = previous_;
 }
 
 AudioSystem* AudioSystem::Current()
@@ -71,18 +71,15 @@ bool AudioSystem::Prepare(AudioClip::Data& clip, std::string* error)
 {
     if (!mixer_)
     {
-        if (error != nullptr)
-            *error = "no sound output";
+        if (error != nullptr) *error = "no sound output";
         return false;
     }
-    if (clip.sound && clip.generation == mixer_->Generation())
-        return true;
+    if (clip.sound && clip.generation == mixer_->Generation()) return true;
     std::string reason;
     auto sound = mixer_->Decode(clip.path, reason);
     if (!sound)
     {
-        if (error != nullptr)
-            *error = reason;
+        if (error != nullptr) *error = reason;
         return false;
     }
     clip.sound = std::move(sound);
@@ -93,8 +90,7 @@ bool AudioSystem::Prepare(AudioClip::Data& clip, std::string* error)
 
 AudioSystem::Voice AudioSystem::Start(const AudioClip& clip, bool loop, float volume)
 {
-    if (!mixer_ || clip.IsEmpty())
-        return {};
+    if (!mixer_ || clip.IsEmpty()) return {};
     std::string error;
     if (!Prepare(*clip.data(), &error))
     {
@@ -103,8 +99,7 @@ AudioSystem::Voice AudioSystem::Start(const AudioClip& clip, bool loop, float vo
     }
     volume = std::clamp(volume, 0.0f, 1.0f);
     const int channel = mixer_->Play(*clip.data()->sound, loop, volume * masterVolume);
-    if (channel < 0)
-        return {};
+    if (channel < 0) return {};
     if (channel >= static_cast<int>(channelSerial_.size()))
     {
         channelSerial_.resize(channel + 1, 0);
@@ -128,16 +123,14 @@ void AudioSystem::ApplyVolume(int channel)
 
 void AudioSystem::SetVolume(Voice voice, float volume)
 {
-    if (!Owns(voice))
-        return;
+    if (!Owns(voice)) return;
     channelVolume_[voice.channel] = std::clamp(volume, 0.0f, 1.0f);
     ApplyVolume(voice.channel);
 }
 
 void AudioSystem::Stop(Voice voice)
 {
-    if (Owns(voice))
-        mixer_->Halt(voice.channel);
+    if (Owns(voice)) mixer_->Halt(voice.channel);
 }
 
 bool AudioSystem::IsSounding(Voice voice) const

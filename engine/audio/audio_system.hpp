@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 struct EngineConfig;
 class SdlMixer;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace engine
+{
 
 void Input::QueuePointerMove(Vec2 position)
 {
@@ -40,8 +41,7 @@ void Input::QueueTouch(int fingerId, Vec2 position, TouchPhase phase)
 
 void Input::QueueKey(Key key, bool down)
 {
-    if (key == Key::Count)
-        return;
+    if (key == Key::Count) return;
     Event event{};
     event.kind = EventKind::Key;
     event.key = key;
@@ -51,8 +51,7 @@ void Input::QueueKey(Key key, bool down)
 
 void Input::QueueText(const std::string& utf8)
 {
-    if (utf8.empty())
-        return;
+    if (utf8.empty()) return;
     Event event{};
     event.kind = EventKind::Text;
     event.text = utf8;
@@ -68,16 +67,14 @@ Touch* Input::FindTouch(int fingerId)
 void Input::PressPointer(Vec2 position)
 {
     pointer_ = position;
-    if (!pointerHeld_)
-        pointerDown_ = true;
+    if (!pointerHeld_) pointerDown_ = true;
     pointerHeld_ = true;
 }
 
 void Input::ReleasePointer(Vec2 position)
 {
     pointer_ = position;
-    if (pointerHeld_)
-        pointerUp_ = true;
+    if (pointerHeld_) pointerUp_ = true;
     pointerHeld_ = false;
 }
 
@@ -88,8 +85,7 @@ void Input::ApplyTouch(const Event& event)
     if (touch == nullptr || touch->phase == TouchPhase::Ended || touch->phase == TouchPhase::Canceled)
     {
         // A finger that was not down (or a lost Began) starts a new touch here.
-        if (touch != nullptr)
-            touches_.erase(touches_.begin() + (touch - touches_.data()));
+        if (touch != nullptr) touches_.erase(touches_.begin() + (touch - touches_.data()));
         touches_.push_back(Touch{event.fingerId, event.position, TouchPhase::Began});
         touch = &touches_.back();
         if (primaryFinger_ < 0 && touches_.size() == 1)
@@ -97,8 +93,7 @@ void Input::ApplyTouch(const Event& event)
             primaryFinger_ = event.fingerId;
             PressPointer(event.position);
         }
-        if (!ends)
-            return;
+        if (!ends) return;
     }
 
     touch->position = event.position;
@@ -118,10 +113,8 @@ void Input::ApplyTouch(const Event& event)
         }
         return;
     }
-    if (event.phase == TouchPhase::Moved && touch->phase != TouchPhase::Began)
-        touch->phase = TouchPhase::Moved;
-    if (primary)
-        pointer_ = event.position;
+    if (event.phase == TouchPhase::Moved && touch->phase != TouchPhase::Began) touch->phase = TouchPhase::Moved;
+    if (primary) pointer_ = event.position;
 }
 
 void Input::BeginFrame(Engine& /*engine*/)
@@ -136,12 +129,12 @@ void Input::BeginFrame(Engine& /*engine*/)
     typed_.clear();
 
     // Ended touches last one frame; the rest stand still until an event says otherwise.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& touch : touches_)
         touch.phase = TouchPhase::Stationary;
     for (int fingerId : deferredTouchEnds_)
-        if (Touch* touch = FindTouch(fingerId))
-            touch->phase = TouchPhase::Ended;
+        if (Touch* touch = FindTouch(fingerId)) touch->phase = TouchPhase::Ended;
     deferredTouchEnds_.clear();
 
     // Handlers may queue more input while this frame runs; that waits for the next frame.
@@ -165,10 +158,8 @@ void Input::BeginFrame(Engine& /*engine*/)
             break;
         case EventKind::Key: {
             KeyState& key = keys_[Index(event.key)];
-            if (event.down && !key.held)
-                key.down = true;
-            if (!event.down && key.held)
-                key.up = true;
+            if (event.down && !key.held) key.down = true;
+            if (!event.down && key.held) key.up = true;
             key.held = event.down;
             break;
         }

@@ -6,14 +6,13 @@
 #include "tests/support/headless_engine.hpp"
 #include "tests/support/temp_dir.hpp"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -21,7 +20,8 @@
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace {
+namespace
+{
 
 constexpr std::uintmax_t kBytesPerSecond = 44100 * 2 * 2; // the mixer's stereo 16-bit output
 
@@ -66,8 +66,7 @@ class ScopedEnv
   public:
     ScopedEnv(const char* name, const std::string& value) : name_(name)
     {
-        if (const char* old = std::getenv(name))
-            old_ = old;
+        if (const char* old = std::getenv(name)) old_ = old;
         ::setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv()
@@ -113,8 +112,7 @@ class DiskOutput : public ::testing::Test
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (Written() < bytes)
         {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
+            if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return true;

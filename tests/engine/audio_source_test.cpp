@@ -7,18 +7,18 @@
 #include "tests/support/headless_engine.hpp"
 #include "tests/support/temp_dir.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace {
+namespace
+{
 
 void Put32(std::ofstream& out, std::uint32_t v)
 {
@@ -167,8 +167,7 @@ class Starter : public Component
   protected:
     void Update() override
     {
-        if (go && target)
-            target->Play();
+        if (go && target) target->Play();
         go = false;
     }
 };

@@ -8,7 +8,8 @@
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace {
+namespace
+{
 
 class InputTest : public ::testing::Test
 {
@@ -251,8 +252,7 @@ class PointerReader : public Component
     void Update() override
     {
         Input* input = Engine::Current().Get<Input>();
-        if (input->PointerWentDown())
-            ++downFrames;
+        if (input->PointerWentDown()) ++downFrames;
         if (!queued)
         {
             input->QueueKey(Key::Enter, true);

@@ -7,16 +7,16 @@
 #include "tests/support/headless_engine.hpp"
 #include "tests/support/temp_dir.hpp"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <csignal>
+#include <gtest/gtest.h>
 
 using namespace engine;
 using test_support::HeadlessEngine;
 namespace inject = engine::SdlEventInjector;
 
-namespace {
+namespace
+{
 
 EngineConfig Sized(int width, int height)
 {
@@ -138,9 +138,9 @@ TEST_F(BackendTest, KeysMapByScancode)
         const char* sdlName;
         Key key;
     };
-    const Case cases[] = {{"Left", Key::Left},          {"Right", Key::Right},   {"Up", Key::Up},
-                          {"Down", Key::Down},          {"Space", Key::Space},   {"Return", Key::Enter},
-                          {"Keypad Enter", Key::Enter}, {"Escape", Key::Escape}, {"AC Back", Key::Escape},
+    const Case cases[] = {{"Left", Key::Left},           {"Right", Key::Right},   {"Up", Key::Up},
+                          {"Down", Key::Down},           {"Space", Key::Space},   {"Return", Key::Enter},
+                          {"Keypad Enter", Key::Enter},  {"Escape", Key::Escape}, {"AC Back", Key::Escape},
                           {"Backspace", Key::Backspace}, {"Tab", Key::Tab}};
     for (const Case& c : cases)
     {
@@ -187,7 +187,9 @@ TEST_F(BackendTest, QuitEventRequestsAQuit)
 
 TEST_F(BackendTest, InterruptSignalRequestsAQuit)
 {
-    struct sigaction current{};
+    struct sigaction current
+    {
+    };
     ASSERT_EQ(sigaction(SIGINT, nullptr, &current), 0);
     ASSERT_NE(current.sa_handler, SIG_DFL) << "SDL should be handling SIGINT while the backend runs";
     std::raise(SIGINT);

@@ -2,14 +2,14 @@
 #include "engine/platform/sdl/sdl_render_device.hpp"
 #include "tests/support/temp_dir.hpp"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace engine;
 
-namespace {
+namespace
+{
 
 Image SolidImage(int width, int height, std::array<std::uint8_t, 4> rgba)
 {

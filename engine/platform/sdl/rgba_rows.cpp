@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-namespace engine {
+namespace engine
+{
 
 Image CopyRgbaRows(const void* pixels, int width, int height, int pitch)
 {
     Image image;
-    if (pixels == nullptr || width <= 0 || height <= 0)
-        return image;
+    if (pixels == nullptr || width <= 0 || height <= 0) return image;
     image.width = width;
     image.height = height;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;

@@ -8,13 +8,14 @@
 #include "engine/platform/sdl/sdl_render_device.hpp"
 
 #include <SDL.h>
-
 #include <map>
 #include <optional>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 std::optional<Key> KeyFromScancode(SDL_Scancode code)
 {
     switch (code)
@@ -58,12 +59,10 @@ struct SdlBackend::Impl
 
     int FingerId(SDL_FingerID finger, bool allocate)
     {
-        if (auto found = fingers.find(finger); found != fingers.end())
-            return found->second;
-        if (!allocate)
-            return -1;
+        if (auto found = fingers.find(finger); found != fingers.end()) return found->second;
+        if (!allocate) return -1;
         int id = 0;
-        for (bool taken = true; taken; )
+        for (bool taken = true; taken;)
         {
             taken = false;
             for (const auto& [sdlId, small] : fingers)
@@ -98,8 +97,7 @@ struct SdlBackend::Impl
             engine.RequestQuit();
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.windowID != device->WindowId())
-                break;
+            if (event.window.windowID != device->WindowId()) break;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 device->RefreshViewport();
             else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
@@ -126,15 +124,12 @@ struct SdlBackend::Impl
         case SDL_FINGERUP: {
             const bool down = event.type == SDL_FINGERDOWN;
             const int id = FingerId(event.tfinger.fingerId, down);
-            if (id < 0)
-                break;
+            if (id < 0) break;
             const TouchPhase phase = down                             ? TouchPhase::Began
                                      : event.type == SDL_FINGERMOTION ? TouchPhase::Moved
                                                                       : TouchPhase::Ended;
-            if (input != nullptr)
-                input->QueueTouch(id, FromNormalised(event.tfinger.x, event.tfinger.y), phase);
-            if (phase == TouchPhase::Ended)
-                fingers.erase(event.tfinger.fingerId);
+            if (input != nullptr) input->QueueTouch(id, FromNormalised(event.tfinger.x, event.tfinger.y), phase);
+            if (phase == TouchPhase::Ended) fingers.erase(event.tfinger.fingerId);
             break;
         }
         case SDL_KEYDOWN:
@@ -144,8 +139,7 @@ struct SdlBackend::Impl
                     input->QueueKey(*key, event.type == SDL_KEYDOWN);
             break;
         case SDL_TEXTINPUT:
-            if (input != nullptr)
-                input->QueueText(event.text.text);
+            if (input != nullptr) input->QueueText(event.text.text);
             break;
         default:
             break;
@@ -176,12 +170,11 @@ SdlBackend::SdlBackend(const EngineConfig& config) : impl_(std::make_unique<Impl
     if (!impl_->device)
     {
         // Keep a frame to draw into so callers need no null checks; the error is already logged.
-        impl_->device = SdlRenderDevice::CreateHeadless(config.width > 0 ? config.width : 1,
-                                                        config.height > 0 ? config.height : 1);
+        impl_->device =
+            SdlRenderDevice::CreateHeadless(config.width > 0 ? config.width : 1, config.height > 0 ? config.height : 1);
         impl_->ok = false;
     }
-    if (!impl_->device)
-        Log::Error("No render device could be created");
+    if (!impl_->device) Log::Error("No render device could be created");
 }
 
 SdlBackend::~SdlBackend() = default;
@@ -214,8 +207,7 @@ bool SdlBackend::SaveFrame(const std::string& path)
 
 void SdlBackend::BeginFrame(Engine& engine)
 {
-    if (!impl_->video->Ok())
-        return;
+    if (!impl_->video->Ok()) return;
     Input* input = engine.Get<Input>();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)

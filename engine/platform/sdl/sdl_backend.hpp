@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-namespace engine {
+namespace engine
+{
 
 struct EngineConfig;
 

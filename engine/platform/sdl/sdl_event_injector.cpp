@@ -1,13 +1,14 @@
 #include "engine/platform/sdl/sdl_event_injector.hpp"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cstring>
 
-namespace engine::SdlEventInjector {
+namespace engine::SdlEventInjector
+{
 
-namespace {
+namespace
+{
 Uint32 FocusWindowId()
 {
     SDL_Window* window = SDL_GetKeyboardFocus();
@@ -65,8 +66,7 @@ void Finger(long long fingerId, float x, float y, int phase)
 bool KeyByName(const std::string& name, bool down, bool repeat)
 {
     const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
-    if (code == SDL_SCANCODE_UNKNOWN)
-        return false;
+    if (code == SDL_SCANCODE_UNKNOWN) return false;
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.windowID = FocusWindowId();

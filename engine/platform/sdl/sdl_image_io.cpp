@@ -7,17 +7,17 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <algorithm>
 #include <cctype>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 bool HasSvgExtension(const std::string& path)
 {
-    if (path.size() < 4)
-        return false;
+    if (path.size() < 4) return false;
     std::string ext = path.substr(path.size() - 4);
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext == ".svg";
@@ -28,8 +28,7 @@ Image ImageFromSurface(SDL_Surface* surface)
 {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
-    if (rgba == nullptr)
-        return {};
+    if (rgba == nullptr) return {};
     SDL_LockSurface(rgba);
     Image image = CopyRgbaRows(rgba->pixels, rgba->w, rgba->h, rgba->pitch);
     SDL_UnlockSurface(rgba);
@@ -58,8 +57,7 @@ Image LoadImageFile(const std::string& path, int svgWidth)
         return {};
     }
     Image image = ImageFromSurface(surface);
-    if (image.IsEmpty())
-        Log::Warning(Format("Picture {0} is empty", path));
+    if (image.IsEmpty()) Log::Warning(Format("Picture {0} is empty", path));
     return image;
 }
 
@@ -71,9 +69,9 @@ bool SavePng(const Image& image, const std::string& path)
         return false;
     }
     // SDL only reads the pixels here, the cast drops const for its API.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()),
-                                                              image.width, image.height, 32, image.width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr)
     {
         Log::Warning(Format("Cannot save {0}: {1}", path, SDL_GetError()));
@@ -81,8 +79,7 @@ bool SavePng(const Image& image, const std::string& path)
     }
     const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
     SDL_FreeSurface(surface);
-    if (!saved)
-        Log::Warning(Format("Cannot save {0}: {1}", path, IMG_GetError()));
+    if (!saved) Log::Warning(Format("Cannot save {0}: {1}", path, IMG_GetError()));
     return saved;
 }
 

@@ -6,12 +6,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-
 #include <cstdlib>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 int coreHolders = 0;
 
 bool AcquireCore(std::string& error)
@@ -85,17 +86,14 @@ SdlLibrary::~SdlLibrary()
     if (ok_)
     {
         const Uint32 flag = SubsystemFlag(part_);
-        if (flag != 0)
-            SDL_QuitSubSystem(flag);
+        if (flag != 0) SDL_QuitSubSystem(flag);
     }
-    if (coreHeld_)
-        ReleaseCore();
+    if (coreHeld_) ReleaseCore();
 }
 
 void SdlLibrary::SetDefaultEnv(const char* name, const char* value)
 {
-    if (std::getenv(name) == nullptr)
-        ::setenv(name, value, 0);
+    if (std::getenv(name) == nullptr) ::setenv(name, value, 0);
 }
 
 } // namespace engine

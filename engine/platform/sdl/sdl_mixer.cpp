@@ -6,13 +6,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 constexpr int kInitialChannels = 16;
 constexpr int kFrequency = 44100;
 constexpr int kChunkFrames = 1024;
@@ -66,8 +67,7 @@ struct SdlMixer::Library
 
 std::unique_ptr<SdlMixer> SdlMixer::Open(bool headless)
 {
-    if (headless)
-        SdlLibrary::SetDefaultEnv("SDL_AUDIODRIVER", "dummy");
+    if (headless) SdlLibrary::SetDefaultEnv("SDL_AUDIODRIVER", "dummy");
     std::unique_ptr<SdlMixer> mixer(new SdlMixer());
     auto library = std::make_unique<Library>();
     std::string error;
@@ -126,14 +126,12 @@ int SdlMixer::Play(const Sound& sound, bool loop, float volume)
 {
     int channel = -1;
     for (int c = 0; c < channels_ && channel < 0; ++c)
-        if (Mix_Playing(c) == 0)
-            channel = c;
+        if (Mix_Playing(c) == 0) channel = c;
     if (channel < 0)
     {
         channel = channels_;
         channels_ = Mix_AllocateChannels(channels_ * 2);
-        if (channel >= channels_)
-            return -1;
+        if (channel >= channels_) return -1;
     }
     // The volume is set first so the start of the sound is not mixed at an old channel volume.
     Mix_Volume(channel, MixVolume(volume));
@@ -147,14 +145,12 @@ int SdlMixer::Play(const Sound& sound, bool loop, float volume)
 
 void SdlMixer::SetVolume(int channel, float volume)
 {
-    if (channel >= 0 && channel < channels_)
-        Mix_Volume(channel, MixVolume(volume));
+    if (channel >= 0 && channel < channels_) Mix_Volume(channel, MixVolume(volume));
 }
 
 void SdlMixer::Halt(int channel)
 {
-    if (channel >= 0 && channel < channels_)
-        Mix_HaltChannel(channel);
+    if (channel >= 0 && channel < channels_) Mix_HaltChannel(channel);
 }
 
 bool SdlMixer::IsPlaying(int channel) const

@@ -7,15 +7,16 @@
 #include "engine/platform/sdl/sdl_text_renderer.hpp"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 Uint8 ToByte(float channel)
 {
     return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
@@ -45,18 +46,14 @@ struct SdlRenderDevice::Impl
         text.reset();
         for (auto& [id, texture] : textures)
             SDL_DestroyTexture(texture);
-        if (renderer != nullptr)
-            SDL_DestroyRenderer(renderer);
-        if (target != nullptr)
-            SDL_FreeSurface(target);
-        if (window != nullptr)
-            SDL_DestroyWindow(window);
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (target != nullptr) SDL_FreeSurface(target);
+        if (window != nullptr) SDL_DestroyWindow(window);
     }
 
     SdlTextRenderer& Text()
     {
-        if (!text)
-            text = std::make_unique<SdlTextRenderer>();
+        if (!text) text = std::make_unique<SdlTextRenderer>();
         return *text;
     }
 
@@ -64,8 +61,7 @@ struct SdlRenderDevice::Impl
     {
         int w = 0;
         int h = 0;
-        if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
-            return;
+        if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return;
         viewport = {0, 0, w, h};
         if (window != nullptr)
         {
@@ -92,8 +88,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateHeadless(int width, int 
         return nullptr;
     }
     auto impl = std::make_unique<Impl>(SdlLibrary::Part::Core);
-    if (!impl->library.Ok())
-        return nullptr;
+    if (!impl->library.Ok()) return nullptr;
     impl->target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (impl->target == nullptr)
     {
@@ -121,8 +116,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateWindowed(const std::stri
         return nullptr;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 1),
                                     std::max(height, 1), flags);
     if (impl->window == nullptr)
@@ -159,8 +153,8 @@ TextureId SdlRenderDevice::CreateTexture(const Image& image)
         Log::Warning("Cannot make a texture of an empty picture");
         return {};
     }
-    SDL_Texture* texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             image.width, image.height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (texture == nullptr)
     {
         Log::Warning(Format("Cannot create a {0}x{1} texture: {2}", image.width, image.height, SDL_GetError()));
@@ -177,8 +171,7 @@ TextureId SdlRenderDevice::CreateTexture(const Image& image)
 void SdlRenderDevice::DestroyTexture(TextureId texture)
 {
     auto found = impl_->textures.find(texture.value);
-    if (found == impl_->textures.end())
-        return;
+    if (found == impl_->textures.end()) return;
     SDL_DestroyTexture(found->second);
     impl_->textures.erase(found);
 }
@@ -191,14 +184,12 @@ void SdlRenderDevice::Clear(Color color)
 
 void SdlRenderDevice::DrawTriangles(TextureId texture, std::span<const Vertex> vertices, std::span<const int> indices)
 {
-    if (vertices.empty())
-        return;
+    if (vertices.empty()) return;
     SDL_Texture* sdlTexture = nullptr;
     if (texture)
     {
         auto found = impl_->textures.find(texture.value);
-        if (found == impl_->textures.end())
-            return; // a destroyed texture draws nothing rather than a white shape
+        if (found == impl_->textures.end()) return; // a destroyed texture draws nothing rather than a white shape
         sdlTexture = found->second;
     }
     const int count = static_cast<int>(vertices.size());
@@ -257,8 +248,7 @@ void SdlRenderDevice::MeasureText(const std::string& utf8, const TextStyle& styl
 Image SdlRenderDevice::ReadPixels()
 {
     const PixelRect size = impl_->viewport;
-    if (size.width <= 0 || size.height <= 0)
-        return {};
+    if (size.width <= 0 || size.height <= 0) return {};
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.width) * size.height * 4);
     const SDL_Rect all{0, 0, size.width, size.height};
     if (SDL_RenderReadPixels(impl_->renderer, &all, SDL_PIXELFORMAT_RGBA32, pixels.data(), size.width * 4) != 0)
@@ -280,8 +270,7 @@ bool SdlRenderDevice::IsHeadless() const
 
 void SdlRenderDevice::Present()
 {
-    if (impl_->window != nullptr)
-        SDL_RenderPresent(impl_->renderer);
+    if (impl_->window != nullptr) SDL_RenderPresent(impl_->renderer);
 }
 
 void SdlRenderDevice::RefreshViewport()

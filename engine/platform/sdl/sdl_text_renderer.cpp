@@ -6,14 +6,15 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <map>
 #include <set>
 #include <tuple>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 #ifndef CHALICE_FONT_PATH
 #define CHALICE_FONT_PATH "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 #endif
@@ -48,10 +49,8 @@ struct SdlTextRenderer::Impl
             synthesiseBold = false;
         }
         const FontKey key{path, size, style.bold};
-        if (auto found = fonts.find(key); found != fonts.end())
-            return found->second;
-        if (missing.contains(key))
-            return nullptr;
+        if (auto found = fonts.find(key); found != fonts.end()) return found->second;
+        if (missing.contains(key)) return nullptr;
         TTF_Font* font = TTF_OpenFont(path.c_str(), size);
         if (font == nullptr)
         {
@@ -59,8 +58,7 @@ struct SdlTextRenderer::Impl
             missing.insert(key);
             return nullptr;
         }
-        if (synthesiseBold)
-            TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+        if (synthesiseBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
         fonts.emplace(key, font);
         return font;
     }
@@ -72,11 +70,9 @@ SdlTextRenderer::~SdlTextRenderer() = default;
 
 Image SdlTextRenderer::Render(const std::string& utf8, const TextStyle& style)
 {
-    if (utf8.empty())
-        return {};
+    if (utf8.empty()) return {};
     TTF_Font* font = impl_->Font(style);
-    if (font == nullptr)
-        return {};
+    if (font == nullptr) return {};
     SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
     if (glyphs == nullptr)
     {
@@ -85,8 +81,7 @@ Image SdlTextRenderer::Render(const std::string& utf8, const TextStyle& style)
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(glyphs);
-    if (rgba == nullptr)
-        return {};
+    if (rgba == nullptr) return {};
     SDL_LockSurface(rgba);
     Image image = CopyRgbaRows(rgba->pixels, rgba->w, rgba->h, rgba->pitch);
     SDL_UnlockSurface(rgba);
@@ -99,11 +94,9 @@ void SdlTextRenderer::Measure(const std::string& utf8, const TextStyle& style, i
     width = 0;
     height = 0;
     TTF_Font* font = impl_->Font(style);
-    if (font == nullptr)
-        return;
+    if (font == nullptr) return;
     height = TTF_FontHeight(font);
-    if (utf8.empty())
-        return;
+    if (utf8.empty()) return;
     int w = 0;
     int h = 0;
     if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) == 0)
