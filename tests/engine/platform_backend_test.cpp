@@ -4,6 +4,7 @@
 #include "engine/platform/sdl/sdl_backend.hpp"
 #include "engine/platform/sdl/sdl_event_injector.hpp"
 #include "engine/platform/sdl/sdl_library.hpp"
+#include "engine/platform/sdl/sdl_render_device.hpp"
 #include "tests/support/headless_engine.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -236,8 +237,9 @@ TEST(BackendLifetime, EventsLeftInTheQueueDoNotLeakIntoTheNextEngine)
 
 TEST(BackendWindowed, OpensAWindowAndDrawsIntoIt)
 {
-    // Without a display the dummy video driver still gives a window to draw into.
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // Without a display the dummy video driver still gives a window to draw into (and, unlike the
+    // offscreen driver, one whose drawing surface follows a resize).
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     EngineConfig config;
     config.width = 200;
     config.height = 120;
@@ -253,6 +255,17 @@ TEST(BackendWindowed, OpensAWindowAndDrawsIntoIt)
     ASSERT_FALSE(frame.IsEmpty());
     EXPECT_EQ(frame.Pixel(100, 60)[0], 255);
     engine.Step(1.0f / 60.0f);
+
+    auto* sdlDevice = dynamic_cast<SdlRenderDevice*>(&backend.device());
+    ASSERT_NE(sdlDevice, nullptr);
+    ASSERT_TRUE(inject::ResizeWindow(sdlDevice->WindowId(), 300, 160));
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(backend.device().Viewport().width, 300);
+    EXPECT_EQ(backend.device().Viewport().height, 160);
+    backend.device().Clear(Colors::Green);
+    const Image resized = backend.device().ReadPixels();
+    ASSERT_EQ(resized.width, 300);
+    EXPECT_EQ(resized.Pixel(290, 150)[1], 255);
 }
 
 } // namespace

@@ -95,4 +95,12 @@ void Quit()
     SDL_PushEvent(&event);
 }
 
+bool ResizeWindow(unsigned windowId, int width, int height)
+{
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (window == nullptr) return false;
+    SDL_SetWindowSize(window, width, height);
+    return true;
+}
+
 } // namespace engine::SdlEventInjector

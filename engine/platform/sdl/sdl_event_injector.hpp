@@ -21,6 +21,8 @@ bool KeyByName(const std::string& name, bool down, bool repeat = false);
 /// Up to 31 bytes of UTF-8, as one SDL text event carries.
 void Text(const std::string& utf8);
 void Quit();
+/// Resizes a window as a user dragging its border would; false for an unknown window.
+bool ResizeWindow(unsigned windowId, int width, int height);
 
 } // namespace SdlEventInjector
 } // namespace engine
