@@ -2,8 +2,10 @@
 
 #include "server/crypto/secure_random.hpp"
 
+#include <argon2.h>
 #include <sodium.h>
 
+#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -36,24 +38,28 @@ PasswordHasher::PasswordHasher(int parallelHashes)
     dummyHash_ = Hash(SecureRandom::NewToken());
 }
 
+// libargon2 rather than libsodium's copy: libsodium maps fresh memory for every hash, and the page
+// faults of many parallel logins made each one several times slower; malloc reuses the blocks.
 std::string PasswordHasher::Hash(std::string_view password)
 {
-    std::vector<char> encoded(crypto_pwhash_STRBYTES);
+    std::array<unsigned char, kSaltBytes> salt{};
+    randombytes_buf(salt.data(), salt.size());
+    const std::size_t length = argon2_encodedlen(kOpsLimit, kMemLimitKiB, kLanes, kSaltBytes, kHashBytes, Argon2_id);
+    std::vector<char> encoded(length + 1, '\0');
     SlotGuard guard(*slots_);
-    if (crypto_pwhash_str_alg(encoded.data(), password.data(), password.size(), kOpsLimit, kMemLimitBytes,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0)
-        throw std::runtime_error("password hashing ran out of memory");
+    const int rc = argon2id_hash_encoded(kOpsLimit, kMemLimitKiB, kLanes, password.data(), password.size(), salt.data(),
+                                         salt.size(), kHashBytes, encoded.data(), encoded.size());
+    if (rc != ARGON2_OK)
+        throw std::runtime_error(std::string("password hashing failed: ") + argon2_error_message(rc));
     return std::string(encoded.data());
 }
 
 bool PasswordHasher::Verify(const std::string &encodedHash, std::string_view password)
 {
-    if (encodedHash.size() >= crypto_pwhash_STRBYTES)
+    if (encodedHash.rfind("$argon2id$", 0) != 0)
         return false;
-    std::vector<char> encoded(crypto_pwhash_STRBYTES, '\0');
-    encodedHash.copy(encoded.data(), encodedHash.size());
     SlotGuard guard(*slots_);
-    return crypto_pwhash_str_verify(encoded.data(), password.data(), password.size()) == 0;
+    return argon2id_verify(encodedHash.c_str(), password.data(), password.size()) == ARGON2_OK;
 }
 
 void PasswordHasher::VerifyDummy(std::string_view password)

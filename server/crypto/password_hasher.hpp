@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <semaphore>
 #include <string>
@@ -8,13 +9,16 @@
 namespace portal_server
 {
 
-/// Argon2id password hashes (libsodium's encoded form, which carries its own salt and costs).
+/// Argon2id password hashes in the standard "$argon2id$v=19$m=...,t=...,p=...$salt$hash" form.
 /// The number of hashes computed at once is bounded so that a burst of logins cannot exhaust memory.
 class PasswordHasher
 {
   public:
-    static constexpr unsigned long long kOpsLimit = 2;
-    static constexpr std::size_t kMemLimitBytes = 19u * 1024u * 1024u;
+    static constexpr std::uint32_t kOpsLimit = 2;
+    static constexpr std::uint32_t kMemLimitKiB = 19u * 1024u;
+    static constexpr std::uint32_t kLanes = 1;
+    static constexpr std::size_t kSaltBytes = 16;
+    static constexpr std::size_t kHashBytes = 32;
 
     explicit PasswordHasher(int parallelHashes);
 

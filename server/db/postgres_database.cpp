@@ -137,13 +137,14 @@ class PostgresConnection final : public DbSession
                              : std::holds_alternative<std::string>(value) ? kTextOid
                                                                           : Oid{0};
             types.push_back(type);
-            key += '\x1f';
-            key += std::to_string(type);
+            // One letter per parameter type: the same text may be prepared for different types.
+            key += type == kInt8Oid ? "\x1fi" : type == kTextOid ? "\x1ft" : "\x1fn";
         }
         auto found = statements_.find(key);
         if (found == statements_.end())
         {
-            const std::string name = "s" + std::to_string(statements_.size() + 1);
+            std::string name = std::to_string(statements_.size() + 1);
+            name.insert(name.begin(), 's');
             Result prepared(PQprepare(connection_, name.c_str(), std::string(sql).c_str(),
                                       static_cast<int>(params.size()), types.data()));
             Check(prepared.get(), PGRES_COMMAND_OK);

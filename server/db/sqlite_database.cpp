@@ -52,6 +52,11 @@ class SqliteConnection final : public DbSession
         }
     }
 
+    bool InTransaction() const
+    {
+        return sqlite3_get_autocommit(db_) == 0;
+    }
+
     DbRows Query(std::string_view sql, const DbParams &params) override
     {
         DbRows rows;
@@ -215,19 +220,64 @@ void SqliteDatabase::Read(const std::function<void(DbSession &)> &work)
 
 void SqliteDatabase::Write(const std::function<void(DbSession &)> &work)
 {
-    std::lock_guard lock(writerMutex_);
+    WriteJob job;
+    job.work = &work;
+    std::unique_lock lock(writeQueueMutex_);
+    writeQueue_.push_back(&job);
+    while (!job.done)
+    {
+        if (committing_)
+        {
+            writeDone_.wait(lock);
+            continue;
+        }
+        // Nobody commits: this thread takes everything queued so far, its own job included.
+        committing_ = true;
+        std::vector<WriteJob *> batch(writeQueue_.begin(), writeQueue_.end());
+        writeQueue_.clear();
+        lock.unlock();
+        CommitBatch(batch);
+        lock.lock();
+        for (WriteJob *done : batch)
+            done->done = true;
+        committing_ = false;
+        writeDone_.notify_all();
+    }
+    if (job.error)
+        std::rethrow_exception(job.error);
+}
+
+void SqliteDatabase::CommitBatch(const std::vector<WriteJob *> &batch)
+{
     for (int attempt = 1;; ++attempt)
     {
         try
         {
             writer_->RunScript("BEGIN IMMEDIATE");
-            try
+            for (WriteJob *job : batch)
             {
-                work(*writer_);
-                writer_->RunScript("COMMIT");
-                return;
+                job->error = nullptr;
+                writer_->RunScript("SAVEPOINT job");
+                try
+                {
+                    (*job->work)(*writer_);
+                    writer_->RunScript("RELEASE job");
+                }
+                catch (...)
+                {
+                    job->error = std::current_exception();
+                    if (!writer_->InTransaction())
+                        throw DbError("sqlite rolled back the whole transaction");
+                    writer_->RunScript("ROLLBACK TO job");
+                    writer_->RunScript("RELEASE job");
+                }
             }
-            catch (...)
+            writer_->RunScript("COMMIT");
+            return;
+        }
+        catch (const DbError &error)
+        {
+            if (writer_->InTransaction())
             {
                 try
                 {
@@ -235,15 +285,14 @@ void SqliteDatabase::Write(const std::function<void(DbSession &)> &work)
                 }
                 catch (const DbError &)
                 {
-                    // A failed COMMIT may already have rolled back.
                 }
-                throw;
             }
-        }
-        catch (const DbError &error)
-        {
             if (!error.Transient() || attempt >= 5)
-                throw;
+            {
+                for (WriteJob *job : batch)
+                    job->error = std::make_exception_ptr(error);
+                return;
+            }
         }
     }
 }

@@ -3,24 +3,46 @@
 #include "server/log/server_log.hpp"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <stdexcept>
 
 namespace portal_server
 {
 
+namespace
+{
+
+/// Gives access to the listening socket, whose backlog the library fixes at 5: a burst of new
+/// connections (a load balancer's pool, a busy minute) would overflow it, and every dropped SYN
+/// costs its client a one-second retransmission.
+template <class Base> class WideBacklogServer : public Base
+{
+  public:
+    using Base::Base;
+    void WidenBacklog()
+    {
+        ::listen(this->svr_sock_, SOMAXCONN);
+    }
+};
+
+using PlainServer = WideBacklogServer<httplib::Server>;
+using TlsServer = WideBacklogServer<httplib::SSLServer>;
+
+} // namespace
+
 PortalHttpServer::PortalHttpServer(PortalService &service, HttpSettings settings)
     : service_(service), settings_(std::move(settings))
 {
     if (UsesTls())
     {
-        server_ = std::make_unique<httplib::SSLServer>(settings_.tlsCertificate.c_str(), settings_.tlsKey.c_str());
+        server_ = std::make_unique<TlsServer>(settings_.tlsCertificate.c_str(), settings_.tlsKey.c_str());
         if (!server_->is_valid())
             throw std::runtime_error("cannot load the TLS certificate or key");
     }
     else
     {
-        server_ = std::make_unique<httplib::Server>();
+        server_ = std::make_unique<PlainServer>();
     }
     const auto threads = static_cast<std::size_t>(settings_.threads < 1 ? 1 : settings_.threads);
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
@@ -85,6 +107,10 @@ int PortalHttpServer::Bind()
         port = -1;
     if (port <= 0)
         throw std::runtime_error("cannot listen on " + settings_.host + ":" + std::to_string(settings_.port));
+    if (UsesTls())
+        static_cast<TlsServer &>(*server_).WidenBacklog();
+    else
+        static_cast<PlainServer &>(*server_).WidenBacklog();
     return port;
 }
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace portal_test
 {
 namespace
@@ -100,6 +103,47 @@ TEST_F(ServiceRulesTest, TheLockOutGrowsWithEachFailureAfterTheTenth)
     for (int attempt = 0; attempt < 9; ++attempt)
         ASSERT_EQ(Login(token, "wrong"), "fail");
     EXPECT_EQ(Login(token, "tajné"), "success");
+}
+
+TEST(SqliteGroupCommit, AFailingWriteIsRolledBackAloneWhileOthersCommit)
+{
+    TempFolder folder;
+    const auto database = OpenDatabase("sqlite:" + (folder.Path() / "group.db").string(), 2);
+    database->Write([](DbSession &session) { session.Execute("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)"); });
+    constexpr int kThreads = 32;
+    constexpr int kWritesPerThread = 20;
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread)
+        threads.emplace_back([&, thread] {
+            for (int write = 0; write < kWritesPerThread; ++write)
+            {
+                const std::int64_t key = thread * 1000 + write;
+                try
+                {
+                    database->Write([&](DbSession &session) {
+                        session.Execute("INSERT INTO t (k, v) VALUES ($1, $2)", {key, std::string("kept")});
+                        if (key % 3 == 0)
+                            throw std::runtime_error("refused");
+                    });
+                }
+                catch (const std::runtime_error &)
+                {
+                    ++refused;
+                }
+            }
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    std::int64_t rows = 0;
+    std::int64_t refusedRows = 0;
+    database->Read([&](DbSession &session) {
+        rows = session.Query("SELECT count(*) FROM t").at(0).Integer(0);
+        refusedRows = session.Query("SELECT count(*) FROM t WHERE k % 3 = 0").at(0).Integer(0);
+    });
+    EXPECT_EQ(refusedRows, 0);
+    EXPECT_EQ(rows + refused, kThreads * kWritesPerThread);
+    EXPECT_GT(refused, 0);
 }
 
 TEST(CounterSignature, CombinesSigningValueAndTicketWithWrapping)
