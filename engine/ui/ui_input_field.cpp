@@ -88,6 +88,8 @@ void UiInputField::OnSelect()
         focused_ = true;
         RefreshDisplay();
     }
+    else if (EventSystem* events = EventSystem::Current(); events && events->Selected() == &gameObject())
+        events->SetSelected(nullptr); // so that a click once it is interactable selects it afresh
 }
 
 void UiInputField::OnDeselect()
