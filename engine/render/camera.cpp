@@ -14,6 +14,7 @@ std::vector<Camera*>& Registry()
     static std::vector<Camera*> cameras;
     return cameras;
 }
+std::uint64_t nextCreationOrder = 1;
 
 bool InCurrentWorld(const Camera& camera)
 {
@@ -22,12 +23,24 @@ bool InCurrentWorld(const Camera& camera)
 }
 } // namespace
 
-Camera::Camera()
-{
-    Registry().push_back(this);
-}
+Camera::Camera() : creationOrder_(nextCreationOrder++) {}
 
 Camera::~Camera()
+{
+    std::erase(Registry(), this);
+}
+
+void Camera::OnEnable()
+{
+    auto& cameras = Registry();
+    if (std::find(cameras.begin(), cameras.end(), this) != cameras.end())
+        return;
+    const auto later = std::find_if(cameras.begin(), cameras.end(),
+                                    [this](const Camera* c) { return c->creationOrder_ > creationOrder_; });
+    cameras.insert(later, this);
+}
+
+void Camera::OnDisable()
 {
     std::erase(Registry(), this);
 }

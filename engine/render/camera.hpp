@@ -2,6 +2,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -17,8 +18,8 @@ class Camera : public Component
 
     /// Half the visible height in world units.
     float orthographicSize = 5.0f;
+    /// The frame is cleared to this colour before anything is drawn.
     Color backgroundColor{0.08f, 0.08f, 0.1f, 1.0f};
-    bool clearBackground = true;
 
     /// Width divided by height of the output.
     float Aspect() const;
@@ -35,7 +36,16 @@ class Camera : public Component
 
     /// The first active camera tagged "MainCamera", else the first active camera; nullptr without one.
     static Camera* Main();
+    /// The enabled cameras on active objects, in creation order.
     static const std::vector<Camera*>& All();
+
+  protected:
+    // Final: the camera list is kept by these two.
+    void OnEnable() final;
+    void OnDisable() final;
+
+  private:
+    std::uint64_t creationOrder_;
 };
 
 } // namespace engine

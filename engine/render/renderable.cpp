@@ -3,6 +3,8 @@
 namespace engine {
 
 namespace {
+constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+
 std::vector<Renderable*>& Registry()
 {
     static std::vector<Renderable*> items;
@@ -11,19 +13,37 @@ std::vector<Renderable*>& Registry()
 std::uint64_t nextCreationOrder = 1;
 } // namespace
 
-Renderable::Renderable() : creationOrder_(nextCreationOrder++), registryIndex_(Registry().size())
-{
-    Registry().push_back(this);
-}
+Renderable::Renderable() : creationOrder_(nextCreationOrder++), registryIndex_(kNotListed) {}
 
 Renderable::~Renderable()
 {
+    Unregister();
+}
+
+void Renderable::OnEnable()
+{
+    if (registryIndex_ != kNotListed)
+        return;
+    registryIndex_ = Registry().size();
+    Registry().push_back(this);
+}
+
+void Renderable::OnDisable()
+{
+    Unregister();
+}
+
+void Renderable::Unregister()
+{
+    if (registryIndex_ == kNotListed)
+        return;
     // Swap-remove keeps removal constant-time; the drawing order comes from sorting, not from here.
     auto& items = Registry();
     Renderable* last = items.back();
     items[registryIndex_] = last;
     last->registryIndex_ = registryIndex_;
     items.pop_back();
+    registryIndex_ = kNotListed;
 }
 
 const std::vector<Renderable*>& Renderable::All()

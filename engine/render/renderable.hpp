@@ -45,10 +45,17 @@ class Renderable : public Component
 
     virtual void DrawWorld(WorldDrawContext& context) = 0;
 
-    /// Every live renderable of the process, in no particular order.
+    /// Every enabled renderable on an active object in the process, in no particular order.
     static const std::vector<Renderable*>& All();
 
+  protected:
+    // Final: the drawing list is kept by these two.
+    void OnEnable() final;
+    void OnDisable() final;
+
   private:
+    void Unregister();
+
     std::uint64_t creationOrder_;
     std::size_t registryIndex_;
 };

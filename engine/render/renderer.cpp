@@ -35,7 +35,7 @@ void Renderer::Render(World& world)
     batch_.Begin(device_);
 
     Camera* camera = Camera::Main();
-    device_.Clear(camera && camera->clearBackground ? camera->backgroundColor : Colors::Black);
+    device_.Clear(camera ? camera->backgroundColor : Colors::Black);
 
     if (camera && camera->orthographicSize > 0.0f)
     {

@@ -185,7 +185,8 @@ TextureId Texture::DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool g
         return {};
     Upload& upload = greyscale ? grey_ : normal_;
     // A failed upload is not retried until the pixels change, so it warns once.
-    if (upload.version == version_ && upload.link.lock() == link)
+    const bool sameLink = !upload.link.owner_before(link) && !link.owner_before(upload.link);
+    if (upload.version == version_ && sameLink)
         return upload.id;
     Release(upload);
     upload.link = link;

@@ -18,10 +18,7 @@ std::vector<Canvas*>& Registry()
 std::uint64_t nextCreationOrder = 1;
 } // namespace
 
-Canvas::Canvas() : creationOrder_(nextCreationOrder++)
-{
-    Registry().push_back(this);
-}
+Canvas::Canvas() : creationOrder_(nextCreationOrder++) {}
 
 Canvas::~Canvas()
 {
@@ -31,6 +28,17 @@ Canvas::~Canvas()
 void Canvas::Awake()
 {
     UpdateLayout();
+}
+
+void Canvas::OnEnable()
+{
+    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end())
+        Registry().push_back(this);
+}
+
+void Canvas::OnDisable()
+{
+    std::erase(Registry(), this);
 }
 
 float Canvas::ScaleFactor() const

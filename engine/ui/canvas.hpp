@@ -40,6 +40,9 @@ class Canvas : public Component
 
   protected:
     void Awake() override;
+    // Final: the canvas list is kept by these two.
+    void OnEnable() final;
+    void OnDisable() final;
 
   private:
     std::uint64_t creationOrder_;

@@ -105,34 +105,34 @@ void EventSystem::Process(World& world, Vec2 position, bool wentDown, bool held,
 
 void EventSystem::UpdateHover(GameObject* hit)
 {
-    std::vector<GameObject*> chain;
+    // Unchanged hover (the usual frame) costs one comparison.
+    if (!entered_.empty() && entered_.front().Get() == hit && hit)
+        return;
+    chain_.clear();
     for (GameObject* o = hit; o; o = o->Parent())
-        chain.push_back(o);
-    const auto inChain = [&](GameObject* o) { return std::find(chain.begin(), chain.end(), o) != chain.end(); };
+        chain_.push_back(o);
+    const auto inChain = [&](GameObject* o) { return std::find(chain_.begin(), chain_.end(), o) != chain_.end(); };
 
-    std::vector<Handle<GameObject>> stillEntered;
+    // Exits first, bottom up, to what the pointer left; then enters, bottom up, to what it newly
+    // reached. Objects that stay under the pointer (a panel around the button) hear nothing.
+    std::vector<GameObject*> stayed;
     for (const auto& handle : entered_)
     {
         GameObject* o = handle.Get();
         if (!o)
             continue;
         if (inChain(o))
-            stillEntered.push_back(handle);
+            stayed.push_back(o);
         else
             Execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(data_); });
     }
-    const auto wasEntered = [&](GameObject* o) {
-        return std::any_of(stillEntered.begin(), stillEntered.end(),
-                           [o](const Handle<GameObject>& e) { return e.Get() == o; });
-    };
-    std::vector<Handle<GameObject>> entered;
-    for (GameObject* o : chain)
+    entered_.clear();
+    for (GameObject* o : chain_)
     {
-        if (!wasEntered(o))
+        if (std::find(stayed.begin(), stayed.end(), o) == stayed.end())
             Execute<IPointerEnterHandler>(o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data_); });
-        entered.emplace_back(o);
+        entered_.emplace_back(o);
     }
-    entered_ = std::move(entered);
 }
 
 void EventSystem::PointerDown(GameObject* hit)

@@ -62,6 +62,7 @@ class EventSystem : public Subsystem
     PointerEventData data_;
     // The hovered object and its ancestors, which have been sent an enter and are owed an exit.
     std::vector<Handle<GameObject>> entered_;
+    std::vector<GameObject*> chain_;
     Handle<GameObject> selected_;
     Vec2 lastPosition_{0.0f};
     bool hasLastPosition_ = false;

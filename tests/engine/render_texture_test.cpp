@@ -149,6 +149,25 @@ TEST_F(TextureLoading, LoadsPngFromTheContentFolderOnce)
     EXPECT_FLOAT_EQ(sprite.WorldSize().x, 3.0f / 120.0f);
 }
 
+TEST_F(TextureLoading, LoadsSvgAtTheAskedWidth)
+{
+    std::ofstream(dir / "badge.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10">)"
+                                        R"(<rect x="0" y="0" width="10" height="10" fill="#ff0000"/>)"
+                                        R"(<rect x="10" y="0" width="10" height="10" fill="#0000ff"/></svg>)";
+    HeadlessEngine engine(config);
+    engine.engine().AddSubsystem<Renderer>(*device);
+    const auto natural = Texture::Load("badge.svg");
+    ASSERT_FALSE(natural->IsPlaceholder());
+    EXPECT_EQ(natural->width(), 20);
+    EXPECT_EQ(natural->height(), 10);
+    const auto wide = Texture::Load("badge.svg", 80);
+    EXPECT_NE(wide, natural); // cached per size
+    EXPECT_EQ(wide->width(), 80);
+    EXPECT_EQ(wide->height(), 40);
+    EXPECT_EQ(wide->GetPixel32(10, 20), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(wide->GetPixel32(70, 20), (Color32{0, 0, 255, 255}));
+}
+
 TEST_F(TextureLoading, MissingPictureWarnsOnceAndDrawsAPlaceholder)
 {
     HeadlessEngine engine(config);
