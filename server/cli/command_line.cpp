@@ -15,21 +15,18 @@ int RunCommandLine(int argc, char **argv)
 {
     CLI::App app{"portal-server: the portal services (tokens, login, app states, configuration, ranking, "
                  "counters) over HTTP(S)"};
-    app.set_config("--config", "", "read options from this file (TOML/INI; sections [serve], [app.add], ...)");
+    app.set_config("--config", "", "read options from this file (TOML/INI: db at the top, serve options in [serve])");
     app.require_subcommand(1);
-
+    // --db belongs to every subcommand and may stand after it.
+    app.fallthrough();
     std::string databaseUrl = "sqlite:portal.db";
-    const auto addDatabase = [&](CLI::App *command) {
-        command->add_option("--db", databaseUrl, "sqlite:PATH or postgresql://USER@HOST:PORT/DB")
-            ->capture_default_str();
-    };
+    app.add_option("--db", databaseUrl, "sqlite:PATH or postgresql://USER@HOST:PORT/DB")->capture_default_str();
 
     ServeOptions serve;
     double idleSeconds = 30 * 60;
     double lockoutBaseSeconds = 30;
     double lockoutMaxSeconds = 3600;
     CLI::App *serveCommand = app.add_subcommand("serve", "serve the portal services")->configurable();
-    addDatabase(serveCommand);
     serveCommand->add_option("--listen", serve.listen, "HOST:PORT to listen on (port 0 picks a free one)")
         ->capture_default_str();
     serveCommand->add_option("--tls-cert", serve.http.tlsCertificate, "PEM certificate (chain) for HTTPS")
@@ -43,6 +40,10 @@ int RunCommandLine(int argc, char **argv)
     serveCommand->add_option("--db-pool", serve.databasePool, "database connections")
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));
+    serveCommand->add_option("--keep-alive-seconds", serve.http.keepAliveSeconds,
+                             "idle time before a kept-alive connection is closed (also the longest wait on SIGTERM)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600));
     serveCommand->add_option("--max-body-bytes", serve.http.maxBodyBytes, "largest request body accepted")
         ->capture_default_str()
         ->check(CLI::Range(std::size_t{1024}, std::size_t{64} * 1024 * 1024));
@@ -62,8 +63,7 @@ int RunCommandLine(int argc, char **argv)
 
     NewApplication application;
     CLI::App *appCommand = app.add_subcommand("app", "manage applications")->require_subcommand(1);
-    CLI::App *appAdd = appCommand->add_subcommand("add", "register an application")->configurable();
-    addDatabase(appAdd);
+    CLI::App *appAdd = appCommand->add_subcommand("add", "register an application");
     appAdd->add_option("--uuid", application.uuid, "the application's UUID")->required();
     appAdd->add_option("--name", application.name, "the application's name")->required();
     appAdd->add_option("--version", application.version, "its version text")->capture_default_str();
@@ -76,18 +76,14 @@ int RunCommandLine(int argc, char **argv)
     appAdd->add_option("--signing-value-file", application.signingValueFile,
                        "file holding the counter signing value (default: generate one)")
         ->check(CLI::ExistingFile);
-    CLI::App *appList = appCommand->add_subcommand("list", "list the applications")->configurable();
-    addDatabase(appList);
+    CLI::App *appList = appCommand->add_subcommand("list", "list the applications");
 
     NewUser user;
     CLI::App *userCommand = app.add_subcommand("user", "manage users")->require_subcommand(1);
-    CLI::App *userAdd =
-        userCommand->add_subcommand("add", "add a user; the password is read from standard input")->configurable();
-    addDatabase(userAdd);
+    CLI::App *userAdd = userCommand->add_subcommand("add", "add a user; the password is read from standard input");
     userAdd->add_option("--nick", user.nick, "the user's nick")->required();
     userAdd->add_option("--gender", user.gender, "shown in the app configuration (e.g. male, female)");
-    CLI::App *userList = userCommand->add_subcommand("list", "list the users")->configurable();
-    addDatabase(userList);
+    CLI::App *userList = userCommand->add_subcommand("list", "list the users");
 
     std::string certificateFolder;
     std::string certificateHost;
@@ -95,6 +91,8 @@ int RunCommandLine(int argc, char **argv)
     devCert->add_option("--out", certificateFolder, "folder for cert.pem and key.pem")->required();
     devCert->add_option("--host", certificateHost, "a further host name for the certificate");
 
+    for (CLI::App *command : {serveCommand, appAdd, appList, userAdd, userList})
+        command->footer("Database: --db sqlite:PATH (default sqlite:portal.db) or --db postgresql://USER@HOST:PORT/DB.");
     try
     {
         app.parse(argc, argv);
@@ -113,7 +111,17 @@ int RunCommandLine(int argc, char **argv)
         std::cerr << "portal-server: " << error.what() << '\n';
         return 1;
     }
-    if (serveCommand->parsed())
+    // A [serve] section in the configuration file marks serve as parsed too, so the subcommand is the
+    // first one taken from the command line.
+    const std::vector<CLI::App *> chosen = app.get_subcommands();
+    CLI::App *command = chosen.empty() ? nullptr : chosen.front();
+    const auto chosenChild = [&](CLI::App *parent) {
+        const std::vector<CLI::App *> children = parent->get_subcommands();
+        return children.empty() ? nullptr : children.front();
+    };
+    if (command == appCommand || command == userCommand)
+        command = chosenChild(command);
+    if (command == serveCommand)
     {
         serve.databaseUrl = databaseUrl;
         serve.service.tokenIdleMs = static_cast<std::int64_t>(idleSeconds * 1000);
@@ -121,21 +129,21 @@ int RunCommandLine(int argc, char **argv)
         serve.service.lockoutMaxMs = static_cast<std::int64_t>(lockoutMaxSeconds * 1000);
         return ServeCommand(serve, std::cout);
     }
-    if (appAdd->parsed())
+    if (command == appAdd)
     {
         application.databaseUrl = databaseUrl;
         return AddApplicationCommand(application, std::cout, std::cerr);
     }
-    if (appList->parsed())
+    if (command == appList)
         return ListApplicationsCommand(databaseUrl, std::cout, std::cerr);
-    if (userAdd->parsed())
+    if (command == userAdd)
     {
         user.databaseUrl = databaseUrl;
         return AddUserCommand(user, std::cin, std::cout, std::cerr);
     }
-    if (userList->parsed())
+    if (command == userList)
         return ListUsersCommand(databaseUrl, std::cout, std::cerr);
-    if (devCert->parsed())
+    if (command == devCert)
         return DevCertificateCommand(certificateFolder, certificateHost, std::cout, std::cerr);
     return 2;
 }

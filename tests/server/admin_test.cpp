@@ -124,7 +124,11 @@ TEST_P(AdminTest, PlainHttpIsRefusedOffLoopbackAndBadListenAddressesAreRefused)
 TEST_P(AdminTest, OptionsComeFromAConfigurationFile)
 {
     const std::filesystem::path config = folder_.Path() / "portal.toml";
-    std::ofstream(config) << "[serve]\ndb = \"" << Url() << "\"\nlisten = \"127.0.0.1:0\"\nthreads = 8\n";
+    std::ofstream(config) << "db = \"" << Url() << "\"\n[serve]\nlisten = \"127.0.0.1:0\"\nthreads = 8\n";
+    // The [serve] section does not turn other subcommands into serve.
+    const ToolResult listed = RunTool({"--config", config.string(), "app", "list"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_NE(listed.out.find(kAppUuid), std::string::npos) << listed.out;
     ServerProcess configured(std::vector<std::string>{"--config", config.string(), "serve"},
                              folder_.Path() / "configured.log");
     PortalClient client(configured.Port());
