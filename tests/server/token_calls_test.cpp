@@ -1,6 +1,8 @@
 #include "tests/server/portal_fixture.hpp"
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace portal_test
 {
@@ -94,7 +96,7 @@ class LockoutTest : public PortalServerTest
   protected:
     std::vector<std::string> ExtraServerArguments() const override
     {
-        return {"--lockout-base-seconds", "1", "--lockout-max-seconds", "60"};
+        return {"--lockout-base-seconds", "2", "--lockout-max-seconds", "60"};
     }
 };
 
@@ -110,8 +112,8 @@ TEST_P(LockoutTest, TenFailuresLockTheNickEvenAgainstTheRightPasswordUntilTheLoc
     EXPECT_EQ(client_->Login(token, kNick, kPassword), "fail");
     const ToolResult users = RunTool({"user", "list", "--db", Url()});
     EXPECT_NE(users.out.find("until "), std::string::npos) << users.out;
-    // The first lock-out lasts one second here.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    // The first lock-out lasts two seconds here.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     EXPECT_EQ(client_->Login(token, kNick, kPassword), "success");
 }
 
