@@ -33,7 +33,10 @@ Engine::~Engine()
     // Components may still use subsystems while they are destroyed, so the world goes first.
     world_->DestroyAll();
     world_.reset();
-    subsystems_.clear();
+    // Last added, first gone: a subsystem may rely on those added before it (the renderer on the
+    // platform's device).
+    while (!subsystems_.empty())
+        subsystems_.pop_back();
     if (current == this)
         current = nullptr;
 }

@@ -1,0 +1,78 @@
+#include "app/app_options.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <regex>
+
+namespace app {
+
+namespace {
+
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    static const std::regex pattern(R"((\d{2,5})[xX](\d{2,5}))");
+    std::smatch match;
+    if (!std::regex_match(text, match, pattern))
+        return false;
+    width = std::stoi(match[1]);
+    height = std::stoi(match[2]);
+    return width >= 64 && height >= 64 && width <= 16384 && height <= 16384;
+}
+
+} // namespace
+
+OptionsResult ParseAppOptions(int argc, const char* const* argv)
+{
+    OptionsResult result;
+    AppOptions& o = result.options;
+    CLI::App cli{"Chalice: a card battle of the Hussite wars"};
+    cli.set_version_flag("--version", std::string(CHALICE_VERSION));
+
+    std::string size;
+    double maxSeconds = 0;
+    std::uint32_t seed = 0;
+    cli.add_flag("--headless", o.headless, "No window and no audio; a virtual clock of 1/60 s a frame");
+    cli.add_option("--scene", o.scene, "Start in the scene of this name instead of the first one");
+    cli.add_option("--script", o.scriptPath, "Play scripted input from FILE")->check(CLI::ExistingFile);
+    auto* maxOption = cli.add_option("--max-seconds", maxSeconds, "Quit after this many seconds of game time")
+                          ->check(CLI::PositiveNumber);
+    cli.add_option("--quit-on-scene", o.quitOnScene, "Quit as soon as the scene of this name has loaded");
+    cli.add_option("--data-dir", o.dataDir, "Keep settings, saves and analytics in DIR");
+    cli.add_option("--content-dir", o.contentDir, "Load the built content from DIR");
+    cli.add_option("--log", o.logPath, "Also write the log to FILE");
+    auto* seedOption = cli.add_option("--seed", seed, "Seed the shared random generator");
+    auto* sizeOption = cli.add_option("--size", size, "Window size in pixels, WxH (default 1280x720)");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+
+    try
+    {
+        cli.parse(argc, argv);
+        if (*sizeOption && !ParseSize(size, o.width, o.height))
+            throw CLI::ValidationError("--size", "expected WxH with each side 64 to 16384, got \"" + size + "\"");
+    }
+    catch (const CLI::CallForHelp&)
+    {
+        result.exitCode = 0;
+        result.message = cli.help();
+        return result;
+    }
+    catch (const CLI::CallForVersion&)
+    {
+        result.exitCode = 0;
+        result.message = std::string("chalice ") + CHALICE_VERSION + "\n";
+        return result;
+    }
+    catch (const CLI::ParseError& error)
+    {
+        result.exitCode = 2;
+        result.message = std::string("chalice: ") + error.what() + "\nRun with --help for the options.\n";
+        return result;
+    }
+    if (*maxOption)
+        o.maxSeconds = maxSeconds;
+    if (*seedOption)
+        o.seed = seed;
+    return result;
+}
+
+} // namespace app

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// What the command line asks of the game.
+struct AppOptions
+{
+    bool headless = false;
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+    std::string scene;
+    std::string scriptPath;
+    std::optional<double> maxSeconds;
+    std::string quitOnScene;
+    std::string dataDir;
+    std::string contentDir;
+    std::string logPath;
+    std::optional<std::uint32_t> seed;
+};
+
+struct OptionsResult
+{
+    AppOptions options;
+    /// Set when the program should stop right away: 0 after --help or --version, 2 on a bad option.
+    std::optional<int> exitCode;
+    /// What to print before stopping (usage, version or the error).
+    std::string message;
+};
+
+OptionsResult ParseAppOptions(int argc, const char* const* argv);
+
+} // namespace app

@@ -1,0 +1,57 @@
+#include "engine/platform/standard_subsystems.hpp"
+
+#include "engine/audio/audio_system.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/input/input.hpp"
+#include "engine/log/log.hpp"
+#include "engine/net/http_service.hpp"
+#include "engine/platform/sdl/sdl_backend.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/deferred_render_device.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/tween/tweens.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/script/script_player.hpp"
+
+namespace engine {
+
+namespace {
+/// Owns the recording device of a headless run for as long as the renderer draws into it.
+class HeadlessDrawing : public Subsystem
+{
+  public:
+    explicit HeadlessDrawing(RenderDevice& target) : device(target) {}
+    DeferredRenderDevice device;
+};
+} // namespace
+
+bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, StandardSubsystems& out)
+{
+    out.backend = &engine.AddSubsystem<SdlBackend>(engine.config());
+    if (!out.backend->Ok())
+    {
+        Log::Error("The game window could not be opened");
+        return false;
+    }
+    out.device = &out.backend->device();
+    if (engine.headless())
+        out.device = &engine.AddSubsystem<HeadlessDrawing>(out.backend->device()).device;
+    out.input = &engine.AddSubsystem<Input>();
+    out.events = &engine.AddSubsystem<EventSystem>();
+    out.http = &engine.AddSubsystem<HttpService>();
+    out.physics = &engine.AddSubsystem<Physics>();
+    out.tweens = &engine.AddSubsystem<Tweens>();
+    out.audio = &engine.AddSubsystem<AudioSystem>(engine.config());
+    out.renderer = &engine.AddSubsystem<Renderer>(*out.device);
+    if (!script.empty())
+    {
+        RenderDevice* device = out.device;
+        out.script = &engine.AddSubsystem<ScriptPlayer>(std::move(script), [device](const std::string& path) {
+            const Image frame = device->ReadPixels();
+            return !frame.IsEmpty() && SavePng(frame, path);
+        });
+    }
+    return true;
+}
+
+} // namespace engine

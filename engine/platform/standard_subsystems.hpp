@@ -1,0 +1,43 @@
+#pragma once
+#include "engine/script/input_script.hpp"
+
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class Input;
+class HttpService;
+class ScriptPlayer;
+class SdlBackend;
+class Renderer;
+class AudioSystem;
+class EventSystem;
+class Tweens;
+class Physics;
+class RenderDevice;
+
+/// The subsystems AddStandardSubsystems made, for callers that need to reach them directly.
+struct StandardSubsystems
+{
+    SdlBackend* backend = nullptr;
+    Input* input = nullptr;
+    AudioSystem* audio = nullptr;
+    EventSystem* events = nullptr;
+    Physics* physics = nullptr;
+    Tweens* tweens = nullptr;
+    Renderer* renderer = nullptr;
+    /// What the renderer draws into: the platform's device, or in headless runs a recording of each
+    /// frame that is rasterised only when read back.
+    RenderDevice* device = nullptr;
+    HttpService* http = nullptr;
+    ScriptPlayer* script = nullptr;
+};
+
+/// Adds the subsystems a game runs with, in the order their frame hooks must run:
+/// platform events, input, HTTP replies, physics, tweens and animators, audio, drawing, and last
+/// the input script (when given), which steps after the frame is drawn. False after a logged error
+/// (for example when the window cannot be opened).
+bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, StandardSubsystems& out);
+
+} // namespace engine
