@@ -49,7 +49,7 @@ class EventLog : public Component, public AnimationEventReceiver
     void OnAnimationEvent(const std::string& name) override { names.push_back(name); }
 };
 
-struct AnimatorTest : ::testing::Test
+struct AnimAnimator : ::testing::Test
 {
     HeadlessEngine host;
     GameObject& object = host.world().CreateObject("button");
@@ -58,7 +58,7 @@ struct AnimatorTest : ::testing::Test
     Transform& transform = object.transform();
 };
 
-TEST_F(AnimatorTest, BoolParameterSwitchesBetweenIdleAndALoopingPulse)
+TEST_F(AnimAnimator, BoolParameterSwitchesBetweenIdleAndALoopingPulse)
 {
     host.StepFrames(2);
     EXPECT_EQ(animator.CurrentStateName(), "Idle");
@@ -87,7 +87,7 @@ TEST_F(AnimatorTest, BoolParameterSwitchesBetweenIdleAndALoopingPulse)
     EXPECT_EQ(transform.localScale, Vec3(1.0f)) << "Idle puts the resting scale back";
 }
 
-TEST_F(AnimatorTest, OncePlayedStateRaisesItsEndEventOnceAndMovesOn)
+TEST_F(AnimAnimator, OncePlayedStateRaisesItsEndEventOnceAndMovesOn)
 {
     host.StepFrames(1);
     std::vector<std::string> heard;
@@ -109,7 +109,7 @@ TEST_F(AnimatorTest, OncePlayedStateRaisesItsEndEventOnceAndMovesOn)
     EXPECT_EQ(ended.size(), 1u);
 }
 
-TEST_F(AnimatorTest, LoopingClipRaisesItsEventOncePerLoop)
+TEST_F(AnimAnimator, LoopingClipRaisesItsEventOncePerLoop)
 {
     auto controller = std::make_shared<AnimatorController>();
     auto clip = std::make_shared<AnimationClip>("Tick", true);
@@ -123,7 +123,7 @@ TEST_F(AnimatorTest, LoopingClipRaisesItsEventOncePerLoop)
     EXPECT_EQ(count("Start"), 4) << "the start of each loop, including the first";
 }
 
-TEST_F(AnimatorTest, TriggersAreConsumedAndNumericConditionsCompare)
+TEST_F(AnimAnimator, TriggersAreConsumedAndNumericConditionsCompare)
 {
     host.StepFrames(1);
     animator.SetFloat("Speed", 2.0f);
@@ -142,7 +142,7 @@ TEST_F(AnimatorTest, TriggersAreConsumedAndNumericConditionsCompare)
     EXPECT_TRUE(animator.IsInState("Jingle")) << "the trigger was used up by the first transition";
 }
 
-TEST_F(AnimatorTest, EnablingAgainStartsOverFromTheDefaults)
+TEST_F(AnimAnimator, EnablingAgainStartsOverFromTheDefaults)
 {
     host.StepFrames(1);
     animator.SetBool("Pulse", true);
@@ -162,7 +162,7 @@ TEST_F(AnimatorTest, EnablingAgainStartsOverFromTheDefaults)
     EXPECT_TRUE(animator.GetBool("Pulse"));
 }
 
-TEST_F(AnimatorTest, HandlerThatSwitchesStateEndsTheAdvanceSafely)
+TEST_F(AnimAnimator, HandlerThatSwitchesStateEndsTheAdvanceSafely)
 {
     host.StepFrames(1);
     int ends = 0;
@@ -175,7 +175,7 @@ TEST_F(AnimatorTest, HandlerThatSwitchesStateEndsTheAdvanceSafely)
     EXPECT_TRUE(receiver.names.empty()) << "later receivers of a left state hear nothing";
 }
 
-TEST_F(AnimatorTest, StopPlaybackFreezesAndTimeScaleApplies)
+TEST_F(AnimAnimator, StopPlaybackFreezesAndTimeScaleApplies)
 {
     host.StepFrames(1);
     animator.Play("Jingle");
@@ -192,7 +192,7 @@ TEST_F(AnimatorTest, StopPlaybackFreezesAndTimeScaleApplies)
     EXPECT_FALSE(animator.IsPlaying());
 }
 
-TEST_F(AnimatorTest, MistakesAreLoggedAndChangeNothing)
+TEST_F(AnimAnimator, MistakesAreLoggedAndChangeNothing)
 {
     LogCapture log;
     host.StepFrames(1);
@@ -216,7 +216,7 @@ TEST_F(AnimatorTest, MistakesAreLoggedAndChangeNothing)
     EXPECT_FALSE(animator.Play("B"));
 }
 
-TEST_F(AnimatorTest, TracksReachChildObjectsByPath)
+TEST_F(AnimAnimator, TracksReachChildObjectsByPath)
 {
     GameObject& frame = host.world().CreateObject("Frame", &object);
     GameObject& glow = host.world().CreateObject("Glow", &frame);

@@ -18,7 +18,7 @@ class Gauge : public Component
     float level = 0.0f;
 };
 
-struct TweenTest : ::testing::Test
+struct TweenRunner : ::testing::Test
 {
     HeadlessEngine host;
     Tweens& tweens = host.engine().AddSubsystem<Tweens>();
@@ -35,7 +35,7 @@ struct TransformCase
     float tolerance;
 };
 
-TEST_F(TweenTest, TransformTweensWriteTheExactEndValueInTheFrameTheirTimeIsUp)
+TEST_F(TweenRunner, TransformTweensWriteTheExactEndValueInTheFrameTheirTimeIsUp)
 {
     const TransformCase cases[] = {
         {"Move", &Tween::Move, [](const Transform& t) { return t.Position(); }, 1e-5f},
@@ -70,7 +70,7 @@ TEST_F(TweenTest, TransformTweensWriteTheExactEndValueInTheFrameTheirTimeIsUp)
     }
 }
 
-TEST_F(TweenTest, OutBackOvershootsBeforeSettling)
+TEST_F(TweenRunner, OutBackOvershootsBeforeSettling)
 {
     transform.localScale = Vec3(0.0f);
     Tween::Scale(transform, 1.0f, 0.25f).SetEase(Ease::OutBack);
@@ -84,7 +84,7 @@ TEST_F(TweenTest, OutBackOvershootsBeforeSettling)
     EXPECT_EQ(transform.localScale, Vec3(1.0f));
 }
 
-TEST_F(TweenTest, DelayHoldsTheStartUntilItIsOverAndTheStartValueIsReadThen)
+TEST_F(TweenRunner, DelayHoldsTheStartUntilItIsOverAndTheStartValueIsReadThen)
 {
     transform.localPosition = {0.0f, 0.0f, 0.0f};
     Tween::MoveLocal(transform, {10.0f, 0.0f, 0.0f}, 0.5f).SetDelay(0.5f).SetEase(Ease::Linear);
@@ -97,7 +97,7 @@ TEST_F(TweenTest, DelayHoldsTheStartUntilItIsOverAndTheStartValueIsReadThen)
     EXPECT_EQ(transform.localPosition.x, 10.0f);
 }
 
-TEST_F(TweenTest, CompletionCallbackRunsOnceAfterTheEndValue)
+TEST_F(TweenRunner, CompletionCallbackRunsOnceAfterTheEndValue)
 {
     int calls = 0;
     Vec3 seenAtCallback{};
@@ -114,7 +114,7 @@ TEST_F(TweenTest, CompletionCallbackRunsOnceAfterTheEndValue)
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(TweenTest, KillStopsTheTargetsTweensOnlyAndCompleteJumpsToTheEnd)
+TEST_F(TweenRunner, KillStopsTheTargetsTweensOnlyAndCompleteJumpsToTheEnd)
 {
     GameObject& other = host.world().CreateObject("other");
     int calls = 0;
@@ -139,7 +139,7 @@ TEST_F(TweenTest, KillStopsTheTargetsTweensOnlyAndCompleteJumpsToTheEnd)
     EXPECT_FALSE(Tween::IsTweening(object));
 }
 
-TEST_F(TweenTest, DestroyedTargetEndsItsTweensWithoutCallingBack)
+TEST_F(TweenRunner, DestroyedTargetEndsItsTweensWithoutCallingBack)
 {
     GameObject& owner = host.world().CreateObject("gauge");
     Gauge& gauge = owner.AddComponent<Gauge>();
@@ -155,7 +155,7 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweensWithoutCallingBack)
     EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
-TEST_F(TweenTest, DestroyingTheTargetFromItsOwnCallbackIsSafe)
+TEST_F(TweenRunner, DestroyingTheTargetFromItsOwnCallbackIsSafe)
 {
     GameObject& card = host.world().CreateObject("card");
     Handle<GameObject> handle(card);
@@ -166,7 +166,7 @@ TEST_F(TweenTest, DestroyingTheTargetFromItsOwnCallbackIsSafe)
     EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
-TEST_F(TweenTest, TimeScaleSlowsGameTimeTweensButNotRealTimeOnes)
+TEST_F(TweenRunner, TimeScaleSlowsGameTimeTweensButNotRealTimeOnes)
 {
     GameObject& other = host.world().CreateObject("ui");
     host.time().timeScale = 0.5f;
@@ -184,7 +184,7 @@ TEST_F(TweenTest, TimeScaleSlowsGameTimeTweensButNotRealTimeOnes)
     EXPECT_EQ(transform.localPosition.x, 1.0f) << "a stopped clock holds game-time tweens";
 }
 
-TEST_F(TweenTest, GenericTweensDriveEveryValueKind)
+TEST_F(TweenRunner, GenericTweensDriveEveryValueKind)
 {
     float f = 0.0f;
     Vec2 v2{0.0f};
@@ -201,7 +201,7 @@ TEST_F(TweenTest, GenericTweensDriveEveryValueKind)
     EXPECT_EQ(c, Color(0.0f, 0.5f, 1.0f, 1.0f));
 }
 
-TEST_F(TweenTest, TweenMadeByACallbackStartsCleanly)
+TEST_F(TweenRunner, TweenMadeByACallbackStartsCleanly)
 {
     std::vector<float> trace;
     Tween::Scale(transform, 2.0f, 0.1f).OnComplete([&] {
@@ -213,7 +213,7 @@ TEST_F(TweenTest, TweenMadeByACallbackStartsCleanly)
     EXPECT_EQ(trace, std::vector<float>{1.0f});
 }
 
-TEST(TweenWithoutRunner, FactoriesLogAndReturnAnEndedHandle)
+TEST(TweenNoRunner, FactoriesLogAndReturnAnEndedHandle)
 {
     HeadlessEngine host;
     LogCapture log;
@@ -225,7 +225,7 @@ TEST(TweenWithoutRunner, FactoriesLogAndReturnAnEndedHandle)
     EXPECT_EQ(object.transform().localScale, Vec3(1.0f));
 }
 
-TEST_F(TweenTest, BadDurationEndsInTheFirstFrameWithAWarning)
+TEST_F(TweenRunner, BadDurationEndsInTheFirstFrameWithAWarning)
 {
     LogCapture log;
     Tween::Scale(transform, 2.0f, -1.0f);

@@ -11,7 +11,7 @@ using test_support::HeadlessEngine;
 
 namespace {
 
-struct TweenSequenceTest : ::testing::Test
+struct TweenSequencing : ::testing::Test
 {
     HeadlessEngine host;
     Tweens& tweens = host.engine().AddSubsystem<Tweens>();
@@ -32,7 +32,7 @@ struct TweenSequenceTest : ::testing::Test
     }
 };
 
-TEST_F(TweenSequenceTest, StepsRunOneAfterAnotherThenTheSequenceCompletesOnce)
+TEST_F(TweenSequencing, StepsRunOneAfterAnotherThenTheSequenceCompletesOnce)
 {
     std::vector<std::string> trace;
     TweenSequence pulse = Pulse(trace);
@@ -60,7 +60,7 @@ TEST_F(TweenSequenceTest, StepsRunOneAfterAnotherThenTheSequenceCompletesOnce)
     EXPECT_FALSE(pulse.IsActive());
 }
 
-TEST_F(TweenSequenceTest, SequenceEndsInTheFrameItsStepsAddUpTo)
+TEST_F(TweenSequencing, SequenceEndsInTheFrameItsStepsAddUpTo)
 {
     std::vector<std::string> trace;
     Pulse(trace);
@@ -70,7 +70,7 @@ TEST_F(TweenSequenceTest, SequenceEndsInTheFrameItsStepsAddUpTo)
     EXPECT_EQ(trace, (std::vector<std::string>{"up", "down", "pulse"}));
 }
 
-TEST_F(TweenSequenceTest, KillingTheTargetStopsTheSequenceAndCompleteRunsEveryCallback)
+TEST_F(TweenSequencing, KillingTheTargetStopsTheSequenceAndCompleteRunsEveryCallback)
 {
     std::vector<std::string> trace;
     Pulse(trace);
@@ -86,7 +86,7 @@ TEST_F(TweenSequenceTest, KillingTheTargetStopsTheSequenceAndCompleteRunsEveryCa
     EXPECT_EQ(trace, (std::vector<std::string>{"up", "down", "pulse"}));
 }
 
-TEST_F(TweenSequenceTest, DestroyedStepTargetStopsTheSequenceSafely)
+TEST_F(TweenSequencing, DestroyedStepTargetStopsTheSequenceSafely)
 {
     std::vector<std::string> trace;
     Pulse(trace);
@@ -97,7 +97,7 @@ TEST_F(TweenSequenceTest, DestroyedStepTargetStopsTheSequenceSafely)
     EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
-TEST_F(TweenSequenceTest, DelayAndRealTimeApplyToTheWholeSequence)
+TEST_F(TweenSequencing, DelayAndRealTimeApplyToTheWholeSequence)
 {
     std::vector<std::string> trace;
     host.time().timeScale = 0.0f;
@@ -108,7 +108,7 @@ TEST_F(TweenSequenceTest, DelayAndRealTimeApplyToTheWholeSequence)
     EXPECT_EQ(trace, (std::vector<std::string>{"up", "down", "pulse"})) << "real time ignores the stopped clock";
 }
 
-TEST_F(TweenSequenceTest, ATweenThatAlreadyRanCannotBeAppended)
+TEST_F(TweenSequencing, ATweenThatAlreadyRanCannotBeAppended)
 {
     LogCapture log;
     Tween running = Tween::Scale(transform, 2.0f, 1.0f);

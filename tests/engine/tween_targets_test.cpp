@@ -14,13 +14,13 @@ using test_support::HeadlessEngine;
 
 namespace {
 
-struct TweenTargetsTest : ::testing::Test
+struct TweenTargets : ::testing::Test
 {
     HeadlessEngine host;
     Tweens& tweens = host.engine().AddSubsystem<Tweens>();
 };
 
-TEST_F(TweenTargetsTest, FadeChangesOnlyTheAlphaAndTintTheWholeColour)
+TEST_F(TweenTargets, FadeChangesOnlyTheAlphaAndTintTheWholeColour)
 {
     GameObject& object = host.world().CreateObject("sprite");
     auto& sprite = object.AddComponent<SpriteRenderer>();
@@ -36,7 +36,7 @@ TEST_F(TweenTargetsTest, FadeChangesOnlyTheAlphaAndTintTheWholeColour)
     EXPECT_EQ(sprite.color, Colors::White);
 }
 
-TEST_F(TweenTargetsTest, UiGraphicGroupAndVolumeTweens)
+TEST_F(TweenTargets, UiGraphicGroupAndVolumeTweens)
 {
     GameObject& object = host.world().CreateObject("panel");
     auto& group = object.AddComponent<CanvasGroup>();
@@ -54,7 +54,7 @@ TEST_F(TweenTargetsTest, UiGraphicGroupAndVolumeTweens)
     EXPECT_EQ(audio.volume(), 0.0f);
 }
 
-TEST_F(TweenTargetsTest, ComponentTweensAreTiedToTheComponent)
+TEST_F(TweenTargets, ComponentTweensAreTiedToTheComponent)
 {
     GameObject& object = host.world().CreateObject("sprite");
     auto& sprite = object.AddComponent<SpriteRenderer>();
