@@ -1,17 +1,23 @@
 #include "engine/physics/collider_2d.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/log/format.hpp"
+#include "engine/log/log.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody_2d.hpp"
 
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
 Rigidbody2D* Collider2D::attachedRigidbody() const
 {
-    Rigidbody2D* body = gameObject().GetComponent<Rigidbody2D>();
-    return body && body->enabled() ? body : nullptr;
+    for (const GameObject* o = &gameObject(); o; o = o->Parent())
+        if (Rigidbody2D* body = o->GetComponent<Rigidbody2D>(); body && body->enabled())
+            return body;
+    return nullptr;
 }
 
 WorldBox2D Collider2D::WorldBox() const
@@ -44,6 +50,9 @@ void Collider2D::OnEnable()
 {
     if (Physics* physics = Physics::For(world()))
         physics->Register(*this);
+    else if (static bool warned = false; world().engine() && !std::exchange(warned, true))
+        Log::Warning(Format("Collider on \"{0}\" takes no part in contacts: the engine has no Physics subsystem",
+                            gameObject().name()));
 }
 
 void Collider2D::OnDisable()

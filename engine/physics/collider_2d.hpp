@@ -32,7 +32,8 @@ class Collider2D : public Component
     /// The box's full size in the object's local space, before scale (its centre is `offset`).
     virtual Vec2 LocalSize() const = 0;
 
-    /// The object's enabled Rigidbody2D the collider moves with; nullptr for a static collider.
+    /// The enabled Rigidbody2D on the object or its nearest parent with one: the collider moves
+    /// with it and never touches that body's other colliders. nullptr for a static collider.
     Rigidbody2D* attachedRigidbody() const;
     /// Where the shape lies in the world now, from the object's transform.
     WorldBox2D WorldBox() const;

@@ -77,8 +77,10 @@ struct ColliderRecord
     // A collider without an enabled rigid body on its object sits on a static body of its own.
     b2Body* ownBody = nullptr;
     b2Fixture* fixture = nullptr;
+    // The fixture's box in its body's frame, as last built.
     Vec2 center{0.0f};
     Vec2 halfExtents{0.0f};
+    float angle = 0.0f;
     bool sensor = false;
     bool warnedSize = false;
 };
@@ -310,9 +312,12 @@ void Physics::Impl::SyncCollider(ColliderRecord& record)
             body->SetTransform(ToB2(position), angle);
     }
 
-    const Vec2 scale = Xy(transform.LossyScale());
-    const Vec2 center = collider.offset * scale;
-    const Vec2 half = glm::abs(collider.LocalSize() * scale) * 0.5f;
+    // The box in the body's own frame (a collider on a child of the body's object sits off centre).
+    const WorldBox2D box = collider.WorldBox();
+    const b2Vec2 localCenter = b2MulT(body->GetTransform(), ToB2(box.center));
+    const Vec2 center = FromB2(localCenter);
+    const float localAngle = box.angle - body->GetAngle();
+    const Vec2 half = box.halfExtents;
     if (!(4.0f * half.x * half.y > kMinArea) || !std::isfinite(half.x * half.y) || !std::isfinite(center.x * center.y))
     {
         DropFixture(record);
@@ -322,12 +327,16 @@ void Physics::Impl::SyncCollider(ColliderRecord& record)
         return;
     }
     record.warnedSize = false;
-    if (record.fixture && record.fixture->GetBody() == body && record.center == center && record.halfExtents == half &&
-        record.sensor == collider.isTrigger)
+    // Small float noise in the relative pose is not worth a new fixture every step.
+    const bool same = record.fixture && record.fixture->GetBody() == body && record.sensor == collider.isTrigger &&
+                      glm::all(glm::lessThan(glm::abs(record.center - center), Vec2(1e-5f))) &&
+                      glm::all(glm::lessThan(glm::abs(record.halfExtents - half), Vec2(1e-6f))) &&
+                      std::abs(record.angle - localAngle) < 1e-6f;
+    if (same)
         return;
     DropFixture(record);
     b2PolygonShape shape;
-    shape.SetAsBox(half.x, half.y, ToB2(center), 0.0f);
+    shape.SetAsBox(half.x, half.y, localCenter, localAngle);
     b2FixtureDef def;
     def.shape = &shape;
     def.density = 1.0f;
@@ -336,6 +345,7 @@ void Physics::Impl::SyncCollider(ColliderRecord& record)
     record.fixture = body->CreateFixture(&def);
     record.center = center;
     record.halfExtents = half;
+    record.angle = localAngle;
     record.sensor = collider.isTrigger;
 }
 
@@ -367,6 +377,9 @@ void Physics::FixedStep(Engine& engine, float stepSeconds)
     impl_->world.Step(stepSeconds, kVelocityIterations, kPositionIterations);
     for (auto& record : impl_->bodies)
         impl_->WriteBack(*record);
+    // Colliders on children of moved bodies follow their new transforms before overlaps are taken.
+    for (auto& collider : impl_->colliders)
+        impl_->SyncCollider(*collider);
     impl_->contacts.Update(impl_->FindTriggerOverlaps());
 }
 

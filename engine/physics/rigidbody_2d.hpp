@@ -16,7 +16,8 @@ enum class RigidbodyType2D
     Static,
 };
 
-/// A body that the physics step moves; the colliders on its object move with it. After each
+/// A body that the physics step moves; the colliders on its object and its children (up to a child
+/// with a body of its own) move with it and never touch one another. After each
 /// step the body's position and turn are written back to the object's transform (x, y and the
 /// z angle; depth and the other angles stay). Moving the transform yourself teleports the body at
 /// the next step. A new body is kinematic.

@@ -175,6 +175,19 @@ TEST_F(PhysicsTrigger, KinematicBodyMovedIntoAStaticAreaIsSeen)
     host.StepFrames(1);
     EXPECT_EQ(LogOf(slot).events, Events{"enter:Card"});
     EXPECT_EQ(LogOf(card).events, Events{"enter:BattlefieldSlot"});
+
+    // A child's area moves with the body in the same step; areas of one body never touch.
+    GameObject& corner = Make("corner", "Corner", {0.0f, 3.0f, 0.0f}, true, {0.2f, 0.2f});
+    corner.SetParent(&card);
+    GameObject& inner = Make("inner", "Inner", {0.0f, 0.2f, 0.0f});
+    inner.SetParent(&card);
+    host.StepFrames(1);
+    EXPECT_TRUE(LogOf(corner).events.empty());
+    EXPECT_EQ(LogOf(inner).events, Events{"enter:BattlefieldSlot"});
+    EXPECT_EQ(LogOf(card).events, Events{"enter:BattlefieldSlot"}) << "nothing from its own inner area";
+    body.MovePosition({0.0f, -3.0f});
+    host.StepFrames(1);
+    EXPECT_EQ(LogOf(corner).events, Events{"enter:BattlefieldSlot"});
 }
 
 TEST(PhysicsAdoption, CollidersMadeBeforeThePhysicsSubsystemTakePart)
