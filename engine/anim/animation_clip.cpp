@@ -6,9 +6,11 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 enum TransformKind
 {
     kPosition,
@@ -47,8 +49,7 @@ AnimationClip& AnimationClip::AddTransformAxis(int kind, int axis, AnimationCurv
     return AddFloat(
         std::string(kKindNames[kind]) + kAxisNames[axis], std::move(curve),
         [kind, axis](GameObject& o, float v) { TransformValue(o.transform(), kind)[axis] = v; },
-        [kind, axis](const GameObject& o) { return TransformValue(o.transform(), kind)[axis]; },
-        std::move(path));
+        [kind, axis](const GameObject& o) { return TransformValue(o.transform(), kind)[axis]; }, std::move(path));
 }
 
 AnimationClip& AnimationClip::AddLocalPosition(int axis, AnimationCurve curve, std::string path)
@@ -92,8 +93,7 @@ float AnimationClip::Length() const
 void AnimationClip::Sample(GameObject& root, float time) const
 {
     for (const AnimationTrack& track : tracks_)
-        if (GameObject* target = FindTarget(root, track.path))
-            track.set(*target, track.curve.Evaluate(time));
+        if (GameObject* target = FindTarget(root, track.path)) track.set(*target, track.curve.Evaluate(time));
 }
 
 GameObject* AnimationClip::FindTarget(GameObject& root, std::string_view path)

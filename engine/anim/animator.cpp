@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 // Enough for any real frame; a stalled frame on a very short looping clip raises no more than this.
 constexpr int kMaxLoopsPerAdvance = 64;
 
@@ -39,16 +41,13 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     state_ = -1;
     playing_ = false;
     ResetParameters();
-    if (controller_ && IsActiveAndEnabled())
-        EnterState(controller_->defaultState(), 0.0f);
+    if (controller_ && IsActiveAndEnabled()) EnterState(controller_->defaultState(), 0.0f);
 }
 
 void Animator::OnEnable()
 {
-    if (!controller_)
-        return;
-    if (keepStateOnDisable && state_ >= 0)
-        return;
+    if (!controller_) return;
+    if (keepStateOnDisable && state_ >= 0) return;
     ResetParameters();
     EnterState(controller_->defaultState(), 0.0f);
 }
@@ -87,8 +86,7 @@ float* Animator::Parameter(std::string_view name, AnimatorParameterType type, co
 
 void Animator::SetBool(std::string_view name, bool value)
 {
-    if (float* p = Parameter(name, AnimatorParameterType::Bool, "set"))
-        *p = value ? 1.0f : 0.0f;
+    if (float* p = Parameter(name, AnimatorParameterType::Bool, "set")) *p = value ? 1.0f : 0.0f;
 }
 
 bool Animator::GetBool(std::string_view name) const
@@ -99,8 +97,7 @@ bool Animator::GetBool(std::string_view name) const
 
 void Animator::SetFloat(std::string_view name, float value)
 {
-    if (float* p = Parameter(name, AnimatorParameterType::Float, "set"))
-        *p = value;
+    if (float* p = Parameter(name, AnimatorParameterType::Float, "set")) *p = value;
 }
 
 float Animator::GetFloat(std::string_view name) const
@@ -111,8 +108,7 @@ float Animator::GetFloat(std::string_view name) const
 
 void Animator::SetInteger(std::string_view name, int value)
 {
-    if (float* p = Parameter(name, AnimatorParameterType::Int, "set"))
-        *p = static_cast<float>(value);
+    if (float* p = Parameter(name, AnimatorParameterType::Int, "set")) *p = static_cast<float>(value);
 }
 
 int Animator::GetInteger(std::string_view name) const
@@ -123,14 +119,12 @@ int Animator::GetInteger(std::string_view name) const
 
 void Animator::SetTrigger(std::string_view name)
 {
-    if (float* p = Parameter(name, AnimatorParameterType::Trigger, "set"))
-        *p = 1.0f;
+    if (float* p = Parameter(name, AnimatorParameterType::Trigger, "set")) *p = 1.0f;
 }
 
 void Animator::ResetTrigger(std::string_view name)
 {
-    if (float* p = Parameter(name, AnimatorParameterType::Trigger, "reset"))
-        *p = 0.0f;
+    if (float* p = Parameter(name, AnimatorParameterType::Trigger, "reset")) *p = 0.0f;
 }
 
 bool Animator::HasParameter(std::string_view name) const
@@ -205,17 +199,14 @@ void Animator::CaptureRestingValues()
 {
     for (const AnimatorState& state : controller_->states())
     {
-        if (!state.clip)
-            continue;
+        if (!state.clip) continue;
         for (const AnimationTrack& track : state.clip->tracks())
         {
-            if (!track.get)
-                continue;
+            if (!track.get) continue;
             const bool known = std::any_of(resting_.begin(), resting_.end(), [&](const RestingValue& r) {
                 return r.path == track.path && r.property == track.property;
             });
-            if (known)
-                continue;
+            if (known) continue;
             // An object that does not exist yet is looked for again at the next state change.
             if (GameObject* target = AnimationClip::FindTarget(gameObject(), track.path))
                 resting_.push_back({track.path, track.property, track.set, track.get(*target)});
@@ -230,8 +221,7 @@ void Animator::RestoreUnanimated(const AnimationClip* clip)
         const bool animated = clip && std::any_of(clip->tracks().begin(), clip->tracks().end(), [&](const auto& t) {
                                   return t.path == resting.path && t.property == resting.property;
                               });
-        if (animated)
-            continue;
+        if (animated) continue;
         if (GameObject* target = AnimationClip::FindTarget(gameObject(), resting.path))
             resting.set(*target, resting.value);
     }
@@ -240,15 +230,13 @@ void Animator::RestoreUnanimated(const AnimationClip* clip)
 void Animator::Rebind()
 {
     resting_.clear();
-    if (controller_)
-        CaptureRestingValues();
+    if (controller_) CaptureRestingValues();
 }
 
 void Animator::Sample()
 {
     const AnimationClip* clip = CurrentClip();
-    if (!clip)
-        return;
+    if (!clip) return;
     const float length = clip->Length();
     const float t = clip->loop && length > 0.0f ? std::fmod(stateTime_, length) : std::min(stateTime_, length);
     clip->Sample(gameObject(), t);
@@ -256,8 +244,7 @@ void Animator::Sample()
 
 void Animator::Advance(float seconds)
 {
-    if (!controller_ || state_ < 0 || !playing_)
-        return;
+    if (!controller_ || state_ < 0 || !playing_) return;
     // Handlers may replace the controller; keep the clip and its events alive until we are done.
     const auto keepAlive = controller_;
     const std::uint64_t generation = generation_;
@@ -268,8 +255,7 @@ void Animator::Advance(float seconds)
     Sample();
 
     const bool includeFrom = std::exchange(freshState_, false);
-    if (!RaiseEvents(from, stateTime_, includeFrom))
-        return;
+    if (!RaiseEvents(from, stateTime_, includeFrom)) return;
     const AnimationClip* clip = CurrentClip();
     if (clip && !clip->loop && !endRaised_ && stateTime_ >= clip->Length())
     {
@@ -277,8 +263,7 @@ void Animator::Advance(float seconds)
         const Handle<Animator> self(this);
         const std::string name = state.name;
         stateEnded.Invoke(name);
-        if (!self || generation_ != generation)
-            return;
+        if (!self || generation_ != generation) return;
     }
     CheckTransitions();
 }
@@ -286,24 +271,21 @@ void Animator::Advance(float seconds)
 bool Animator::RaiseEvents(float from, float to, bool includeFrom)
 {
     const AnimationClip* clip = CurrentClip();
-    if (!clip || clip->events().empty())
-        return true;
+    if (!clip || clip->events().empty()) return true;
     const float length = clip->Length();
     const bool loop = clip->loop && length > 0.0f;
     const auto passed = [&](float at) { return (at > from || (includeFrom && at == from)) && at <= to; };
     if (!loop)
     {
         for (const AnimationEvent& event : clip->events())
-            if (passed(event.time) && !Raise(event.name))
-                return false;
+            if (passed(event.time) && !Raise(event.name)) return false;
         return true;
     }
     const int first = static_cast<int>(std::floor(from / length));
     const int last = std::min(static_cast<int>(std::floor(to / length)), first + kMaxLoopsPerAdvance);
     for (int loopIndex = first; loopIndex <= last; ++loopIndex)
         for (const AnimationEvent& event : clip->events())
-            if (passed(event.time + static_cast<float>(loopIndex) * length) && !Raise(event.name))
-                return false;
+            if (passed(event.time + static_cast<float>(loopIndex) * length) && !Raise(event.name)) return false;
     return true;
 }
 
@@ -313,21 +295,18 @@ bool Animator::Raise(const std::string& eventName)
     const std::uint64_t generation = generation_;
     const std::string name = eventName;
     eventRaised.Invoke(name);
-    if (!self || generation_ != generation)
-        return false;
+    if (!self || generation_ != generation) return false;
     std::vector<Handle<Component>> components;
     for (const auto& c : gameObject().Components())
         components.emplace_back(c.get());
     for (const Handle<Component>& handle : components)
     {
         Component* component = handle.Get();
-        if (!component || !component->IsActiveAndEnabled())
-            continue;
+        if (!component || !component->IsActiveAndEnabled()) continue;
         if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(component))
         {
             receiver->OnAnimationEvent(name);
-            if (!self || generation_ != generation)
-                return false;
+            if (!self || generation_ != generation) return false;
         }
     }
     return true;
@@ -360,8 +339,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& transition) const
             holds = value != c.threshold;
             break;
         }
-        if (!holds)
-            return false;
+        if (!holds) return false;
     }
     return true;
 }
@@ -375,16 +353,12 @@ bool Animator::CheckTransitions()
     {
         for (const AnimatorTransition& t : transitions)
         {
-            if (anyState ? t.from != -1 : t.from != state_)
-                continue;
-            if (t.broken || (anyState && t.to == state_))
-                continue;
+            if (anyState ? t.from != -1 : t.from != state_) continue;
+            if (t.broken || (anyState && t.to == state_)) continue;
             // Without conditions a transition waits for the end of the clip.
             const bool timed = t.hasExitTime || t.conditions.empty();
-            if (timed && normalized + 1e-6f < (t.hasExitTime ? t.exitTime : 1.0f))
-                continue;
-            if (!ConditionsHold(t))
-                continue;
+            if (timed && normalized + 1e-6f < (t.hasExitTime ? t.exitTime : 1.0f)) continue;
+            if (!ConditionsHold(t)) continue;
             for (const AnimatorCondition& c : t.conditions)
                 if (controller_->parameters()[static_cast<std::size_t>(c.parameter)].type ==
                     AnimatorParameterType::Trigger)

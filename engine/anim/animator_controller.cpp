@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace engine
+{
 
 void AnimatorController::AddParameter(std::string name, AnimatorParameterType type, float defaultValue)
 {
@@ -45,8 +46,7 @@ int AnimatorController::AddState(std::string name, std::shared_ptr<const Animati
         return existing;
     }
     states_.push_back({std::move(name), std::move(clip), speed});
-    if (defaultState_ < 0)
-        defaultState_ = 0;
+    if (defaultState_ < 0) defaultState_ = 0;
     return static_cast<int>(states_.size()) - 1;
 }
 
@@ -106,12 +106,11 @@ AnimatorTransition* AnimatorController::TransitionBuilder::Get()
 }
 
 AnimatorController::TransitionBuilder& AnimatorController::TransitionBuilder::When(std::string_view parameter,
-                                                                                    AnimatorConditionMode mode,
-                                                                                    float threshold)
+                                                                                   AnimatorConditionMode mode,
+                                                                                   float threshold)
 {
     AnimatorTransition* transition = Get();
-    if (!transition)
-        return *this;
+    if (!transition) return *this;
     const int index = controller_->FindParameter(parameter);
     if (index < 0)
     {

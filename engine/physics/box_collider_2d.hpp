@@ -1,7 +1,8 @@
 #pragma once
 #include "engine/physics/collider_2d.hpp"
 
-namespace engine {
+namespace engine
+{
 
 /// A rectangular collider of `size` (local units, before the object's scale) around `offset`.
 class BoxCollider2D : public Collider2D

@@ -10,13 +10,13 @@
 #include <cmath>
 #include <utility>
 
-namespace engine {
+namespace engine
+{
 
 Rigidbody2D* Collider2D::attachedRigidbody() const
 {
     for (const GameObject* o = &gameObject(); o; o = o->Parent())
-        if (Rigidbody2D* body = o->GetComponent<Rigidbody2D>(); body && body->enabled())
-            return body;
+        if (Rigidbody2D* body = o->GetComponent<Rigidbody2D>(); body && body->enabled()) return body;
     return nullptr;
 }
 
@@ -57,8 +57,7 @@ void Collider2D::OnEnable()
 
 void Collider2D::OnDisable()
 {
-    if (Physics* physics = Physics::For(world()))
-        physics->Unregister(*this);
+    if (Physics* physics = Physics::For(world())) physics->Unregister(*this);
 }
 
 } // namespace engine

@@ -8,15 +8,16 @@
 #include "engine/physics/rigidbody_2d.hpp"
 #include "engine/physics/trigger_contacts.hpp"
 
+#include <algorithm>
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
-
-#include <algorithm>
 #include <cmath>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 // Smallest box area Box2D can give a mass to.
@@ -115,29 +116,24 @@ struct Physics::Impl
     ColliderRecord* Find(const Collider2D& collider)
     {
         for (auto& r : colliders)
-            if (r->collider == &collider)
-                return r.get();
+            if (r->collider == &collider) return r.get();
         return nullptr;
     }
     BodyRecord* Find(const Rigidbody2D* rigidbody)
     {
         for (auto& r : bodies)
-            if (rigidbody && r->rigidbody == rigidbody)
-                return r.get();
+            if (rigidbody && r->rigidbody == rigidbody) return r.get();
         return nullptr;
     }
     void DropFixture(ColliderRecord& record)
     {
-        if (record.fixture)
-            record.fixture->GetBody()->DestroyFixture(record.fixture);
+        if (record.fixture) record.fixture->GetBody()->DestroyFixture(record.fixture);
         record.fixture = nullptr;
     }
     void DropOwnBody(ColliderRecord& record)
     {
-        if (!record.ownBody)
-            return;
-        if (record.fixture && record.fixture->GetBody() == record.ownBody)
-            record.fixture = nullptr;
+        if (!record.ownBody) return;
+        if (record.fixture && record.fixture->GetBody() == record.ownBody) record.fixture = nullptr;
         world.DestroyBody(record.ownBody);
         record.ownBody = nullptr;
     }
@@ -192,22 +188,18 @@ std::size_t Physics::TriggerOverlapCount() const
 
 void Physics::Adopt(World& world)
 {
-    if (impl_->adopted)
-        return;
+    if (impl_->adopted) return;
     impl_->adopted = true;
     for (Rigidbody2D* body : world.FindObjectsOfType<Rigidbody2D>())
-        if (body->IsActiveAndEnabled())
-            Register(*body);
+        if (body->IsActiveAndEnabled()) Register(*body);
     for (Collider2D* collider : world.FindObjectsOfType<Collider2D>())
-        if (collider->IsActiveAndEnabled())
-            Register(*collider);
+        if (collider->IsActiveAndEnabled()) Register(*collider);
 }
 
 void Physics::Register(Collider2D& collider)
 {
     Adopt(collider.world());
-    if (impl_->Find(collider))
-        return;
+    if (impl_->Find(collider)) return;
     auto record = std::make_unique<ColliderRecord>();
     record->collider = &collider;
     record->key = ++impl_->nextKey;
@@ -218,8 +210,7 @@ void Physics::Unregister(Collider2D& collider)
 {
     const auto it = std::find_if(impl_->colliders.begin(), impl_->colliders.end(),
                                  [&](const auto& r) { return r->collider == &collider; });
-    if (it == impl_->colliders.end())
-        return;
+    if (it == impl_->colliders.end()) return;
     impl_->DropFixture(**it);
     impl_->DropOwnBody(**it);
     impl_->colliders.erase(it);
@@ -230,8 +221,7 @@ void Physics::Unregister(Collider2D& collider)
 void Physics::Register(Rigidbody2D& body)
 {
     Adopt(body.world());
-    if (impl_->Find(&body))
-        return;
+    if (impl_->Find(&body)) return;
     auto record = std::make_unique<BodyRecord>();
     record->rigidbody = &body;
     impl_->bodies.push_back(std::move(record));
@@ -239,16 +229,14 @@ void Physics::Register(Rigidbody2D& body)
 
 void Physics::Unregister(Rigidbody2D& body)
 {
-    const auto it = std::find_if(impl_->bodies.begin(), impl_->bodies.end(),
-                                 [&](const auto& r) { return r->rigidbody == &body; });
-    if (it == impl_->bodies.end())
-        return;
+    const auto it =
+        std::find_if(impl_->bodies.begin(), impl_->bodies.end(), [&](const auto& r) { return r->rigidbody == &body; });
+    if (it == impl_->bodies.end()) return;
     if (b2Body* b2 = (*it)->body)
     {
         // The body takes its fixtures with it; the colliders get static bodies at the next sync.
         for (auto& collider : impl_->colliders)
-            if (collider->fixture && collider->fixture->GetBody() == b2)
-                collider->fixture = nullptr;
+            if (collider->fixture && collider->fixture->GetBody() == b2) collider->fixture = nullptr;
         impl_->world.DestroyBody(b2);
     }
     impl_->bodies.erase(it);
@@ -277,8 +265,7 @@ void Physics::Impl::SyncBody(BodyRecord& record)
     record.transformAngle = angle;
     record.bodyPosition = record.body->GetPosition();
     record.bodyAngle = record.body->GetAngle();
-    if (record.body->GetType() != ToB2(rigidbody.bodyType()))
-        record.body->SetType(ToB2(rigidbody.bodyType()));
+    if (record.body->GetType() != ToB2(rigidbody.bodyType())) record.body->SetType(ToB2(rigidbody.bodyType()));
     record.body->SetGravityScale(rigidbody.gravityScale);
     record.body->SetLinearVelocity(ToB2(rigidbody.velocity()));
     record.body->SetAngularVelocity(glm::radians(rigidbody.angularVelocity()));
@@ -332,8 +319,7 @@ void Physics::Impl::SyncCollider(ColliderRecord& record)
                       glm::all(glm::lessThan(glm::abs(record.center - center), Vec2(1e-5f))) &&
                       glm::all(glm::lessThan(glm::abs(record.halfExtents - half), Vec2(1e-6f))) &&
                       std::abs(record.angle - localAngle) < 1e-6f;
-    if (same)
-        return;
+    if (same) return;
     DropFixture(record);
     b2PolygonShape shape;
     shape.SetAsBox(half.x, half.y, localCenter, localAngle);
@@ -365,8 +351,7 @@ void Physics::FixedStep(Engine& engine, float stepSeconds)
     {
         Rigidbody2D& rigidbody = *record->rigidbody;
         record->moving = rigidbody.HasPendingMove() && stepSeconds > 0.0f;
-        if (!record->moving)
-            continue;
+        if (!record->moving) continue;
         // Sweeps the body to the target within the step, then pins it there exactly.
         b2Body& body = *record->body;
         if (rigidbody.pendingPosition_)
@@ -426,21 +411,18 @@ std::vector<TriggerContacts::Overlap> Physics::Impl::FindTriggerOverlaps()
     std::vector<TriggerContacts::Overlap> overlaps;
     for (auto& record : colliders)
     {
-        if (!record->fixture || !record->sensor)
-            continue;
+        if (!record->fixture || !record->sensor) continue;
         FixtureCollector nearby;
         world.QueryAABB(&nearby, record->fixture->GetAABB(0));
         for (b2Fixture* fixture : nearby.found)
         {
             ColliderRecord* other = RecordOf(fixture);
             // Two triggers find each other twice; the lower key reports the pair.
-            if (!other || other == record.get() || (other->sensor && other->key < record->key))
-                continue;
+            if (!other || other == record.get() || (other->sensor && other->key < record->key)) continue;
             if (fixture->GetBody() == record->fixture->GetBody() ||
                 &other->collider->gameObject() == &record->collider->gameObject())
                 continue;
-            if (!ShapesOverlap(*record->fixture, *fixture))
-                continue;
+            if (!ShapesOverlap(*record->fixture, *fixture)) continue;
             const bool mineFirst = record->key < other->key;
             const ColliderRecord& first = mineFirst ? *record : *other;
             const ColliderRecord& second = mineFirst ? *other : *record;
@@ -462,8 +444,8 @@ std::vector<ColliderRecord*> Physics::Impl::RecordsAt(Vec2 point, int layerMask)
     world.QueryAABB(&nearby, box);
     std::vector<ColliderRecord*> hits;
     for (b2Fixture* fixture : nearby.found)
-        if (ColliderRecord* r = RecordOf(fixture); r && OnLayers(r->collider->gameObject(), layerMask) &&
-                                                    fixture->TestPoint(ToB2(point)))
+        if (ColliderRecord* r = RecordOf(fixture);
+            r && OnLayers(r->collider->gameObject(), layerMask) && fixture->TestPoint(ToB2(point)))
             hits.push_back(r);
     std::sort(hits.begin(), hits.end(), [](const ColliderRecord* a, const ColliderRecord* b) {
         const float za = a->collider->transform().Position().z;
@@ -473,7 +455,8 @@ std::vector<ColliderRecord*> Physics::Impl::RecordsAt(Vec2 point, int layerMask)
     return hits;
 }
 
-namespace {
+namespace
+{
 class NearestRayHit final : public b2RayCastCallback
 {
   public:
@@ -481,8 +464,7 @@ class NearestRayHit final : public b2RayCastCallback
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
     {
         ColliderRecord* record = RecordOf(fixture);
-        if (!record || !OnLayers(record->collider->gameObject(), layerMask_))
-            return -1.0f;
+        if (!record || !OnLayers(record->collider->gameObject(), layerMask_)) return -1.0f;
         hit = record;
         hitPoint = FromB2(point);
         hitNormal = FromB2(normal);
@@ -518,8 +500,7 @@ RaycastHit2D Physics::RayHit(Vec2 origin, Vec2 unit, float reach, int layerMask)
 {
     NearestRayHit nearest(layerMask);
     impl_->world.RayCast(&nearest, ToB2(origin), ToB2(origin + unit * reach));
-    if (!nearest.hit)
-        return {};
+    if (!nearest.hit) return {};
     return {nearest.hit->collider, nearest.hitPoint, nearest.hitNormal, nearest.hitFraction * reach};
 }
 
@@ -530,15 +511,12 @@ RaycastHit2D Physics::PlaneHit(Vec3 origin, Vec3 direction, float distance, int 
     std::uint64_t bestKey = 0;
     for (const auto& record : impl_->colliders)
     {
-        if (!record->fixture || !OnLayers(record->collider->gameObject(), layerMask))
-            continue;
+        if (!record->fixture || !OnLayers(record->collider->gameObject(), layerMask)) continue;
         const float t = (record->collider->transform().Position().z - origin.z) / direction.z;
         const float along = t * length;
-        if (t < 0.0f || along > distance)
-            continue;
+        if (t < 0.0f || along > distance) continue;
         const Vec3 point = origin + direction * t;
-        if (!record->fixture->TestPoint(b2Vec2(point.x, point.y)))
-            continue;
+        if (!record->fixture->TestPoint(b2Vec2(point.x, point.y))) continue;
         if (!best || along < best.distance || (along == best.distance && record->key < bestKey))
         {
             best = {record->collider, Xy(point), Vec2(0.0f), along};

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 class Collider2D;
 class Rigidbody2D;
@@ -57,8 +58,7 @@ class Physics final : public Subsystem
     static std::vector<Collider2D*> OverlapPointAll(Vec2 point, int layerMask = kAllLayers);
     /// The first collider on the asked layers along a 2D ray (one containing the origin counts at
     /// distance 0).
-    static RaycastHit2D Raycast(Vec2 origin, Vec2 direction,
-                                float distance = std::numeric_limits<float>::infinity(),
+    static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = std::numeric_limits<float>::infinity(),
                                 int layerMask = kAllLayers);
     /// The first collider a 3D ray meets, each collider lying flat at its object's world depth
     /// (a camera ray through the pointer). Rays parallel to the plane meet nothing.

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <utility>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 // Box2D needs a finite ray; this is far beyond any scene.
 constexpr float kMaxRayLength = 1.0e6f;
 
@@ -32,8 +34,7 @@ Collider2D* Physics::OverlapPoint(Vec2 point, int layerMask)
 std::vector<Collider2D*> Physics::OverlapPointAll(Vec2 point, int layerMask)
 {
     Physics* physics = QueryTarget();
-    if (!physics)
-        return {};
+    if (!physics) return {};
     physics->PrepareQuery(Engine::Current().world());
     return physics->PointHits(point, layerMask);
 }
@@ -42,8 +43,7 @@ RaycastHit2D Physics::Raycast(Vec2 origin, Vec2 direction, float distance, int l
 {
     Physics* physics = QueryTarget();
     const float length = glm::length(direction);
-    if (!physics || !(length > 0.0f) || !std::isfinite(length) || !(distance >= 0.0f))
-        return {};
+    if (!physics || !(length > 0.0f) || !std::isfinite(length) || !(distance >= 0.0f)) return {};
     physics->PrepareQuery(Engine::Current().world());
     const Vec2 unit = direction / length;
     // A ray that starts inside a collider hits it at once.
@@ -56,8 +56,7 @@ RaycastHit2D Physics::GetRayIntersection(Vec3 origin, Vec3 direction, float dist
 {
     Physics* physics = QueryTarget();
     const float length = glm::length(direction);
-    if (!physics || !(length > 0.0f) || !std::isfinite(length) || std::abs(direction.z) < 1e-9f ||
-        !(distance >= 0.0f))
+    if (!physics || !(length > 0.0f) || !std::isfinite(length) || std::abs(direction.z) < 1e-9f || !(distance >= 0.0f))
         return {};
     physics->PrepareQuery(Engine::Current().world());
     return physics->PlaneHit(origin, direction, distance, layerMask);

@@ -3,7 +3,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/physics/physics.hpp"
 
-namespace engine {
+namespace engine
+{
 
 Vec2 Rigidbody2D::position() const
 {
@@ -18,14 +19,12 @@ float Rigidbody2D::rotation() const
 
 void Rigidbody2D::OnEnable()
 {
-    if (Physics* physics = Physics::For(world()))
-        physics->Register(*this);
+    if (Physics* physics = Physics::For(world())) physics->Register(*this);
 }
 
 void Rigidbody2D::OnDisable()
 {
-    if (Physics* physics = Physics::For(world()))
-        physics->Unregister(*this);
+    if (Physics* physics = Physics::For(world())) physics->Unregister(*this);
 }
 
 } // namespace engine

@@ -4,7 +4,8 @@
 
 #include <optional>
 
-namespace engine {
+namespace engine
+{
 
 enum class RigidbodyType2D
 {

@@ -3,9 +3,11 @@
 #include "engine/core/game_object.hpp"
 #include "engine/physics/collider_2d.hpp"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 // Components of an object, as handles: handlers may add or destroy components while we walk.
 std::vector<Handle<Component>> ComponentsOf(const GameObject& object)
 {
@@ -30,8 +32,7 @@ void TriggerContacts::Update(const std::vector<Overlap>& now)
     }
     std::vector<Entry> left;
     for (const auto& [key, entry] : current_)
-        if (!next.contains(key))
-            left.push_back(entry);
+        if (!next.contains(key)) left.push_back(entry);
     current_ = std::move(next);
 
     for (const Entry& entry : left)
@@ -46,42 +47,33 @@ void TriggerContacts::DeliverEnter(const Key& key)
     {
         // Looked up again for each side: a handler may have switched either collider off.
         const auto it = current_.find(key);
-        if (it == current_.end())
-            return;
+        if (it == current_.end()) return;
         (side == 0 ? it->second.firstEntered : it->second.secondEntered) = true;
         const Handle<Collider2D> self = side == 0 ? it->second.first : it->second.second;
         const Handle<Collider2D> other = side == 0 ? it->second.second : it->second.first;
-        if (!self || !other || self->gameObject().IsBeingDestroyed())
-            continue;
+        if (!self || !other || self->gameObject().IsBeingDestroyed()) continue;
         for (const Handle<Component>& component : ComponentsOf(self->gameObject()))
         {
             // A handler may have switched either collider off; its exit has then been reported.
-            if (!current_.contains(key) || !self || !other)
-                return;
-            if (Component* c = component.Get())
-                ComponentEvents::TriggerEnter(*c, *other);
+            if (!current_.contains(key) || !self || !other) return;
+            if (Component* c = component.Get()) ComponentEvents::TriggerEnter(*c, *other);
         }
     }
 }
 
 void TriggerContacts::DeliverExits(const Entry& entry)
 {
-    if (entry.firstEntered)
-        DeliverExit(entry.first, entry.second);
-    if (entry.secondEntered)
-        DeliverExit(entry.second, entry.first);
+    if (entry.firstEntered) DeliverExit(entry.first, entry.second);
+    if (entry.secondEntered) DeliverExit(entry.second, entry.first);
 }
 
 void TriggerContacts::DeliverExit(const Handle<Collider2D>& self, const Handle<Collider2D>& other)
 {
-    if (!self || !other || self->gameObject().IsBeingDestroyed())
-        return;
+    if (!self || !other || self->gameObject().IsBeingDestroyed()) return;
     for (const Handle<Component>& component : ComponentsOf(self->gameObject()))
     {
-        if (!self || !other)
-            return;
-        if (Component* c = component.Get())
-            ComponentEvents::TriggerExit(*c, *other);
+        if (!self || !other) return;
+        if (Component* c = component.Get()) ComponentEvents::TriggerExit(*c, *other);
     }
 }
 
@@ -107,7 +99,8 @@ void TriggerContacts::Remove(const Collider2D& collider)
 bool TriggerContacts::Overlapping(const Collider2D& a, const Collider2D& b) const
 {
     for (const auto& [key, entry] : current_)
-        if ((entry.first.Get() == &a && entry.second.Get() == &b) || (entry.first.Get() == &b && entry.second.Get() == &a))
+        if ((entry.first.Get() == &a && entry.second.Get() == &b) ||
+            (entry.first.Get() == &b && entry.second.Get() == &a))
             return true;
     return false;
 }

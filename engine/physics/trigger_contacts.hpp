@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 class Collider2D;
 

@@ -1,6 +1,7 @@
 #include "engine/tween/ease.hpp"
 
-namespace engine {
+namespace engine
+{
 
 float ApplyEase(Ease ease, float t)
 {
@@ -17,8 +18,7 @@ float ApplyEase(Ease ease, float t)
         return -t * (t - 2.0f);
     case Ease::InOutQuad:
         t *= 2.0f;
-        if (t < 1.0f)
-            return 0.5f * t * t;
+        if (t < 1.0f) return 0.5f * t * t;
         t -= 1.0f;
         return -0.5f * (t * (t - 2.0f) - 1.0f);
     case Ease::InCubic:
@@ -28,8 +28,7 @@ float ApplyEase(Ease ease, float t)
         return t * t * t + 1.0f;
     case Ease::InOutCubic:
         t *= 2.0f;
-        if (t < 1.0f)
-            return 0.5f * t * t * t;
+        if (t < 1.0f) return 0.5f * t * t * t;
         t -= 2.0f;
         return 0.5f * (t * t * t + 2.0f);
     case Ease::InBack:

@@ -9,11 +9,13 @@
 
 #include <cmath>
 
-namespace engine {
+namespace engine
+{
 
 using tween_detail::TweenCore;
 
-namespace {
+namespace
+{
 TweenCore* FindCore(TweenId id)
 {
     Tweens* tweens = id ? Tweens::Current() : nullptr;
@@ -50,24 +52,22 @@ Tween Tween::Move(Transform& transform, Vec3 position, float seconds)
 {
     Transform* t = &transform;
     return To(
-        transform.gameObject(), [t] { return t->Position(); }, [t](Vec3 v) { t->SetPosition(v); }, position,
-        seconds);
+        transform.gameObject(), [t] { return t->Position(); }, [t](Vec3 v) { t->SetPosition(v); }, position, seconds);
 }
 
 Tween Tween::MoveLocal(Transform& transform, Vec3 localPosition, float seconds)
 {
     Transform* t = &transform;
     return To(
-        transform.gameObject(), [t] { return t->localPosition; }, [t](Vec3 v) { t->localPosition = v; },
-        localPosition, seconds);
+        transform.gameObject(), [t] { return t->localPosition; }, [t](Vec3 v) { t->localPosition = v; }, localPosition,
+        seconds);
 }
 
 Tween Tween::Scale(Transform& transform, Vec3 localScale, float seconds)
 {
     Transform* t = &transform;
     return To(
-        transform.gameObject(), [t] { return t->localScale; }, [t](Vec3 v) { t->localScale = v; }, localScale,
-        seconds);
+        transform.gameObject(), [t] { return t->localScale; }, [t](Vec3 v) { t->localScale = v; }, localScale, seconds);
 }
 
 Tween Tween::Scale(Transform& transform, float uniformScale, float seconds)
@@ -108,29 +108,25 @@ bool Tween::IsTweening(const Object& target)
 
 Tween& Tween::SetDelay(float seconds)
 {
-    if (TweenCore* core = FindCore(id_))
-        core->delay = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
+    if (TweenCore* core = FindCore(id_)) core->delay = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
     return *this;
 }
 
 Tween& Tween::SetEase(Ease ease)
 {
-    if (TweenCore* core = FindCore(id_))
-        core->ease = ease;
+    if (TweenCore* core = FindCore(id_)) core->ease = ease;
     return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback)
 {
-    if (TweenCore* core = FindCore(id_))
-        core->onComplete = std::move(callback);
+    if (TweenCore* core = FindCore(id_)) core->onComplete = std::move(callback);
     return *this;
 }
 
 Tween& Tween::SetUpdate(bool realTime)
 {
-    if (TweenCore* core = FindCore(id_))
-        core->realTime = realTime;
+    if (TweenCore* core = FindCore(id_)) core->realTime = realTime;
     return *this;
 }
 
@@ -146,8 +142,7 @@ Tween& Tween::SetTarget(const Object& target)
 
 void Tween::Stop(bool complete)
 {
-    if (Tweens* tweens = id_ ? Tweens::Current() : nullptr)
-        tweens->Kill(id_, complete);
+    if (Tweens* tweens = id_ ? Tweens::Current() : nullptr) tweens->Kill(id_, complete);
 }
 
 bool Tween::IsActive() const

@@ -9,7 +9,8 @@
 #include <memory>
 #include <type_traits>
 
-namespace engine {
+namespace engine
+{
 
 class Transform;
 class SpriteRenderer;
@@ -56,8 +57,7 @@ class Tween
     /// Any float, Vec2, Vec3 or Color value through a getter and a setter, tied to `target`:
     ///   Tween::To(group, [&] { return group.alpha; }, [&](float a) { group.alpha = a; }, 0.0f, 0.25f);
     template <class Get, class Set>
-    static Tween To(const Object& target, Get get, Set set, std::decay_t<std::invoke_result_t<Get&>> end,
-                    float seconds)
+    static Tween To(const Object& target, Get get, Set set, std::decay_t<std::invoke_result_t<Get&>> end, float seconds)
     {
         return Create(MakeTrack(std::move(get), std::move(set), end), &target, seconds);
     }
@@ -101,7 +101,7 @@ class Tween
                           std::is_same_v<T, Vec4>,
                       "Tweens drive float, Vec2, Vec3 or Color values");
         return std::make_unique<tween_detail::ValueTrack<T>>(std::function<T()>(std::move(get)),
-                                                            std::function<void(T)>(std::move(set)), end);
+                                                             std::function<void(T)>(std::move(set)), end);
     }
     static Tween Create(std::unique_ptr<tween_detail::TweenTrack> track, const Object* target, float seconds);
 

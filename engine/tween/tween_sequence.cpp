@@ -6,11 +6,13 @@
 
 #include <cmath>
 
-namespace engine {
+namespace engine
+{
 
 using tween_detail::TweenCore;
 
-namespace {
+namespace
+{
 TweenCore* FindSequence(TweenId id)
 {
     Tweens* tweens = id ? Tweens::Current() : nullptr;
@@ -35,36 +37,31 @@ TweenSequence TweenSequence::Create()
 
 TweenSequence& TweenSequence::Append(Tween step)
 {
-    if (Tweens* tweens = Tweens::Current(); tweens && id_ && step.Id())
-        tweens->AppendToSequence(id_, step.Id());
+    if (Tweens* tweens = Tweens::Current(); tweens && id_ && step.Id()) tweens->AppendToSequence(id_, step.Id());
     return *this;
 }
 
 TweenSequence& TweenSequence::SetDelay(float seconds)
 {
-    if (TweenCore* core = FindSequence(id_))
-        core->delay = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
+    if (TweenCore* core = FindSequence(id_)) core->delay = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
     return *this;
 }
 
 TweenSequence& TweenSequence::OnComplete(std::function<void()> callback)
 {
-    if (TweenCore* core = FindSequence(id_))
-        core->onComplete = std::move(callback);
+    if (TweenCore* core = FindSequence(id_)) core->onComplete = std::move(callback);
     return *this;
 }
 
 TweenSequence& TweenSequence::SetUpdate(bool realTime)
 {
-    if (TweenCore* core = FindSequence(id_))
-        core->realTime = realTime;
+    if (TweenCore* core = FindSequence(id_)) core->realTime = realTime;
     return *this;
 }
 
 void TweenSequence::Stop(bool complete)
 {
-    if (Tweens* tweens = id_ ? Tweens::Current() : nullptr)
-        tweens->Kill(id_, complete);
+    if (Tweens* tweens = id_ ? Tweens::Current() : nullptr) tweens->Kill(id_, complete);
 }
 
 bool TweenSequence::IsActive() const

@@ -3,7 +3,8 @@
 
 #include <functional>
 
-namespace engine {
+namespace engine
+{
 
 /// Tweens run one after another, as one unit with its own delay, clock and completion callback:
 ///

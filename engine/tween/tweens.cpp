@@ -5,11 +5,13 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace engine
+{
 
 using tween_detail::TweenCore;
 
-namespace {
+namespace
+{
 // Same slack as the timed sequences, so a tween and a wait of equal length end in the same frame.
 constexpr double kTimeSlack = 1e-9;
 TweenId nextTweenId = 0;
@@ -21,8 +23,7 @@ class Tweens::Guard
     explicit Guard(Tweens& tweens) : tweens_(tweens) { ++tweens_.depth_; }
     ~Guard()
     {
-        if (--tweens_.depth_ == 0)
-            tweens_.Sweep();
+        if (--tweens_.depth_ == 0) tweens_.Sweep();
     }
     Guard(const Guard&) = delete;
     Guard& operator=(const Guard&) = delete;
@@ -85,8 +86,7 @@ bool Tweens::AppendToSequence(TweenId sequenceId, TweenId stepId)
     step->sequence = sequence;
     sequence->steps.push_back(std::move(*it));
     // The emptied slot goes at the next sweep; erasing now could disturb a running loop.
-    if (depth_ == 0)
-        running_.erase(it);
+    if (depth_ == 0) running_.erase(it);
     return true;
 }
 
@@ -99,8 +99,7 @@ void Tweens::AfterUpdate(Engine& engine)
     for (std::size_t i = 0; i < count; ++i)
     {
         TweenCore* core = running_[i].get();
-        if (!core || core->Done())
-            continue;
+        if (!core || core->Done()) continue;
         core->touched = true;
         const double elapsed =
             core->realTime ? time.unscaledTime - core->createdRealTime : time.time - core->createdGameTime;
@@ -118,8 +117,7 @@ Tweens::Progress Tweens::AdvanceTween(TweenCore& core, double elapsed)
         Drop(core);
         return Progress::Dropped;
     }
-    if (elapsed + kTimeSlack < core.delay)
-        return Progress::Running;
+    if (elapsed + kTimeSlack < core.delay) return Progress::Running;
     if (!core.started)
     {
         core.started = true;
@@ -138,8 +136,7 @@ Tweens::Progress Tweens::AdvanceTween(TweenCore& core, double elapsed)
 
 Tweens::Progress Tweens::AdvanceSequence(TweenCore& core, double elapsed)
 {
-    if (elapsed + kTimeSlack < core.delay)
-        return Progress::Running;
+    if (elapsed + kTimeSlack < core.delay) return Progress::Running;
     core.started = true;
     const double local = elapsed - core.delay;
     double offset = 0.0;
@@ -150,16 +147,14 @@ Tweens::Progress Tweens::AdvanceSequence(TweenCore& core, double elapsed)
         {
             const Progress progress = AdvanceTween(step, local - offset);
             // A step's callback may have killed or completed the whole sequence.
-            if (core.Done())
-                return core.killed ? Progress::Dropped : Progress::Finished;
+            if (core.Done()) return core.killed ? Progress::Dropped : Progress::Finished;
             if (progress == Progress::Dropped)
             {
                 // A step whose target is gone ends the whole sequence, without its callback.
                 Drop(core);
                 return Progress::Dropped;
             }
-            if (progress == Progress::Running)
-                return Progress::Running;
+            if (progress == Progress::Running) return Progress::Running;
         }
         offset += static_cast<double>(step.delay) + step.duration;
     }
@@ -169,14 +164,12 @@ Tweens::Progress Tweens::AdvanceSequence(TweenCore& core, double elapsed)
 
 void Tweens::Complete(TweenCore& core)
 {
-    if (core.Done())
-        return;
+    if (core.Done()) return;
     if (core.isSequence)
     {
         for (std::size_t i = 0; i < core.steps.size() && !core.Done(); ++i)
             Complete(*core.steps[i]);
-        if (core.Done())
-            return;
+        if (core.Done()) return;
     }
     else
     {
@@ -214,8 +207,7 @@ void Tweens::Drop(TweenCore& core)
     core.onComplete = nullptr;
     Unindex(core);
     for (auto& step : core.steps)
-        if (!step->Done())
-            Drop(*step);
+        if (!step->Done()) Drop(*step);
 }
 
 void Tweens::Unindex(TweenCore& core)
@@ -226,8 +218,7 @@ void Tweens::Unindex(TweenCore& core)
 void Tweens::Kill(TweenId id, bool complete)
 {
     TweenCore* core = Find(id);
-    if (!core)
-        return;
+    if (!core) return;
     Guard guard(*this);
     if (complete)
         Complete(*core);
@@ -248,8 +239,7 @@ int Tweens::KillTarget(HandleId target, bool complete)
     Guard guard(*this);
     std::vector<TweenId> matching;
     for (const auto& core : running_)
-        if (core && !core->Done() && Matches(*core, target))
-            matching.push_back(core->id);
+        if (core && !core->Done() && Matches(*core, target)) matching.push_back(core->id);
     for (TweenId id : matching)
         Kill(id, complete);
     return static_cast<int>(matching.size());
@@ -260,8 +250,7 @@ int Tweens::KillAll(bool complete)
     Guard guard(*this);
     std::vector<TweenId> all;
     for (const auto& core : running_)
-        if (core && !core->Done())
-            all.push_back(core->id);
+        if (core && !core->Done()) all.push_back(core->id);
     for (TweenId id : all)
         Kill(id, complete);
     return static_cast<int>(all.size());

@@ -9,7 +9,8 @@
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace {
+namespace
+{
 
 std::shared_ptr<AnimationClip> PulseClip()
 {
@@ -72,8 +73,7 @@ TEST_F(AnimAnimator, BoolParameterSwitchesBetweenIdleAndALoopingPulse)
     {
         host.StepFrames(1);
         peak = std::max(peak, transform.localScale.x);
-        if (frame >= 60)
-            cycleTwo.push_back(transform.localScale.x);
+        if (frame >= 60) cycleTwo.push_back(transform.localScale.x);
     }
     EXPECT_NEAR(peak, 1.1f, 1e-3f);
     EXPECT_GT(*std::max_element(cycleTwo.begin(), cycleTwo.end()), 1.09f) << "it keeps pulsing after one loop";
@@ -113,8 +113,9 @@ TEST_F(AnimAnimator, LoopingClipRaisesItsEventOncePerLoop)
 {
     auto controller = std::make_shared<AnimatorController>();
     auto clip = std::make_shared<AnimationClip>("Tick", true);
-    clip->AddLocalPosition(0, AnimationCurve::Linear(0.0f, 0.0f, 0.25f, 1.0f)).AddEvent(0.0f, "Start").AddEvent(
-        0.1f, "Tick");
+    clip->AddLocalPosition(0, AnimationCurve::Linear(0.0f, 0.0f, 0.25f, 1.0f))
+        .AddEvent(0.0f, "Start")
+        .AddEvent(0.1f, "Tick");
     controller->AddState("Tick", clip);
     animator.SetController(controller);
     host.StepFrames(60); // one second: four loops

@@ -1,12 +1,12 @@
 #include "engine/anim/animation_curve.hpp"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using namespace engine;
 
-namespace {
+namespace
+{
 
 struct CurveCase
 {
@@ -24,10 +24,14 @@ TEST(AnimCurve, HermiteSegmentsUseTheNeighbouringTangents)
     // Over a 2 s span the tangents are scaled by the span: 0.125 * 2 * 1 + 0.5 * 3.
     const AnimationCurve wide{{0.0f, 0.0f, 0.0f, 1.0f}, {2.0f, 3.0f, 0.0f, 0.0f}};
     const CurveCase cases[] = {
-        {"pulse start", pulse, 0.0f, 1.0f},        {"pulse quarter", pulse, 0.25f, 1.05f},
-        {"pulse peak", pulse, 0.5f, 1.1f},         {"pulse end", pulse, 1.0f, 1.0f},
-        {"held before", pulse, -3.0f, 1.0f},       {"held after", pulse, 9.0f, 1.0f},
-        {"ease out half", easeOut, 0.5f, 0.625f},  {"wide half", wide, 1.0f, 1.75f},
+        {"pulse start", pulse, 0.0f, 1.0f},
+        {"pulse quarter", pulse, 0.25f, 1.05f},
+        {"pulse peak", pulse, 0.5f, 1.1f},
+        {"pulse end", pulse, 1.0f, 1.0f},
+        {"held before", pulse, -3.0f, 1.0f},
+        {"held after", pulse, 9.0f, 1.0f},
+        {"ease out half", easeOut, 0.5f, 0.625f},
+        {"wide half", wide, 1.0f, 1.75f},
         {"linear", AnimationCurve::Linear(1.0f, 2.0f, 3.0f, 6.0f), 2.5f, 5.0f},
         {"ease in-out half", AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f), 0.5f, 0.5f},
         {"ease in-out quarter", AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f), 0.25f, 0.15625f},

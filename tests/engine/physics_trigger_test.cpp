@@ -4,14 +4,14 @@
 #include "engine/physics/rigidbody_2d.hpp"
 #include "tests/support/headless_engine.hpp"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace {
+namespace
+{
 
 /// Writes down every contact its object receives, as "enter:<other tag>" / "exit:<other tag>".
 class ContactLog : public Component
@@ -24,8 +24,7 @@ class ContactLog : public Component
     void OnTriggerEnter2D(Collider2D& other) override
     {
         events.push_back("enter:" + other.gameObject().tag());
-        if (onEnter)
-            onEnter(other);
+        if (onEnter) onEnter(other);
     }
     void OnTriggerExit2D(Collider2D& other) override { events.push_back("exit:" + other.gameObject().tag()); }
 };
@@ -125,7 +124,7 @@ TEST_F(PhysicsTrigger, AreasFollowRotationScaleAndOffset)
     GameObject& parent = host.world().CreateObject("parent");
     parent.transform().localScale = Vec3(0.1f);
     GameObject& far = Make("far", "Far", {30, 0, 0});
-    far.SetParent(&parent); // local x 30 at scale 0.1: world x 3, box 0.1 wide
+    far.SetParent(&parent);                                     // local x 30 at scale 0.1: world x 3, box 0.1 wide
     far.GetComponent<BoxCollider2D>()->offset = {-10.0f, 0.0f}; // scaled: world x 2
     GameObject& probe = Make("probe", "Probe", {2.5f, 0, 0}, true, {0.95f, 0.95f});
     host.StepFrames(1);
@@ -152,10 +151,8 @@ TEST_F(PhysicsTrigger, HandlersMayDestroyOrSwitchOffTheOtherSide)
     Make("target", "Target", {0.2f, 0, 0});
     GameObject& shy = Make("shy", "Shy", {-0.2f, 0, 0});
     LogOf(bomb).onEnter = [&](Collider2D& other) {
-        if (other.gameObject().CompareTag("Target"))
-            host.world().Destroy(other.gameObject());
-        if (other.gameObject().CompareTag("Shy"))
-            other.SetEnabled(false);
+        if (other.gameObject().CompareTag("Target")) host.world().Destroy(other.gameObject());
+        if (other.gameObject().CompareTag("Shy")) other.SetEnabled(false);
     };
     host.StepFrames(3);
     // The bomb's pairs are reported in the order the colliders were made: target first, then shy.

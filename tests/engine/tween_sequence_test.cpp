@@ -9,7 +9,8 @@
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace {
+namespace
+{
 
 struct TweenSequencing : ::testing::Test
 {

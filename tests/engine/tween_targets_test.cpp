@@ -12,7 +12,8 @@
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace {
+namespace
+{
 
 struct TweenTargets : ::testing::Test
 {
