@@ -68,8 +68,7 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
 
     engine::Engine engine(config);
     engine::StandardSubsystems subsystems;
-    if (!engine::AddStandardSubsystems(engine, std::move(script), subsystems))
-        return 1;
+    if (!engine::AddStandardSubsystems(engine, std::move(script), subsystems)) return 1;
     auto& scenes = engine.scenes();
     registerScenes(scenes);
     if (scenes.SceneCount() == 0)
@@ -108,11 +107,9 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     while (!engine.QuitRequested())
     {
         engine.Step();
-        if (options.maxSeconds && engine.time().time >= *options.maxSeconds - 1e-9)
-            engine.RequestQuit(0);
+        if (options.maxSeconds && engine.time().time >= *options.maxSeconds - 1e-9) engine.RequestQuit(0);
     }
-    if (subsystems.script && subsystems.script->Failed())
-        return 1;
+    if (subsystems.script && subsystems.script->Failed()) return 1;
     return engine.ExitCode();
 }
 

@@ -1,7 +1,6 @@
 #include "app/app_options.hpp"
 
 #include <CLI/CLI.hpp>
-
 #include <regex>
 
 namespace app {
@@ -12,8 +11,7 @@ bool ParseSize(const std::string& text, int& width, int& height)
 {
     static const std::regex pattern(R"((\d{2,5})[xX](\d{2,5}))");
     std::smatch match;
-    if (!std::regex_match(text, match, pattern))
-        return false;
+    if (!std::regex_match(text, match, pattern)) return false;
     width = std::stoi(match[1]);
     height = std::stoi(match[2]);
     return width >= 64 && height >= 64 && width <= 16384 && height <= 16384;
@@ -68,10 +66,8 @@ OptionsResult ParseAppOptions(int argc, const char* const* argv)
         result.message = std::string("chalice: ") + error.what() + "\nRun with --help for the options.\n";
         return result;
     }
-    if (*maxOption)
-        o.maxSeconds = maxSeconds;
-    if (*seedOption)
-        o.seed = seed;
+    if (*maxOption) o.maxSeconds = maxSeconds;
+    if (*seedOption) o.seed = seed;
     return result;
 }
 

@@ -1,6 +1,6 @@
 #include "server/cli/command_line.hpp"
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     return portal_server::RunCommandLine(argc, argv);
 }

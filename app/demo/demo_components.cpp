@@ -27,8 +27,7 @@ void DragBox::Update()
     Input* input = Engine::Current().Get<Input>();
     Physics* physics = Engine::Current().Get<Physics>();
     Camera* camera = Camera::Main();
-    if (!input || !physics || !camera || !body_)
-        return;
+    if (!input || !physics || !camera || !body_) return;
     const Vec3 pointer = camera->ScreenToWorld(input->PointerPosition());
     const Vec2 here(transform().Position());
     if (input->PointerWentDown())
@@ -64,14 +63,12 @@ void GlowingSlot::Awake()
 
 void GlowingSlot::OnTriggerEnter2D(Collider2D& other)
 {
-    if (other.gameObject().CompareTag("Draggable") && ++inside_ == 1)
-        Show(true);
+    if (other.gameObject().CompareTag("Draggable") && ++inside_ == 1) Show(true);
 }
 
 void GlowingSlot::OnTriggerExit2D(Collider2D& other)
 {
-    if (other.gameObject().CompareTag("Draggable") && inside_ > 0 && --inside_ == 0)
-        Show(false);
+    if (other.gameObject().CompareTag("Draggable") && inside_ > 0 && --inside_ == 0) Show(false);
 }
 
 void GlowingSlot::Show(bool on)
@@ -81,8 +78,7 @@ void GlowingSlot::Show(bool on)
         Tween::Kill(*sprite);
         Tween::Tint(*sprite, on ? lit : idle, 0.2f).SetEase(Ease::OutCubic);
     }
-    if (TextMesh* text = label.Get())
-        text->text = on ? "Karta je v poli!" : "Sem přetáhni kartu";
+    if (TextMesh* text = label.Get()) text->text = on ? "Karta je v poli!" : "Sem přetáhni kartu";
 }
 
 void Bouncer::Start()
@@ -103,8 +99,7 @@ void ClickSound::Start()
     if (auto* button = gameObject().GetComponent<UiButton>())
     {
         clicked_ = button->onClick.Subscribe([this] {
-            if (AudioSource* s = source.Get())
-                s->PlayOneShot(clip);
+            if (AudioSource* s = source.Get()) s->PlayOneShot(clip);
         });
     }
 }

@@ -65,10 +65,12 @@ void BuildWorld(World& world)
     AddSprite(world, "Card in the middle", "pictures/cards/crusaders_rytir.png", {-5.2f, -0.8f, 0}, 2, 0.0f);
     AddSprite(world, "Card below", "pictures/cards/hussites_valecny_vuz.png", {-6.2f, -1.0f, 0}, 1, 12.0f);
 
-    GameObject& emblem = AddSprite(world, "Bouncing emblem", "pictures/emblems/faction_hussites.png", {0.0f, 1.2f, 0}, 5);
+    GameObject& emblem =
+        AddSprite(world, "Bouncing emblem", "pictures/emblems/faction_hussites.png", {0.0f, 1.2f, 0}, 5);
     emblem.AddComponent<Bouncer>().baseScale = 0.45f;
 
-    GameObject& slot = AddSprite(world, "Trigger slot", "pictures/battle/battlefield_slot_hussites.png", {4.6f, -1.0f, 0}, 4);
+    GameObject& slot =
+        AddSprite(world, "Trigger slot", "pictures/battle/battlefield_slot_hussites.png", {4.6f, -1.0f, 0}, 4);
     auto& slotArea = slot.AddComponent<BoxCollider2D>();
     slotArea.size = {2.0f, 2.8f};
     slotArea.isTrigger = true;

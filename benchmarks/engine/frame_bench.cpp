@@ -12,7 +12,6 @@
 #include "engine/tween/tween.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <memory>
 
@@ -68,8 +67,7 @@ struct BusyEngine
         config.headless = true;
         config.seed = 1;
         engine = std::make_unique<Engine>(config);
-        if (!AddStandardSubsystems(*engine, {}, subsystems))
-            std::abort();
+        if (!AddStandardSubsystems(*engine, {}, subsystems)) std::abort();
         BuildBusyScene(engine->world(), 1000, 200, 50);
         engine->Step(); // uploads textures, runs Start
     }
@@ -102,8 +100,7 @@ void BM_HeadlessFrameRasterisedEveryFrame(benchmark::State& state)
     for (auto _ : state)
     {
         busy.engine->Step();
-        if (deferred)
-            deferred->Submit();
+        if (deferred) deferred->Submit();
     }
     Report(state, busy);
 }

@@ -1,29 +1,26 @@
 // Prints a session token of the given application, logged in with the nick and the password read
 // from standard input, for the load runs.
 #include <httplib.h>
-#include <nlohmann/json.hpp>
-
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string>
 
-namespace
-{
+namespace {
 
-nlohmann::json Call(httplib::Client &client, const std::string &service, const std::string &target,
-                    const nlohmann::json &data)
+nlohmann::json Call(httplib::Client& client, const std::string& service, const std::string& target,
+                    const nlohmann::json& data)
 {
     const nlohmann::json envelope = {{"version", 3},
                                      {"headers", nlohmann::json::array()},
                                      {"bodies", {{{"targetURI", target}, {"responseURI", "/1"}, {"data", {data}}}}}};
     auto result = client.Post(("/rest/" + service + "/amfJson").c_str(), envelope.dump(), "application/json");
-    if (!result || result->status != 200)
-        throw std::runtime_error(target + " failed");
+    if (!result || result->status != 200) throw std::runtime_error(target + " failed");
     return nlohmann::json::parse(result->body)["bodies"][0]["data"][0];
 }
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc != 4)
     {
@@ -42,7 +39,7 @@ int main(int argc, char **argv)
         std::cout << token << '\n';
         return 0;
     }
-    catch (const std::exception &error)
+    catch (const std::exception& error)
     {
         std::cerr << "portal_bench_token: " << error.what() << '\n';
         return 1;

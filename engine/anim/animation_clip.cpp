@@ -6,11 +6,9 @@
 
 #include <algorithm>
 
-namespace engine
-{
+namespace engine {
 
-namespace
-{
+namespace {
 enum TransformKind
 {
     kPosition,

@@ -6,8 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine
-{
+namespace engine {
 
 class GameObject;
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine
-{
+namespace engine {
 
 AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys)
 {

@@ -2,8 +2,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace engine
-{
+namespace engine {
 
 /// One key of a curve: its time and value and the slopes (value per second) on each side.
 struct Keyframe

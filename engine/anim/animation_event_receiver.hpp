@@ -1,8 +1,7 @@
 #pragma once
 #include <string>
 
-namespace engine
-{
+namespace engine {
 
 /// Mix into a component to hear the animation events of the Animator on the same object:
 ///   class JingleAnimation : public Component, public AnimationEventReceiver { ... };

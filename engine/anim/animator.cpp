@@ -9,11 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine
-{
+namespace engine {
 
-namespace
-{
+namespace {
 // Enough for any real frame; a stalled frame on a very short looping clip raises no more than this.
 constexpr int kMaxLoopsPerAdvance = 64;
 

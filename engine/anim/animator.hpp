@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine
-{
+namespace engine {
 
 /// Plays an AnimatorController on its object: one state at a time, its clip sampled every frame
 /// after LateUpdate's turn comes (the animator advances in its own LateUpdate, so parameters set in

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-namespace engine
-{
+namespace engine {
 
 void AnimatorController::AddParameter(std::string name, AnimatorParameterType type, float defaultValue)
 {

@@ -9,11 +9,9 @@
 #include <filesystem>
 #include <unordered_map>
 
-namespace engine
-{
+namespace engine {
 
-namespace
-{
+namespace {
 // Weak, so a clip nobody holds any more is freed; a later load reads the file again.
 std::unordered_map<std::string, std::weak_ptr<AudioClip::Data>>& Cache()
 {

@@ -2,8 +2,7 @@
 #include <memory>
 #include <string>
 
-namespace engine
-{
+namespace engine {
 
 /// A sound loaded from a WAV or OGG file: a cheap shared handle (copies share the decoded data).
 /// Loads are cached by path while any handle to the clip lives. An empty clip is "no clip".

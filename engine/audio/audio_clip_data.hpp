@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace engine
-{
+namespace engine {
 
 /// What clip handles share: the file, its length and its decoding for the open sound output.
 struct AudioClip::Data

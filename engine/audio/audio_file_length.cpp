@@ -5,11 +5,9 @@
 #include <fstream>
 #include <vector>
 
-namespace engine
-{
+namespace engine {
 
-namespace
-{
+namespace {
 std::uint32_t U32(const unsigned char* p)
 {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);

@@ -2,8 +2,7 @@
 #include <optional>
 #include <string>
 
-namespace engine
-{
+namespace engine {
 
 /// The playing time of a PCM WAV or Ogg Vorbis file in seconds, read from its headers without
 /// decoding it (so it works with no sound output). Empty when the file is missing or neither kind.

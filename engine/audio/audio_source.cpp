@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine
-{
+namespace engine {
 
 bool AudioSource::CanPlay(const char* what)
 {

@@ -5,8 +5,7 @@
 
 #include <vector>
 
-namespace engine
-{
+namespace engine {
 
 /// Plays clips from a game object. Playing is tracked on the real-time clock (time scale does not
 /// slow sound), the same whether or not a sound output is open, so a non-looping clip stops

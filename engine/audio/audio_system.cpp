@@ -8,11 +8,9 @@
 
 #include <algorithm>
 
-namespace engine
-{
+namespace engine {
 
-namespace
-{
+namespace {
 AudioSystem* current = nullptr;
 float masterVolume = 1.0f;
 // Process-wide, so a voice kept from an earlier audio system never matches a channel of a later one.

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace engine
-{
+namespace engine {
 
 struct EngineConfig;
 class SdlMixer;

@@ -18,8 +18,7 @@ World& Component::world() const
 
 void Component::SetEnabled(bool value)
 {
-    if (enabled_ == value)
-        return;
+    if (enabled_ == value) return;
     enabled_ = value;
     if (value)
         world().EnableComponent(*this);
@@ -82,8 +81,7 @@ void ComponentEvents::TriggerEnter(Component& component, Collider2D& other)
 
 void ComponentEvents::TriggerExit(Component& component, Collider2D& other)
 {
-    if (component.awoken_ && !component.destroyPending_)
-        component.OnTriggerExit2D(other);
+    if (component.awoken_ && !component.destroyPending_) component.OnTriggerExit2D(other);
 }
 
 } // namespace engine

@@ -22,8 +22,7 @@ double MonotonicSeconds()
 Engine::Engine(EngineConfig config) : config_(std::move(config))
 {
     current = this;
-    if (config_.seed)
-        Random::Seed(*config_.seed);
+    if (config_.seed) Random::Seed(*config_.seed);
     world_ = std::make_unique<World>(time_, this);
     scenes_ = std::make_unique<SceneManager>(*world_);
 }
@@ -37,8 +36,7 @@ Engine::~Engine()
     // platform's device).
     while (!subsystems_.empty())
         subsystems_.pop_back();
-    if (current == this)
-        current = nullptr;
+    if (current == this) current = nullptr;
 }
 
 Engine& Engine::Current()
@@ -94,8 +92,7 @@ void Engine::Step(std::optional<float> realSeconds)
         fixedAccumulator_ -= time_.fixedDeltaTime;
         ++steps;
     }
-    if (steps == kMaxPhysicsStepsPerFrame)
-        fixedAccumulator_ = 0.0f;
+    if (steps == kMaxPhysicsStepsPerFrame) fixedAccumulator_ = 0.0f;
     time_.deltaTime = frameDelta;
 
     world_->RunStarts();
@@ -117,8 +114,7 @@ void Engine::Step(std::optional<float> realSeconds)
     {
         const double frameBudget = 1.0 / time_.targetFrameRate;
         const double spent = MonotonicSeconds() - lastFrameSeconds_;
-        if (spent < frameBudget)
-            std::this_thread::sleep_for(std::chrono::duration<double>(frameBudget - spent));
+        if (spent < frameBudget) std::this_thread::sleep_for(std::chrono::duration<double>(frameBudget - spent));
     }
 }
 

@@ -57,8 +57,7 @@ class Engine
     template <class T> T* Get() const
     {
         for (const auto& s : subsystems_)
-            if (auto* typed = dynamic_cast<T*>(s.get()))
-                return typed;
+            if (auto* typed = dynamic_cast<T*>(s.get())) return typed;
         return nullptr;
     }
 

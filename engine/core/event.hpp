@@ -30,8 +30,7 @@ class Subscription
 
     void Cancel()
     {
-        if (cancel_)
-            std::exchange(cancel_, {})();
+        if (cancel_) std::exchange(cancel_, {})();
     }
     /// Keeps the listener registered for the event's lifetime.
     void Release() { cancel_ = {}; }
@@ -53,8 +52,7 @@ template <class... Args> class Event
         state_->entries.push_back({id, std::make_shared<Listener>(std::move(listener))});
         std::weak_ptr<State> weak = state_;
         return Subscription([weak, id] {
-            if (auto state = weak.lock())
-                std::erase_if(state->entries, [id](const Entry& e) { return e.id == id; });
+            if (auto state = weak.lock()) std::erase_if(state->entries, [id](const Entry& e) { return e.id == id; });
         });
     }
 
@@ -65,8 +63,7 @@ template <class... Args> class Event
         {
             const bool stillRegistered = std::any_of(state_->entries.begin(), state_->entries.end(),
                                                      [&](const Entry& e) { return e.id == entry.id; });
-            if (stillRegistered)
-                (*entry.listener)(args...);
+            if (stillRegistered) (*entry.listener)(args...);
         }
     }
 

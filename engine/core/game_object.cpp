@@ -13,8 +13,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetParent(GameObject* parent, bool keepWorldPosition)
 {
     for (GameObject* p = parent; p; p = p->parent_)
-        if (p == this)
-            return; // an object cannot become its own descendant
+        if (p == this) return; // an object cannot become its own descendant
     const Vec3 worldPosition = transform_.Position();
     const Vec3 worldAngles = transform_.EulerAngles();
     world_.Reparent(*this, parent);
@@ -35,18 +34,15 @@ GameObject* GameObject::FindDescendant(std::string_view name) const
 {
     for (GameObject* child : children_)
     {
-        if (child->name_ == name)
-            return child;
-        if (GameObject* found = child->FindDescendant(name))
-            return found;
+        if (child->name_ == name) return child;
+        if (GameObject* found = child->FindDescendant(name)) return found;
     }
     return nullptr;
 }
 
 void GameObject::SetActive(bool active)
 {
-    if (activeSelf_ == active)
-        return;
+    if (activeSelf_ == active) return;
     activeSelf_ = active;
     world_.PropagateActive(*this);
 }

@@ -60,28 +60,23 @@ class GameObject final : public Object
     template <class T> T* GetComponent() const
     {
         for (const auto& c : components_)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyPending_)
-                return typed;
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyPending_) return typed;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const
     {
         std::vector<T*> found;
         for (const auto& c : components_)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyPending_)
-                found.push_back(typed);
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyPending_) found.push_back(typed);
         return found;
     }
     /// Searches this object, then its descendants depth first.
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const
     {
-        if (!includeInactive && !activeInHierarchy_)
-            return nullptr;
-        if (T* own = GetComponent<T>())
-            return own;
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* own = GetComponent<T>()) return own;
         for (GameObject* child : children_)
-            if (T* found = child->GetComponentInChildren<T>(includeInactive))
-                return found;
+            if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
@@ -94,8 +89,7 @@ class GameObject final : public Object
     template <class T> T* GetComponentInParent() const
     {
         for (const GameObject* o = this; o; o = o->parent_)
-            if (T* found = o->GetComponent<T>())
-                return found;
+            if (T* found = o->GetComponent<T>()) return found;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -106,8 +100,7 @@ class GameObject final : public Object
     void Attach(std::unique_ptr<Component> component);
     template <class T> void CollectInChildren(std::vector<T*>& found, bool includeInactive) const
     {
-        if (!includeInactive && !activeInHierarchy_)
-            return;
+        if (!includeInactive && !activeInHierarchy_) return;
         for (T* c : GetComponents<T>())
             found.push_back(c);
         for (GameObject* child : children_)

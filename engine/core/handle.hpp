@@ -15,10 +15,7 @@ template <class T> class Handle
     Handle(T* target) : id_(target ? static_cast<const Object*>(target)->Id() : HandleId{}) {}
     Handle(T& target) : Handle(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : Handle(other.Get())
-    {
-    }
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.Get()) {}
 
     T* Get() const
     {

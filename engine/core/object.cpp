@@ -60,8 +60,7 @@ Object::~Object()
 Object* Object::Resolve(HandleId id)
 {
     auto& table = Table();
-    if (id.index == 0 || id.index >= table.slots.size())
-        return nullptr;
+    if (id.index == 0 || id.index >= table.slots.size()) return nullptr;
     const auto& slot = table.slots[id.index];
     return slot.generation == id.generation ? slot.object : nullptr;
 }

@@ -15,8 +15,7 @@ void Random::Seed(std::uint32_t seed)
 
 int Random::Range(int minInclusive, int maxExclusive)
 {
-    if (maxExclusive <= minInclusive)
-        return minInclusive;
+    if (maxExclusive <= minInclusive) return minInclusive;
     const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
     // Rejection keeps the draw uniform: values past the last full multiple of span are drawn again.
     const std::uint32_t limit = std::uint32_t(0xFFFFFFFFu) - (std::uint32_t(0xFFFFFFFFu) % span + 1) % span;

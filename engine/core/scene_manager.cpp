@@ -18,15 +18,13 @@ void SceneManager::Register(std::string name, SceneBuilder builder)
 int SceneManager::IndexOf(std::string_view name) const
 {
     for (std::size_t i = 0; i < scenes_.size(); ++i)
-        if (scenes_[i].name == name)
-            return static_cast<int>(i);
+        if (scenes_[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
 const std::string& SceneManager::NameAt(int buildIndex) const
 {
-    if (buildIndex < 0 || buildIndex >= SceneCount())
-        return kNoScene;
+    if (buildIndex < 0 || buildIndex >= SceneCount()) return kNoScene;
     return scenes_[static_cast<std::size_t>(buildIndex)].name;
 }
 
@@ -55,8 +53,7 @@ bool SceneManager::LoadScene(int buildIndex)
 
 void SceneManager::ApplyPendingLoad()
 {
-    if (!pending_)
-        return;
+    if (!pending_) return;
     const int index = *pending_;
     pending_.reset();
     LoadNow(index);
@@ -64,16 +61,14 @@ void SceneManager::ApplyPendingLoad()
 
 void SceneManager::LoadNow(int buildIndex)
 {
-    if (buildIndex < 0 || buildIndex >= SceneCount())
-        return;
+    if (buildIndex < 0 || buildIndex >= SceneCount()) return;
     world_.FlushDestroyed();
     world_.DestroyTransient();
     active_ = buildIndex;
     const Entry& entry = scenes_[static_cast<std::size_t>(buildIndex)];
     {
         World::SetupScope scope(world_);
-        if (entry.builder)
-            entry.builder(world_);
+        if (entry.builder) entry.builder(world_);
     }
     // Copies that removed themselves while waking are gone before anyone hears of the load.
     world_.FlushDestroyed();

@@ -20,8 +20,7 @@ GameObject& World::CreateObject(std::string name, GameObject* parent)
         object.parent_ = parent;
         parent->children_.push_back(&object);
         object.activeInHierarchy_ = parent->activeInHierarchy_;
-        if (parent->destroyPending_)
-            MarkDestroyPending(object);
+        if (parent->destroyPending_) MarkDestroyPending(object);
     }
     return object;
 }
@@ -31,8 +30,7 @@ GameObject& World::Instantiate(const Template& objectTemplate, GameObject* paren
 {
     SetupScope scope(*this);
     GameObject& root = CreateObject(std::move(name), parent);
-    if (objectTemplate)
-        objectTemplate(root);
+    if (objectTemplate) objectTemplate(root);
     root.transform().localPosition = position;
     root.transform().localEulerAngles = eulerAngles;
     return root;
@@ -40,16 +38,14 @@ GameObject& World::Instantiate(const Template& objectTemplate, GameObject* paren
 
 World::SetupScope::~SetupScope()
 {
-    if (--world_.setupDepth_ == 0)
-        world_.WakePending();
+    if (--world_.setupDepth_ == 0) world_.WakePending();
 }
 
 void World::WakePending()
 {
     // Waking may create further objects; they join the end of the list.
     for (std::size_t i = 0; i < pendingWake_.size(); ++i)
-        if (Component* c = pendingWake_[i].Get())
-            WakeComponent(*c);
+        if (Component* c = pendingWake_[i].Get()) WakeComponent(*c);
     pendingWake_.clear();
 }
 
@@ -65,8 +61,7 @@ void World::AttachComponent(GameObject& owner, Component& component)
 void World::WakeComponent(Component& component)
 {
     GameObject& owner = component.gameObject();
-    if (component.destroyPending_ || owner.destroyPending_ || !owner.activeInHierarchy_)
-        return;
+    if (component.destroyPending_ || owner.destroyPending_ || !owner.activeInHierarchy_) return;
     if (!component.awoken_)
     {
         component.awoken_ = true;
@@ -97,16 +92,14 @@ void World::DisableComponent(Component& component, bool stopSequences)
         component.enabledActive_ = false;
         component.OnDisable();
     }
-    if (stopSequences)
-        sequences_.StopAllOwnedBy(component.Id());
+    if (stopSequences) sequences_.StopAllOwnedBy(component.Id());
 }
 
 void World::PropagateActive(GameObject& object)
 {
     const bool parentActive = object.parent_ ? object.parent_->activeInHierarchy_ : true;
     const bool nowActive = parentActive && object.activeSelf_;
-    if (nowActive == object.activeInHierarchy_)
-        return;
+    if (nowActive == object.activeInHierarchy_) return;
     object.activeInHierarchy_ = nowActive;
 
     // Handles, because callbacks may destroy or add components and children while we walk.
@@ -116,8 +109,7 @@ void World::PropagateActive(GameObject& object)
     for (auto& handle : components)
     {
         Component* c = handle.Get();
-        if (!c || object.activeInHierarchy_ != nowActive)
-            continue;
+        if (!c || object.activeInHierarchy_ != nowActive) continue;
         if (nowActive)
         {
             if (setupDepth_ > 0 && !c->awoken_)
@@ -132,16 +124,13 @@ void World::PropagateActive(GameObject& object)
     }
     std::vector<Handle<GameObject>> children(object.children_.begin(), object.children_.end());
     for (auto& child : children)
-        if (GameObject* o = child.Get(); o && o->parent_ == &object)
-            PropagateActive(*o);
+        if (GameObject* o = child.Get(); o && o->parent_ == &object) PropagateActive(*o);
 }
 
 void World::Reparent(GameObject& object, GameObject* parent)
 {
-    if (object.parent_ == parent)
-        return;
-    if (object.parent_)
-        std::erase(object.parent_->children_, &object);
+    if (object.parent_ == parent) return;
+    if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = parent;
     if (parent)
     {
@@ -162,8 +151,7 @@ void World::MarkPersistent(GameObject& object)
 GameObject* World::Find(std::string_view name) const
 {
     for (const auto& o : objects_)
-        if (!o->dead_ && !o->destroyPending_ && o->activeInHierarchy_ && o->name() == name)
-            return o.get();
+        if (!o->dead_ && !o->destroyPending_ && o->activeInHierarchy_ && o->name() == name) return o.get();
     return nullptr;
 }
 
@@ -171,8 +159,7 @@ std::vector<GameObject*> World::Roots() const
 {
     std::vector<GameObject*> roots;
     for (const auto& o : objects_)
-        if (!o->parent_ && !o->dead_)
-            roots.push_back(o.get());
+        if (!o->parent_ && !o->dead_) roots.push_back(o.get());
     return roots;
 }
 
@@ -181,8 +168,7 @@ template <class Fn> void World::ForEachLive(Fn&& fn)
     // Components added during the pass wait for the next frame.
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (Component* c = components_[i]; c && c->started_ && c->IsActiveAndEnabled())
-            fn(*c);
+        if (Component* c = components_[i]; c && c->started_ && c->IsActiveAndEnabled()) fn(*c);
 }
 
 void World::RunFixedUpdates()
@@ -195,11 +181,9 @@ void World::RunStarts()
     for (std::size_t i = 0; i < startQueue_.size(); ++i)
     {
         Component* c = startQueue_[i].Get();
-        if (!c)
-            continue;
+        if (!c) continue;
         c->startQueued_ = false;
-        if (c->started_ || !c->IsActiveAndEnabled())
-            continue;
+        if (c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();
     }
@@ -225,31 +209,27 @@ void World::MarkDestroyPending(GameObject& object)
 
 void World::Destroy(GameObject& object)
 {
-    if (object.destroyPending_)
-        return;
+    if (object.destroyPending_) return;
     MarkDestroyPending(object);
     destroyQueue_.emplace_back(&object);
 }
 
 void World::Destroy(Component& component)
 {
-    if (component.destroyPending_)
-        return;
+    if (component.destroyPending_) return;
     component.destroyPending_ = true;
     componentDestroyQueue_.emplace_back(&component);
 }
 
 void World::DestroyNow(GameObject& object)
 {
-    if (object.dead_)
-        return;
+    if (object.dead_) return;
     object.dead_ = true;
     object.destroyPending_ = true;
     for (const auto& c : object.components_)
     {
         DisableComponent(*c, true);
-        if (c->awoken_)
-            c->OnDestroy();
+        if (c->awoken_) c->OnDestroy();
     }
     // Children go before the parent lets go of them; callbacks above may have added children.
     while (!object.children_.empty())
@@ -257,8 +237,7 @@ void World::DestroyNow(GameObject& object)
         GameObject* child = object.children_.back();
         DestroyNow(*child);
     }
-    if (object.parent_)
-        std::erase(object.parent_->children_, &object);
+    if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
     for (const auto& c : object.components_)
         std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
@@ -268,8 +247,7 @@ void World::DestroyNow(GameObject& object)
 void World::DestroyComponentNow(Component& component)
 {
     DisableComponent(component, true);
-    if (component.awoken_)
-        component.OnDestroy();
+    if (component.awoken_) component.OnDestroy();
     std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
     auto& owned = component.gameObject().components_;
     std::erase_if(owned, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
@@ -294,13 +272,11 @@ void World::FlushDestroyed()
         auto components = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();
         for (auto& handle : components)
-            if (Component* c = handle.Get(); c && !c->gameObject().dead_)
-                DestroyComponentNow(*c);
+            if (Component* c = handle.Get(); c && !c->gameObject().dead_) DestroyComponentNow(*c);
         auto objects = std::move(destroyQueue_);
         destroyQueue_.clear();
         for (auto& handle : objects)
-            if (GameObject* o = handle.Get())
-                DestroyNow(*o);
+            if (GameObject* o = handle.Get()) DestroyNow(*o);
     }
     FreeDeadObjects();
 }
@@ -308,8 +284,7 @@ void World::FlushDestroyed()
 void World::DestroyTransient()
 {
     for (GameObject* root : Roots())
-        if (!root->persistent_)
-            Destroy(*root);
+        if (!root->persistent_) Destroy(*root);
     FlushDestroyed();
 }
 

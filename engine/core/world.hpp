@@ -44,8 +44,7 @@ class World
     {
         for (Component* c : components_)
             if (IsFindable(c, includeInactive))
-                if (auto* typed = dynamic_cast<T*>(c))
-                    return typed;
+                if (auto* typed = dynamic_cast<T*>(c)) return typed;
         return nullptr;
     }
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const
@@ -53,8 +52,7 @@ class World
         std::vector<T*> found;
         for (Component* c : components_)
             if (IsFindable(c, includeInactive))
-                if (auto* typed = dynamic_cast<T*>(c))
-                    found.push_back(typed);
+                if (auto* typed = dynamic_cast<T*>(c)) found.push_back(typed);
         return found;
     }
     static bool IsFindable(const Component* c, bool includeInactive)

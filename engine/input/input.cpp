@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-namespace engine
-{
+namespace engine {
 
 void Input::QueuePointerMove(Vec2 position)
 {
@@ -156,7 +155,8 @@ void Input::BeginFrame(Engine& /*engine*/)
         case EventKind::Touch:
             ApplyTouch(event);
             break;
-        case EventKind::Key: {
+        case EventKind::Key:
+        {
             KeyState& key = keys_[Index(event.key)];
             if (event.down && !key.held) key.down = true;
             if (!event.down && key.held) key.up = true;

@@ -1,7 +1,6 @@
 #include "engine/json/json_record.hpp"
 
-namespace engine
-{
+namespace engine {
 
 std::optional<Json> ParseJson(std::string_view text)
 {

@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine
-{
+namespace engine {
 
 /// JSON value that keeps its keys in insertion order; records are written through it.
 using Json = nlohmann::ordered_json;
@@ -21,8 +20,7 @@ class JsonShapeError : public std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-namespace json_detail
-{
+namespace json_detail {
 
 /// A float is written as the shortest decimal that reads back as the same float ("0.1", not the
 /// double expansion 0.10000000149011612).

@@ -1,7 +1,6 @@
 #include "engine/log/format.hpp"
 
-namespace engine::format_detail
-{
+namespace engine::format_detail {
 
 std::string Substitute(std::string_view pattern, std::initializer_list<std::string_view> arguments)
 {

@@ -8,8 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace engine
-{
+namespace engine {
 
 /// The text form of a value as it appears in log lines: texts as they are, integers in decimal,
 /// floating-point numbers in their shortest round-trip form ("0.5", "1", "1e-05"), bools as
@@ -48,8 +47,7 @@ requires(std::is_arithmetic_v<T> && !std::same_as<T, bool> && !std::same_as<T, c
     return std::string(buffer, result.ptr);
 }
 
-namespace format_detail
-{
+namespace format_detail {
 std::string Substitute(std::string_view pattern, std::initializer_list<std::string_view> arguments);
 
 template <class T> std::string ArgumentText(const T& value)

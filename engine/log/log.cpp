@@ -6,10 +6,8 @@
 #include <ctime>
 #include <mutex>
 
-namespace engine
-{
-namespace
-{
+namespace engine {
+namespace {
 
 struct LogState
 {

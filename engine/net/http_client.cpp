@@ -10,10 +10,8 @@
 #include <mutex>
 #include <vector>
 
-namespace engine
-{
-namespace
-{
+namespace engine {
+namespace {
 
 void StartCurl()
 {

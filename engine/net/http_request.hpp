@@ -2,8 +2,7 @@
 
 #include <string>
 
-namespace engine
-{
+namespace engine {
 
 /// The state and outcome of one transfer started by HttpClient. Read it on the main thread; it
 /// changes only inside HttpClient::Poll.

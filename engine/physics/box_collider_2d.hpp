@@ -1,8 +1,7 @@
 #pragma once
 #include "engine/physics/collider_2d.hpp"
 
-namespace engine
-{
+namespace engine {
 
 /// A rectangular collider of `size` (local units, before the object's scale) around `offset`.
 class BoxCollider2D : public Collider2D

@@ -10,8 +10,7 @@
 #include <cmath>
 #include <utility>
 
-namespace engine
-{
+namespace engine {
 
 Rigidbody2D* Collider2D::attachedRigidbody() const
 {

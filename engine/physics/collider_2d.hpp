@@ -2,8 +2,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 
-namespace engine
-{
+namespace engine {
 
 class Rigidbody2D;
 

@@ -13,11 +13,9 @@
 #include <box2d/box2d.h>
 #include <cmath>
 
-namespace engine
-{
+namespace engine {
 
-namespace
-{
+namespace {
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 // Smallest box area Box2D can give a mass to.
@@ -455,8 +453,7 @@ std::vector<ColliderRecord*> Physics::Impl::RecordsAt(Vec2 point, int layerMask)
     return hits;
 }
 
-namespace
-{
+namespace {
 class NearestRayHit final : public b2RayCastCallback
 {
   public:

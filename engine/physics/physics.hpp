@@ -6,8 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace engine
-{
+namespace engine {
 
 class Collider2D;
 class Rigidbody2D;

@@ -6,11 +6,9 @@
 #include <cmath>
 #include <utility>
 
-namespace engine
-{
+namespace engine {
 
-namespace
-{
+namespace {
 // Box2D needs a finite ray; this is far beyond any scene.
 constexpr float kMaxRayLength = 1.0e6f;
 

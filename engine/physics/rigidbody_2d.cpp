@@ -3,8 +3,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/physics/physics.hpp"
 
-namespace engine
-{
+namespace engine {
 
 Vec2 Rigidbody2D::position() const
 {

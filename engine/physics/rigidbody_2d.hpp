@@ -4,8 +4,7 @@
 
 #include <optional>
 
-namespace engine
-{
+namespace engine {
 
 enum class RigidbodyType2D
 {

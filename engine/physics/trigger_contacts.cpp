@@ -3,11 +3,9 @@
 #include "engine/core/game_object.hpp"
 #include "engine/physics/collider_2d.hpp"
 
-namespace engine
-{
+namespace engine {
 
-namespace
-{
+namespace {
 // Components of an object, as handles: handlers may add or destroy components while we walk.
 std::vector<Handle<Component>> ComponentsOf(const GameObject& object)
 {

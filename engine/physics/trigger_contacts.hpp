@@ -6,8 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace engine
-{
+namespace engine {
 
 class Collider2D;
 

@@ -13,10 +13,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace engine
-{
-namespace
-{
+namespace engine {
+namespace {
 
 std::string UtcTimestamp()
 {

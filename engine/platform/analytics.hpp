@@ -9,8 +9,7 @@
 #include <variant>
 #include <vector>
 
-namespace engine
-{
+namespace engine {
 
 /// A payload value: a text or an integer (written as a JSON string or number).
 using AnalyticsValue = std::variant<std::string, std::int64_t>;

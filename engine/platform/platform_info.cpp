@@ -2,10 +2,8 @@
 
 #include <atomic>
 
-namespace engine
-{
-namespace
-{
+namespace engine {
+namespace {
 // -1 while no override is set; otherwise the overriding kind's value.
 std::atomic<int> overrideKind{-1};
 } // namespace

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace engine
-{
+namespace engine {
 
 enum class PlatformKind : std::uint8_t
 {

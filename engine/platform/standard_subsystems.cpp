@@ -5,13 +5,13 @@
 #include "engine/input/input.hpp"
 #include "engine/log/log.hpp"
 #include "engine/net/http_service.hpp"
-#include "engine/platform/sdl/sdl_backend.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/platform/sdl/sdl_backend.hpp"
 #include "engine/render/deferred_render_device.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/script/script_player.hpp"
 #include "engine/tween/tweens.hpp"
 #include "engine/ui/event_system.hpp"
-#include "engine/script/script_player.hpp"
 
 namespace engine {
 
@@ -34,8 +34,7 @@ bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, St
         return false;
     }
     out.device = &out.backend->device();
-    if (engine.headless())
-        out.device = &engine.AddSubsystem<HeadlessDrawing>(out.backend->device()).device;
+    if (engine.headless()) out.device = &engine.AddSubsystem<HeadlessDrawing>(out.backend->device()).device;
     out.input = &engine.AddSubsystem<Input>();
     out.events = &engine.AddSubsystem<EventSystem>();
     out.http = &engine.AddSubsystem<HttpService>();

@@ -14,10 +14,8 @@
 
 extern char** environ;
 
-namespace engine
-{
-namespace
-{
+namespace engine {
+namespace {
 
 std::string FindProgram(const std::string& program)
 {

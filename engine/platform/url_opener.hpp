@@ -5,8 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine
-{
+namespace engine {
 
 /// Shows web pages in the system browser. The URL reaches the launcher program (xdg-open) as one
 /// argument of a direct exec, never through a shell, so no character in it can run a command.

@@ -33,8 +33,7 @@ Camera::~Camera()
 void Camera::OnEnable()
 {
     auto& cameras = Registry();
-    if (std::find(cameras.begin(), cameras.end(), this) != cameras.end())
-        return;
+    if (std::find(cameras.begin(), cameras.end(), this) != cameras.end()) return;
     const auto later = std::find_if(cameras.begin(), cameras.end(),
                                     [this](const Camera* c) { return c->creationOrder_ > creationOrder_; });
     cameras.insert(later, this);
@@ -55,12 +54,9 @@ Camera* Camera::Main()
     Camera* first = nullptr;
     for (Camera* camera : Registry())
     {
-        if (!camera->IsActiveAndEnabled() || !InCurrentWorld(*camera))
-            continue;
-        if (camera->gameObject().CompareTag("MainCamera"))
-            return camera;
-        if (!first)
-            first = camera;
+        if (!camera->IsActiveAndEnabled() || !InCurrentWorld(*camera)) continue;
+        if (camera->gameObject().CompareTag("MainCamera")) return camera;
+        if (!first) first = camera;
     }
     return first;
 }
@@ -108,8 +104,7 @@ Vec3 Camera::ScreenToWorld(Vec2 screen, float worldZ) const
     const Vec2 size = Screen::Size();
     const Vec3 eye = transform().Position();
     const float ppu = PixelsPerUnit();
-    if (ppu <= 0.0f)
-        return {eye.x, eye.y, worldZ};
+    if (ppu <= 0.0f) return {eye.x, eye.y, worldZ};
     return {eye.x + (screen.x - size.x * 0.5f) / ppu, eye.y - (screen.y - size.y * 0.5f) / ppu, worldZ};
 }
 

@@ -28,8 +28,8 @@ void DeferredRenderDevice::Clear(Color color)
 void DeferredRenderDevice::DrawTriangles(TextureId texture, std::span<const Vertex> vertices,
                                          std::span<const int> indices)
 {
-    Command command{Command::Kind::Draw, {}, texture, vertices_.size(), vertices.size(), indices_.size(),
-                    indices.size(), std::nullopt};
+    Command command{Command::Kind::Draw, {},          texture, vertices_.size(), vertices.size(), indices_.size(),
+                    indices.size(),      std::nullopt};
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
     indices_.insert(indices_.end(), indices.begin(), indices.end());
     commands_.push_back(command);
@@ -44,8 +44,7 @@ void DeferredRenderDevice::SetClip(std::optional<PixelRect> clip)
 
 void DeferredRenderDevice::Submit()
 {
-    if (submitted_)
-        return;
+    if (submitted_) return;
     submitted_ = true;
     // Replayed from the last clear, so a frame that was already partly submitted is drawn whole.
     target_.SetClip(std::nullopt);

@@ -22,8 +22,7 @@ Renderable::~Renderable()
 
 void Renderable::OnEnable()
 {
-    if (registryIndex_ != kNotListed)
-        return;
+    if (registryIndex_ != kNotListed) return;
     registryIndex_ = Registry().size();
     Registry().push_back(this);
 }
@@ -35,8 +34,7 @@ void Renderable::OnDisable()
 
 void Renderable::Unregister()
 {
-    if (registryIndex_ == kNotListed)
-        return;
+    if (registryIndex_ == kNotListed) return;
     // Swap-remove keeps removal constant-time; the drawing order comes from sorting, not from here.
     auto& items = Registry();
     Renderable* last = items.back();

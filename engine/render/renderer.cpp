@@ -44,10 +44,8 @@ void Renderer::Render(World& world)
             if (&r->world() == &world && r->IsDrawn())
                 items_.push_back({r->sortingLayer, r->sortingOrder, r->CreationOrder(), r});
         std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-            if (a.layer != b.layer)
-                return a.layer < b.layer;
-            if (a.order != b.order)
-                return a.order < b.order;
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.order != b.order) return a.order < b.order;
             return a.creation < b.creation;
         });
         const Mat4 worldToScreen = camera->WorldToScreenMatrix();

@@ -8,8 +8,7 @@ namespace engine {
 Vec2 Screen::Size()
 {
     const Engine* engine = Engine::CurrentOrNull();
-    if (!engine)
-        return {1280.0f, 720.0f};
+    if (!engine) return {1280.0f, 720.0f};
     if (const Renderer* renderer = engine->Get<Renderer>())
     {
         const PixelRect viewport = renderer->device().Viewport();

@@ -5,8 +5,7 @@ namespace engine {
 Sprite Sprite::Create(std::shared_ptr<Texture> texture, std::optional<Rect> rect, Vec2 pivot, float pixelsPerUnit)
 {
     Sprite sprite;
-    if (!texture)
-        return sprite;
+    if (!texture) return sprite;
     sprite.rect = rect ? *rect : Rect{0.0f, 0.0f, texture->Size().x, texture->Size().y};
     sprite.texture = std::move(texture);
     sprite.pivot = pivot;
@@ -26,16 +25,14 @@ Vec2 Sprite::WorldSize() const
 
 Vec2 Sprite::UvMin() const
 {
-    if (!texture || texture->width() == 0 || texture->height() == 0)
-        return Vec2(0.0f);
+    if (!texture || texture->width() == 0 || texture->height() == 0) return Vec2(0.0f);
     const Vec2 size = texture->Size();
     return {rect.x / size.x, 1.0f - (rect.y + rect.height) / size.y};
 }
 
 Vec2 Sprite::UvMax() const
 {
-    if (!texture || texture->width() == 0 || texture->height() == 0)
-        return Vec2(1.0f);
+    if (!texture || texture->width() == 0 || texture->height() == 0) return Vec2(1.0f);
     const Vec2 size = texture->Size();
     return {(rect.x + rect.width) / size.x, 1.0f - rect.y / size.y};
 }

@@ -48,16 +48,13 @@ Rect SpriteRenderer::WorldBounds() const
 
 void SpriteRenderer::DrawWorld(WorldDrawContext& context)
 {
-    if (!sprite.IsValid())
-        return;
+    if (!sprite.IsValid()) return;
     const Vec2 size = sprite.WorldSize();
     const Vec2 min = -sprite.pivot * size;
     Vec2 uvMin = sprite.UvMin();
     Vec2 uvMax = sprite.UvMax();
-    if (flipX)
-        std::swap(uvMin.x, uvMax.x);
-    if (flipY)
-        std::swap(uvMin.y, uvMax.y);
+    if (flipX) std::swap(uvMin.x, uvMax.x);
+    if (flipY) std::swap(uvMin.y, uvMax.y);
     const Mat4 toScreen = context.worldToScreen * transform().LocalToWorldMatrix();
     std::array<Vertex, 4> quad = MakeQuad(toScreen, min, min + size, uvMin, uvMax, color);
 
@@ -68,14 +65,12 @@ void SpriteRenderer::DrawWorld(WorldDrawContext& context)
         lo = glm::min(lo, v.position);
         hi = glm::max(hi, v.position);
     }
-    if (hi.x < 0.0f || hi.y < 0.0f || lo.x > context.screenSize.x || lo.y > context.screenSize.y)
-        return;
+    if (hi.x < 0.0f || hi.y < 0.0f || lo.x > context.screenSize.x || lo.y > context.screenSize.y) return;
 
     // The grey copy is drawn over the picture with the amount as its opacity: exact for opaque
     // pixels; at 1 only the grey copy is drawn, so the colours cannot show through.
     const float amount = std::clamp(effectAmount, 0.0f, 1.0f);
-    if (amount < 1.0f)
-        context.batch.AddQuad(sprite.texture->DeviceTexture(context.link), quad);
+    if (amount < 1.0f) context.batch.AddQuad(sprite.texture->DeviceTexture(context.link), quad);
     if (amount > 0.0f)
     {
         for (Vertex& v : quad)

@@ -24,10 +24,8 @@ std::string TextCache::Key(std::string_view text, const TextStyle& style)
 Vec2 TextCache::Measure(std::string_view text, const TextStyle& style)
 {
     std::string key = Key(text, style);
-    if (auto found = measured_.find(key); found != measured_.end())
-        return found->second;
-    if (measured_.size() >= kMaxMeasured)
-        measured_.clear();
+    if (auto found = measured_.find(key); found != measured_.end()) return found->second;
+    if (measured_.size() >= kMaxMeasured) measured_.clear();
     int width = 0;
     int height = 0;
     device_.MeasureText(std::string(text), style, width, height);
@@ -44,8 +42,7 @@ float TextCache::LineHeight(const TextStyle& style)
 
 std::shared_ptr<Texture> TextCache::Render(std::string_view text, const TextStyle& style)
 {
-    if (text.empty() || text.find_first_not_of(' ') == std::string_view::npos)
-        return nullptr;
+    if (text.empty() || text.find_first_not_of(' ') == std::string_view::npos) return nullptr;
     std::string key = Key(text, style);
     if (auto found = rendered_.find(key); found != rendered_.end())
     {
@@ -54,8 +51,7 @@ std::shared_ptr<Texture> TextCache::Render(std::string_view text, const TextStyl
     }
     Image image = device_.RenderText(std::string(text), style);
     std::shared_ptr<Texture> texture;
-    if (!image.IsEmpty())
-        texture = std::make_shared<Texture>(std::move(image), std::string(text));
+    if (!image.IsEmpty()) texture = std::make_shared<Texture>(std::move(image), std::string(text));
     rendered_.emplace(std::move(key), Rendered{texture, frame_});
     return texture;
 }
@@ -63,8 +59,7 @@ std::shared_ptr<Texture> TextCache::Render(std::string_view text, const TextStyl
 void TextCache::EndFrame()
 {
     ++frame_;
-    if (frame_ % 60 != 0)
-        return;
+    if (frame_ % 60 != 0) return;
     std::erase_if(rendered_, [this](const auto& entry) {
         const Rendered& r = entry.second;
         return frame_ - r.lastUsed > kUnusedFramesBeforeDrop && (!r.texture || r.texture.use_count() == 1);

@@ -19,8 +19,8 @@ struct Range
 };
 
 // Greedy word wrap of one paragraph [begin, end) of `plain`.
-void WrapParagraph(const std::string& plain, Range paragraph, float wrapWidth, const TextStyle& style,
-                   TextCache& cache, std::vector<Range>& lines)
+void WrapParagraph(const std::string& plain, Range paragraph, float wrapWidth, const TextStyle& style, TextCache& cache,
+                   std::vector<Range>& lines)
 {
     if (wrapWidth <= 0.0f)
     {
@@ -36,11 +36,9 @@ void WrapParagraph(const std::string& plain, Range paragraph, float wrapWidth, c
         std::size_t wordStart = pos;
         while (wordStart < paragraph.end && plain[wordStart] == ' ')
             ++wordStart;
-        if (wordStart == paragraph.end)
-            break;
+        if (wordStart == paragraph.end) break;
         std::size_t wordEnd = plain.find(' ', wordStart);
-        if (wordEnd == std::string::npos || wordEnd > paragraph.end)
-            wordEnd = paragraph.end;
+        if (wordEnd == std::string::npos || wordEnd > paragraph.end) wordEnd = paragraph.end;
         const bool lineHasWords = lineEnd > lineStart;
         if (lineHasWords && cache.Measure(all.substr(lineStart, wordEnd - lineStart), style).x > wrapWidth)
         {
@@ -93,8 +91,7 @@ float TextLayout::Width() const
     return width;
 }
 
-TextLayout LayOutText(std::string_view text, bool richText, const TextStyle& style, float wrapWidth,
-                      TextCache& cache)
+TextLayout LayOutText(std::string_view text, bool richText, const TextStyle& style, float wrapWidth, TextCache& cache)
 {
     TextLayout layout;
     layout.lineHeight = cache.LineHeight(style);
@@ -126,11 +123,9 @@ TextLayout LayOutText(std::string_view text, bool richText, const TextStyle& sty
         const std::size_t newline = plain.find('\n', start);
         const std::size_t end = newline == std::string::npos ? plain.size() : newline;
         std::size_t paragraphEnd = end;
-        if (paragraphEnd > start && plain[paragraphEnd - 1] == '\r')
-            --paragraphEnd;
+        if (paragraphEnd > start && plain[paragraphEnd - 1] == '\r') --paragraphEnd;
         WrapParagraph(plain, {start, paragraphEnd}, wrapWidth, style, cache, lines);
-        if (newline == std::string::npos)
-            break;
+        if (newline == std::string::npos) break;
         start = newline + 1;
     }
 
@@ -138,8 +133,8 @@ TextLayout LayOutText(std::string_view text, bool richText, const TextStyle& sty
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
         const Range line = lines[i];
-        layout.lineWidths.push_back(line.end > line.begin ? cache.Measure(all.substr(line.begin, line.end - line.begin), style).x
-                                                          : 0.0f);
+        layout.lineWidths.push_back(
+            line.end > line.begin ? cache.Measure(all.substr(line.begin, line.end - line.begin), style).x : 0.0f);
         std::size_t pieceStart = line.begin;
         while (pieceStart < line.end)
         {
@@ -159,8 +154,8 @@ TextLayout LayOutText(std::string_view text, bool richText, const TextStyle& sty
     return layout;
 }
 
-void DrawTextLayout(const TextLayout& layout, const TextPlacement& placement, const Mat4& localToScreen,
-                    Color color, float alpha, DrawBatch& batch, const std::shared_ptr<DeviceLink>& link)
+void DrawTextLayout(const TextLayout& layout, const TextPlacement& placement, const Mat4& localToScreen, Color color,
+                    float alpha, DrawBatch& batch, const std::shared_ptr<DeviceLink>& link)
 {
     const float unit = placement.unitsPerPixel;
     const float top = BlockTop(layout, placement);
@@ -172,8 +167,7 @@ void DrawTextLayout(const TextLayout& layout, const TextPlacement& placement, co
         const float lineTop = top - static_cast<float>(piece.line) * layout.lineHeight * unit;
         const Vec2 min(lineLeft + piece.x * unit, lineTop - size.y);
         Color tint = piece.color.value_or(color);
-        if (piece.color)
-            tint.a *= color.a; // markup colours carry the text's own transparency
+        if (piece.color) tint.a *= color.a; // markup colours carry the text's own transparency
         tint.a *= alpha;
         batch.AddQuad(piece.texture->DeviceTexture(link),
                       MakeQuad(localToScreen, min, min + size, Vec2(0.0f), Vec2(1.0f), tint));

@@ -49,8 +49,7 @@ struct TextLayout
     float Height() const { return lineHeight * static_cast<float>(lineWidths.size()); }
 };
 
-TextLayout LayOutText(std::string_view text, bool richText, const TextStyle& style, float wrapWidth,
-                      TextCache& cache);
+TextLayout LayOutText(std::string_view text, bool richText, const TextStyle& style, float wrapWidth, TextCache& cache);
 
 /// Where and how a laid-out text is drawn: a box in the local units of `localToScreen`
 /// (y up), `unitsPerPixel` local units per layout pixel, and the alignment inside the box.
@@ -64,8 +63,8 @@ struct TextPlacement
 
 /// Emits the pieces as textured quads; pieces without their own colour take `color`; every alpha
 /// is multiplied by `alpha`.
-void DrawTextLayout(const TextLayout& layout, const TextPlacement& placement, const Mat4& localToScreen,
-                    Color color, float alpha, DrawBatch& batch, const std::shared_ptr<DeviceLink>& link);
+void DrawTextLayout(const TextLayout& layout, const TextPlacement& placement, const Mat4& localToScreen, Color color,
+                    float alpha, DrawBatch& batch, const std::shared_ptr<DeviceLink>& link);
 /// The local position of the lower end of a caret after the last character, and the caret height.
 Vec2 TextCaretPosition(const TextLayout& layout, const TextPlacement& placement, float& height);
 

@@ -10,8 +10,7 @@ namespace engine {
 namespace {
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
            });
 }
@@ -20,17 +19,14 @@ bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix)
 std::optional<std::pair<std::size_t, Color>> OpeningTag(std::string_view text)
 {
     constexpr std::string_view kOpen = "<color=";
-    if (!StartsWithIgnoreCase(text, kOpen))
-        return std::nullopt;
+    if (!StartsWithIgnoreCase(text, kOpen)) return std::nullopt;
     const std::size_t end = text.find_first_of("<>", kOpen.size());
-    if (end == std::string_view::npos || text[end] != '>')
-        return std::nullopt;
+    if (end == std::string_view::npos || text[end] != '>') return std::nullopt;
     std::string_view value = text.substr(kOpen.size(), end - kOpen.size());
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     const std::optional<Color> color = ParseColor(value);
-    if (!color)
-        return std::nullopt;
+    if (!color) return std::nullopt;
     return std::pair{end + 1, *color};
 }
 } // namespace
@@ -43,8 +39,7 @@ std::vector<MarkupRun> ParseColorMarkup(std::string_view text)
     std::string current;
 
     const auto endRun = [&] {
-        if (current.empty())
-            return;
+        if (current.empty()) return;
         std::optional<Color> color = open.empty() ? std::nullopt : std::optional<Color>(open.back());
         if (!runs.empty() && runs.back().color == color)
             runs.back().text += current;

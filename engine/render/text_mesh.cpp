@@ -38,7 +38,7 @@ void TextMesh::DrawWorld(WorldDrawContext& context)
     placement.unitsPerPixel = unitsPerPixel;
     placement.horizontal = alignment;
     placement.vertical = VerticalAlignment::Top;
-    const float alignX = alignment == HorizontalAlignment::Left ? 0.0f
+    const float alignX = alignment == HorizontalAlignment::Left     ? 0.0f
                          : alignment == HorizontalAlignment::Center ? 0.5f
                                                                     : 1.0f;
     const float alignY = anchor == VerticalAlignment::Bottom ? 0.0f : anchor == VerticalAlignment::Middle ? 0.5f : 1.0f;

@@ -51,8 +51,7 @@ Color32 Color32::FromColor(Color c)
 Texture::Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name))
 {
     const std::size_t needed = static_cast<std::size_t>(std::max(image_.width, 0)) * std::max(image_.height, 0) * 4;
-    if (image_.rgba.size() != needed)
-        image_.rgba.resize(needed);
+    if (image_.rgba.size() != needed) image_.rgba.resize(needed);
 }
 
 Texture::Texture(int width, int height, Color32 fill) : image_(Filled(width, height, fill)) {}
@@ -94,8 +93,7 @@ std::size_t Texture::Offset(int x, int y) const
 
 Color32 Texture::GetPixel32(int x, int y) const
 {
-    if (image_.IsEmpty())
-        return {};
+    if (image_.IsEmpty()) return {};
     x = Wrap(x, image_.width, wrapMode);
     y = Wrap(y, image_.height, wrapMode);
     const std::uint8_t* p = image_.rgba.data() + Offset(x, y);
@@ -104,8 +102,7 @@ Color32 Texture::GetPixel32(int x, int y) const
 
 void Texture::SetPixel32(int x, int y, Color32 color)
 {
-    if (x < 0 || y < 0 || x >= image_.width || y >= image_.height)
-        return;
+    if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return;
     std::uint8_t* p = image_.rgba.data() + Offset(x, y);
     p[0] = color.r;
     p[1] = color.g;
@@ -128,8 +125,7 @@ std::vector<Color32> Texture::GetPixels32() const
 
 bool Texture::SetPixels32(std::span<const Color32> pixels)
 {
-    if (pixels.size() != static_cast<std::size_t>(image_.width) * image_.height)
-        return false;
+    if (pixels.size() != static_cast<std::size_t>(image_.width) * image_.height) return false;
     std::size_t i = 0;
     for (int y = 0; y < image_.height; ++y)
         for (int x = 0; x < image_.width; ++x)
@@ -146,8 +142,7 @@ bool Texture::SetPixels32(std::span<const Color32> pixels)
 
 Color Texture::GetPixelBilinear(float u, float v) const
 {
-    if (image_.IsEmpty())
-        return Color(0.0f);
+    if (image_.IsEmpty()) return Color(0.0f);
     const float fx = u * static_cast<float>(image_.width) - 0.5f;
     const float fy = v * static_cast<float>(image_.height) - 0.5f;
     const float x0f = std::floor(fx);
@@ -172,22 +167,18 @@ void Texture::Apply()
 
 void Texture::Release(Upload& upload)
 {
-    if (!upload.id)
-        return;
-    if (auto link = upload.link.lock(); link && link->device)
-        link->device->DestroyTexture(upload.id);
+    if (!upload.id) return;
+    if (auto link = upload.link.lock(); link && link->device) link->device->DestroyTexture(upload.id);
     upload = {};
 }
 
 TextureId Texture::DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool greyscale)
 {
-    if (!link || !link->device || image_.IsEmpty())
-        return {};
+    if (!link || !link->device || image_.IsEmpty()) return {};
     Upload& upload = greyscale ? grey_ : normal_;
     // A failed upload is not retried until the pixels change, so it warns once.
     const bool sameLink = !upload.link.owner_before(link) && !link.owner_before(upload.link);
-    if (upload.version == version_ && sameLink)
-        return upload.id;
+    if (upload.version == version_ && sameLink) return upload.id;
     Release(upload);
     upload.link = link;
     upload.version = version_;

@@ -12,23 +12,21 @@ std::string TextureCache::ResolvePath(const std::string& contentPath)
 {
     const std::filesystem::path path(contentPath);
     const Engine* engine = Engine::CurrentOrNull();
-    if (path.is_absolute() || !engine || engine->config().contentDir.empty())
-        return path.string();
+    if (path.is_absolute() || !engine || engine->config().contentDir.empty()) return path.string();
     return (std::filesystem::path(engine->config().contentDir) / path).string();
 }
 
 std::shared_ptr<Texture> TextureCache::Load(const std::string& contentPath, int svgWidth)
 {
     const std::string key = svgWidth > 0 ? Format("{0}@{1}", contentPath, svgWidth) : contentPath;
-    if (auto found = entries_.find(key); found != entries_.end())
-        return found->second;
+    if (auto found = entries_.find(key); found != entries_.end()) return found->second;
 
     const std::string file = ResolvePath(contentPath);
     std::shared_ptr<Texture> texture;
     std::error_code error;
     if (!device_)
-        Log::Warning(Format("Picture \"{0}\" cannot be loaded without a render device; drawing a placeholder",
-                            contentPath));
+        Log::Warning(
+            Format("Picture \"{0}\" cannot be loaded without a render device; drawing a placeholder", contentPath));
     else if (!std::filesystem::is_regular_file(file, error))
         Log::Warning(Format("Picture \"{0}\" not found at {1}; drawing a placeholder", contentPath, file));
     else if (Image image = device_->LoadImage(file, svgWidth); !image.IsEmpty())
@@ -36,8 +34,7 @@ std::shared_ptr<Texture> TextureCache::Load(const std::string& contentPath, int 
     else
         Log::Warning(Format("Picture \"{0}\" could not be read; drawing a placeholder", contentPath));
 
-    if (!texture)
-        texture = Texture::MakePlaceholder(contentPath);
+    if (!texture) texture = Texture::MakePlaceholder(contentPath);
     entries_.emplace(key, texture);
     return texture;
 }

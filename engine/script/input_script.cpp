@@ -24,8 +24,7 @@ std::vector<std::string_view> SplitWords(std::string_view line)
         const std::size_t start = i;
         while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
             ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
+        if (i > start) words.push_back(line.substr(start, i - start));
     }
     return words;
 }
@@ -35,11 +34,9 @@ template <class T> std::optional<T> ParseNumber(std::string_view word)
     T value{};
     const auto* end = word.data() + word.size();
     const auto result = std::from_chars(word.data(), end, value);
-    if (result.ec != std::errc() || result.ptr != end)
-        return std::nullopt;
+    if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
     if constexpr (std::is_floating_point_v<T>)
-        if (!std::isfinite(value))
-            return std::nullopt;
+        if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -59,8 +56,7 @@ bool ParsePoints(const std::vector<std::string_view>& words, std::size_t first, 
     for (std::size_t i = 0; i < count; ++i)
     {
         auto value = ParseNumber<float>(words[first + i]);
-        if (!value)
-            return false;
+        if (!value) return false;
         out.push_back(*value);
     }
     return true;
@@ -73,13 +69,13 @@ std::optional<Key> KeyFromName(std::string_view name)
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     static const std::pair<const char*, Key> names[] = {
-        {"left", Key::Left},         {"right", Key::Right},   {"up", Key::Up},         {"down", Key::Down},
-        {"space", Key::Space},       {"enter", Key::Enter},   {"return", Key::Enter},  {"escape", Key::Escape},
-        {"back", Key::Escape},       {"esc", Key::Escape},    {"backspace", Key::Backspace}, {"tab", Key::Tab},
+        {"left", Key::Left},    {"right", Key::Right},         {"up", Key::Up},
+        {"down", Key::Down},    {"space", Key::Space},         {"enter", Key::Enter},
+        {"return", Key::Enter}, {"escape", Key::Escape},       {"back", Key::Escape},
+        {"esc", Key::Escape},   {"backspace", Key::Backspace}, {"tab", Key::Tab},
     };
     for (const auto& [keyName, key] : names)
-        if (lower == keyName)
-            return key;
+        if (lower == keyName) return key;
     return std::nullopt;
 }
 
@@ -93,19 +89,16 @@ ScriptParseResult ParseInputScript(const std::string& text)
     while (std::getline(lines, raw))
     {
         ++lineNumber;
-        if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         const std::string_view line = Trim(raw);
-        if (line.empty() || line.front() == '#')
-            continue;
+        if (line.empty() || line.front() == '#') continue;
         const auto words = SplitWords(line);
         const std::string_view verb = words.front();
         auto fail = [&](std::string_view why) {
             result.errors.push_back(Format("line {0}: {1}: \"{2}\"", lineNumber, why, line));
         };
         auto expectArgs = [&](std::size_t count, std::string_view usage) {
-            if (words.size() - 1 == count)
-                return true;
+            if (words.size() - 1 == count) return true;
             fail(Format("expected \"{0}\"", usage));
             return false;
         };
@@ -115,8 +108,7 @@ ScriptParseResult ParseInputScript(const std::string& text)
         std::vector<float> numbers;
         if (verb == "frames")
         {
-            if (!expectArgs(1, "frames N"))
-                continue;
+            if (!expectArgs(1, "frames N")) continue;
             auto n = ParseNumber<int>(words[1]);
             if (!n || *n < 0)
             {
@@ -128,8 +120,7 @@ ScriptParseResult ParseInputScript(const std::string& text)
         }
         else if (verb == "wait")
         {
-            if (!expectArgs(1, "wait SECONDS"))
-                continue;
+            if (!expectArgs(1, "wait SECONDS")) continue;
             auto s = ParseNumber<double>(words[1]);
             if (!s || *s < 0)
             {
@@ -141,8 +132,7 @@ ScriptParseResult ParseInputScript(const std::string& text)
         }
         else if (verb == "click" || verb == "press" || verb == "release")
         {
-            if (!expectArgs(2, Format("{0} X Y", verb)))
-                continue;
+            if (!expectArgs(2, Format("{0} X Y", verb))) continue;
             if (!ParsePoints(words, 1, 2, numbers))
             {
                 fail("coordinates must be numbers");
@@ -153,8 +143,7 @@ ScriptParseResult ParseInputScript(const std::string& text)
         }
         else if (verb == "drag")
         {
-            if (!expectArgs(5, "drag X1 Y1 X2 Y2 SECONDS"))
-                continue;
+            if (!expectArgs(5, "drag X1 Y1 X2 Y2 SECONDS")) continue;
             if (!ParsePoints(words, 1, 5, numbers) || numbers[4] < 0)
             {
                 fail("coordinates and seconds must be numbers, seconds at least 0");
@@ -167,8 +156,7 @@ ScriptParseResult ParseInputScript(const std::string& text)
         }
         else if (verb == "key")
         {
-            if (!expectArgs(1, "key NAME"))
-                continue;
+            if (!expectArgs(1, "key NAME")) continue;
             auto key = KeyFromName(words[1]);
             if (!key)
             {
@@ -202,8 +190,7 @@ ScriptParseResult ParseInputScript(const std::string& text)
         }
         else if (verb == "quit")
         {
-            if (!expectArgs(0, "quit"))
-                continue;
+            if (!expectArgs(0, "quit")) continue;
             command.kind = Kind::Quit;
         }
         else

@@ -17,18 +17,15 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, ScreenshotFn scr
 void ScriptPlayer::Draw(Engine& engine)
 {
     Input* input = engine.Get<Input>();
-    if (!input)
-        return;
+    if (!input) return;
     while (next_ < commands_.size())
     {
         const ScriptCommand& command = commands_[next_];
-        if (!Run(command, engine, *input))
-            return; // the command goes on next frame
+        if (!Run(command, engine, *input)) return; // the command goes on next frame
         ++next_;
         busy_ = false;
         stage_ = 0;
-        if (engine.QuitRequested())
-            return;
+        if (engine.QuitRequested()) return;
     }
 }
 
@@ -41,12 +38,10 @@ bool ScriptPlayer::Run(const ScriptCommand& command, Engine& engine, Input& inpu
     switch (command.kind)
     {
     case Kind::Frames:
-        if (first)
-            framesLeft_ = command.frames;
+        if (first) framesLeft_ = command.frames;
         return framesLeft_-- <= 0;
     case Kind::Wait:
-        if (first)
-            startedAt_ = now;
+        if (first) startedAt_ = now;
         return now - startedAt_ >= command.seconds - 1e-9;
     case Kind::Press:
     case Kind::Release:
@@ -80,7 +75,8 @@ bool ScriptPlayer::Run(const ScriptCommand& command, Engine& engine, Input& inpu
             return false;
         }
         return true;
-    case Kind::Drag: {
+    case Kind::Drag:
+    {
         if (stage_ == 0)
         {
             input.QueuePointerMove(command.from);
@@ -93,8 +89,7 @@ bool ScriptPlayer::Run(const ScriptCommand& command, Engine& engine, Input& inpu
         {
             const double t = command.seconds <= 0 ? 1.0 : std::clamp((now - startedAt_) / command.seconds, 0.0, 1.0);
             input.QueuePointerMove(command.from + (command.to - command.from) * static_cast<float>(t));
-            if (t >= 1.0)
-                stage_ = 2;
+            if (t >= 1.0) stage_ = 2;
             return false;
         }
         if (stage_ == 2)

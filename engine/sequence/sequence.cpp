@@ -12,8 +12,7 @@ std::coroutine_handle<> FinalAwaiter::await_suspend(CoroutineHandle h) noexcept
         promise.task->leaf = promise.continuation;
         return promise.continuation;
     }
-    if (promise.task)
-        promise.task->finished = true;
+    if (promise.task) promise.task->finished = true;
     return std::noop_coroutine();
 }
 

@@ -124,8 +124,7 @@ class [[nodiscard]] Sequence
 
     void Reset()
     {
-        if (handle_)
-            std::exchange(handle_, {}).destroy();
+        if (handle_) std::exchange(handle_, {}).destroy();
     }
     bool IsValid() const { return static_cast<bool>(handle_); }
     bool IsDone() const { return !handle_ || handle_.done(); }

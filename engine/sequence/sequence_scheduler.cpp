@@ -14,8 +14,7 @@ SequenceScheduler::~SequenceScheduler()
 
 SequenceId SequenceScheduler::Start(Sequence sequence, HandleId owner)
 {
-    if (!sequence.IsValid() || sequence.IsDone())
-        return 0;
+    if (!sequence.IsValid() || sequence.IsDone()) return 0;
     auto task = std::make_unique<SequenceTask>();
     task->id = ++nextId_;
     task->owner = owner;
@@ -27,8 +26,7 @@ SequenceId SequenceScheduler::Start(Sequence sequence, HandleId owner)
     tasks_.push_back(std::move(task));
     Resume(ref);
     const SequenceId id = ref.finished || ref.stopped ? 0 : ref.id;
-    if (tickDepth_ == 0)
-        Sweep();
+    if (tickDepth_ == 0) Sweep();
     return id;
 }
 
@@ -39,10 +37,8 @@ void SequenceScheduler::Resume(SequenceTask& task)
     task.leaf.resume();
     --tickDepth_;
     task.running = false;
-    if (auto& error = task.root.Handle().promise().exception; error && !task.finished)
-        task.finished = true;
-    if (task.finished || task.stopped)
-        Finish(task);
+    if (auto& error = task.root.Handle().promise().exception; error && !task.finished) task.finished = true;
+    if (task.finished || task.stopped) Finish(task);
 }
 
 void SequenceScheduler::Finish(SequenceTask& task)
@@ -72,8 +68,7 @@ void SequenceScheduler::Finish(SequenceTask& task)
 
 bool SequenceScheduler::IsDue(const SequenceTask& task) const
 {
-    if (time_.frameCount <= task.suspendedOnFrame)
-        return false;
+    if (time_.frameCount <= task.suspendedOnFrame) return false;
     using Kind = sequence_detail::WaitAwaiter::Kind;
     switch (task.wait)
     {
@@ -98,16 +93,14 @@ void SequenceScheduler::Tick()
     for (std::size_t i = 0; i < tasks_.size(); ++i)
     {
         SequenceTask& task = *tasks_[i];
-        if (task.finished || task.stopped || task.running)
-            continue;
+        if (task.finished || task.stopped || task.running) continue;
         if (!Object::Resolve(task.owner))
         {
             task.stopped = true;
             Finish(task);
             continue;
         }
-        if (IsDue(task))
-            Resume(task);
+        if (IsDue(task)) Resume(task);
     }
     --tickDepth_;
     Sweep();
@@ -117,15 +110,12 @@ void SequenceScheduler::Stop(SequenceId id)
 {
     for (auto& task : tasks_)
     {
-        if (task->id != id || task->finished)
-            continue;
+        if (task->id != id || task->finished) continue;
         task->stopped = true;
         // A sequence that stops itself is destroyed once it has suspended.
-        if (!task->running)
-            Finish(*task);
+        if (!task->running) Finish(*task);
     }
-    if (tickDepth_ == 0)
-        Sweep();
+    if (tickDepth_ == 0) Sweep();
 }
 
 void SequenceScheduler::StopAllOwnedBy(HandleId owner)
@@ -133,14 +123,11 @@ void SequenceScheduler::StopAllOwnedBy(HandleId owner)
     for (std::size_t i = 0; i < tasks_.size(); ++i)
     {
         SequenceTask& task = *tasks_[i];
-        if (task.owner != owner || task.finished)
-            continue;
+        if (task.owner != owner || task.finished) continue;
         task.stopped = true;
-        if (!task.running)
-            Finish(task);
+        if (!task.running) Finish(task);
     }
-    if (tickDepth_ == 0)
-        Sweep();
+    if (tickDepth_ == 0) Sweep();
 }
 
 void SequenceScheduler::StopAll()
@@ -149,11 +136,9 @@ void SequenceScheduler::StopAll()
     {
         SequenceTask& task = *tasks_[i];
         task.stopped = true;
-        if (!task.running)
-            Finish(task);
+        if (!task.running) Finish(task);
     }
-    if (tickDepth_ == 0)
-        Sweep();
+    if (tickDepth_ == 0) Sweep();
 }
 
 void SequenceScheduler::Sweep()
@@ -165,16 +150,14 @@ void SequenceScheduler::Sweep()
 
 bool SequenceScheduler::IsRunning(SequenceId id) const
 {
-    return std::any_of(tasks_.begin(), tasks_.end(), [id](const auto& task) {
-        return task->id == id && !task->finished && !task->stopped;
-    });
+    return std::any_of(tasks_.begin(), tasks_.end(),
+                       [id](const auto& task) { return task->id == id && !task->finished && !task->stopped; });
 }
 
 std::size_t SequenceScheduler::RunningCount() const
 {
-    return static_cast<std::size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](const auto& task) {
-        return !task->finished && !task->stopped;
-    }));
+    return static_cast<std::size_t>(std::count_if(tasks_.begin(), tasks_.end(),
+                                                  [](const auto& task) { return !task->finished && !task->stopped; }));
 }
 
 } // namespace engine

@@ -8,10 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace engine
-{
-namespace
-{
+namespace engine {
+namespace {
 
 std::string TempPrefix(const std::filesystem::path& file)
 {

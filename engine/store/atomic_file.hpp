@@ -6,8 +6,7 @@
 #include <string_view>
 #include <sys/types.h>
 
-namespace engine
-{
+namespace engine {
 
 /// Whole-file reads and crash-safe whole-file replacement.
 class AtomicFile

@@ -9,10 +9,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace engine
-{
-namespace
-{
+namespace engine {
+namespace {
 
 constexpr std::string_view fileKind = "chalice-credentials";
 constexpr std::size_t nonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;

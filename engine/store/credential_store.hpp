@@ -8,8 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine
-{
+namespace engine {
 
 /// Secrets, one string per named entry, kept apart from the settings in the subfolder
 /// "credentials" of the data folder (0700). Each secret is encrypted with XChaCha20-Poly1305

@@ -8,10 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace engine
-{
-namespace
-{
+namespace engine {
+namespace {
 
 std::mutex overrideMutex;
 std::filesystem::path overrideFolder;

@@ -3,8 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace engine
-{
+namespace engine {
 
 /// Where the game keeps its files: the folder set at start-up (for example from --data-dir), or
 /// else $XDG_DATA_HOME/chalice, or else ~/.local/share/chalice.

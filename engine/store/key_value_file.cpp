@@ -2,10 +2,8 @@
 
 #include <charconv>
 
-namespace engine
-{
-namespace
-{
+namespace engine {
+namespace {
 
 constexpr std::string_view formatVersion = " 1\n";
 

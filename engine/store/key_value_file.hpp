@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine
-{
+namespace engine {
 
 using KeyValueMap = std::map<std::string, std::string, std::less<>>;
 

@@ -5,10 +5,8 @@
 #include "engine/store/atomic_file.hpp"
 #include "engine/store/data_directory.hpp"
 
-namespace engine
-{
-namespace
-{
+namespace engine {
+namespace {
 constexpr std::string_view fileKind = "chalice-settings";
 }
 

@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine
-{
+namespace engine {
 
 /// Key-value strings kept in a file of the data folder. Changes stay in memory until Flush (the
 /// destructor flushes what is pending). A flush replaces the file atomically, so a crash leaves

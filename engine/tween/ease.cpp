@@ -1,7 +1,6 @@
 #include "engine/tween/ease.hpp"
 
-namespace engine
-{
+namespace engine {
 
 float ApplyEase(Ease ease, float t)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
-namespace engine
-{
+namespace engine {
 
 /// Robert Penner's easing curves. `Default` is OutQuad: a quick start that settles gently, the
 /// usual choice for small interface motion when no curve is named.

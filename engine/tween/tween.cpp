@@ -9,13 +9,11 @@
 
 #include <cmath>
 
-namespace engine
-{
+namespace engine {
 
 using tween_detail::TweenCore;
 
-namespace
-{
+namespace {
 TweenCore* FindCore(TweenId id)
 {
     Tweens* tweens = id ? Tweens::Current() : nullptr;

@@ -9,8 +9,7 @@
 #include <memory>
 #include <type_traits>
 
-namespace engine
-{
+namespace engine {
 
 class Transform;
 class SpriteRenderer;

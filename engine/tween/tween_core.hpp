@@ -8,13 +8,11 @@
 #include <memory>
 #include <vector>
 
-namespace engine
-{
+namespace engine {
 
 using TweenId = std::uint64_t;
 
-namespace tween_detail
-{
+namespace tween_detail {
 
 /// One running tween or sequence, owned by the Tweens subsystem (or by its sequence).
 struct TweenCore

@@ -6,13 +6,11 @@
 
 #include <cmath>
 
-namespace engine
-{
+namespace engine {
 
 using tween_detail::TweenCore;
 
-namespace
-{
+namespace {
 TweenCore* FindSequence(TweenId id)
 {
     Tweens* tweens = id ? Tweens::Current() : nullptr;

@@ -3,8 +3,7 @@
 
 #include <functional>
 
-namespace engine
-{
+namespace engine {
 
 /// Tweens run one after another, as one unit with its own delay, clock and completion callback:
 ///

@@ -6,8 +6,7 @@
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/ui_graphic.hpp"
 
-namespace engine
-{
+namespace engine {
 
 Tween Tween::Tint(SpriteRenderer& sprite, Color color, float seconds)
 {

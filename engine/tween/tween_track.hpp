@@ -2,8 +2,7 @@
 #include <functional>
 #include <utility>
 
-namespace engine::tween_detail
-{
+namespace engine::tween_detail {
 
 /// The value a tween drives, seen through the three things the runner does to it.
 class TweenTrack

@@ -5,13 +5,11 @@
 
 #include <algorithm>
 
-namespace engine
-{
+namespace engine {
 
 using tween_detail::TweenCore;
 
-namespace
-{
+namespace {
 // Same slack as the timed sequences, so a tween and a wait of equal length end in the same frame.
 constexpr double kTimeSlack = 1e-9;
 TweenId nextTweenId = 0;

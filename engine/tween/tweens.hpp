@@ -7,8 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace engine
-{
+namespace engine {
 
 /// Runs every tween once per frame in the AfterUpdate phase, by game time (or real time for tweens
 /// that ask for it). A tween's clock starts in the frame it is made, so a 0.25 s tween made at game

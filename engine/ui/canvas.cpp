@@ -32,8 +32,7 @@ void Canvas::Awake()
 
 void Canvas::OnEnable()
 {
-    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end())
-        Registry().push_back(this);
+    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) Registry().push_back(this);
 }
 
 void Canvas::OnDisable()
@@ -44,8 +43,7 @@ void Canvas::OnDisable()
 float Canvas::ScaleFactor() const
 {
     const Vec2 screen = Screen::Size();
-    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
-        return 1.0f;
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
     const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float logWidth = std::log2(screen.x / referenceResolution.x);
     const float logHeight = std::log2(screen.y / referenceResolution.y);
@@ -60,8 +58,7 @@ Vec2 Canvas::Size() const
 bool Canvas::IsRoot() const
 {
     for (const GameObject* o = gameObject().Parent(); o; o = o->Parent())
-        if (o->GetComponent<Canvas>())
-            return false;
+        if (o->GetComponent<Canvas>()) return false;
     return true;
 }
 
@@ -91,8 +88,7 @@ std::vector<Canvas*> Canvas::RootCanvases(World& world)
 {
     std::vector<Canvas*> found;
     for (Canvas* canvas : Registry())
-        if (&canvas->world() == &world && canvas->IsActiveAndEnabled() && canvas->IsRoot())
-            found.push_back(canvas);
+        if (&canvas->world() == &world && canvas->IsActiveAndEnabled() && canvas->IsRoot()) found.push_back(canvas);
     std::sort(found.begin(), found.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
                                                   : a->creationOrder_ < b->creationOrder_;

@@ -10,13 +10,11 @@ CanvasGroup::Effect CanvasGroup::EffectOn(const GameObject& object)
     for (const GameObject* o = &object; o; o = o->Parent())
     {
         const CanvasGroup* group = o->GetComponent<CanvasGroup>();
-        if (!group || !group->IsActiveAndEnabled())
-            continue;
+        if (!group || !group->IsActiveAndEnabled()) continue;
         effect.alpha *= group->alpha;
         effect.interactable = effect.interactable && group->interactable;
         effect.blocksRaycasts = effect.blocksRaycasts && group->blocksRaycasts;
-        if (group->ignoreParentGroups)
-            break;
+        if (group->ignoreParentGroups) break;
     }
     return effect;
 }

@@ -17,27 +17,23 @@ template <class H> std::vector<Handle<Component>> HandlersOn(const GameObject& o
 {
     std::vector<Handle<Component>> found;
     for (const auto& c : object.Components())
-        if (c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get()))
-            found.emplace_back(c.get());
+        if (c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) found.emplace_back(c.get());
     return found;
 }
 
 template <class H, class Fn> bool Execute(GameObject* object, Fn&& call)
 {
-    if (!object)
-        return false;
+    if (!object) return false;
     const auto handlers = HandlersOn<H>(*object);
     for (const auto& handle : handlers)
-        if (Component* c = handle.Get(); c && c->IsActiveAndEnabled())
-            call(*dynamic_cast<H*>(c));
+        if (Component* c = handle.Get(); c && c->IsActiveAndEnabled()) call(*dynamic_cast<H*>(c));
     return !handlers.empty();
 }
 
 template <class H> GameObject* HandlerObject(GameObject* start)
 {
     for (GameObject* o = start; o; o = o->Parent())
-        if (!HandlersOn<H>(*o).empty())
-            return o;
+        if (!HandlersOn<H>(*o).empty()) return o;
     return nullptr;
 }
 
@@ -58,8 +54,7 @@ EventSystem* EventSystem::Current()
 void EventSystem::BeginFrame(Engine& engine)
 {
     const Input* input = engine.Get<Input>();
-    if (!input)
-        return;
+    if (!input) return;
     Process(engine.world(), input->PointerPosition(), input->PointerWentDown(), input->PointerHeld(),
             input->PointerWentUp());
 }
@@ -95,19 +90,15 @@ void EventSystem::Process(World& world, Vec2 position, bool wentDown, bool held,
     hasLastPosition_ = true;
 
     UpdateHover(hit);
-    if (wentDown)
-        PointerDown(hit);
-    if (held || wentDown)
-        Drag(moved);
-    if (wentUp)
-        PointerUp(hit);
+    if (wentDown) PointerDown(hit);
+    if (held || wentDown) Drag(moved);
+    if (wentUp) PointerUp(hit);
 }
 
 void EventSystem::UpdateHover(GameObject* hit)
 {
     // Unchanged hover (the usual frame) costs one comparison.
-    if (!entered_.empty() && entered_.front().Get() == hit && hit)
-        return;
+    if (!entered_.empty() && entered_.front().Get() == hit && hit) return;
     chain_.clear();
     for (GameObject* o = hit; o; o = o->Parent())
         chain_.push_back(o);
@@ -119,8 +110,7 @@ void EventSystem::UpdateHover(GameObject* hit)
     for (const auto& handle : entered_)
     {
         GameObject* o = handle.Get();
-        if (!o)
-            continue;
+        if (!o) continue;
         if (inChain(o))
             stayed.push_back(o);
         else
@@ -141,8 +131,7 @@ void EventSystem::PointerDown(GameObject* hit)
     data_.dragging = false;
     GameObject* pressed =
         ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data_); });
-    if (!pressed)
-        pressed = HandlerObject<IPointerClickHandler>(hit);
+    if (!pressed) pressed = HandlerObject<IPointerClickHandler>(hit);
     data_.pointerPress = pressed;
     data_.pointerDrag = HandlerObject<IDragHandler>(hit);
     SetSelected(HandlerObject<ISelectHandler>(hit));
@@ -151,13 +140,11 @@ void EventSystem::PointerDown(GameObject* hit)
 void EventSystem::Drag(bool moved)
 {
     GameObject* dragged = data_.pointerDrag.Get();
-    if (!dragged)
-        return;
+    if (!dragged) return;
     if (!data_.dragging)
     {
         const Vec2 travel = data_.position - data_.pressPosition;
-        if (glm::dot(travel, travel) < dragThreshold * dragThreshold)
-            return;
+        if (glm::dot(travel, travel) < dragThreshold * dragThreshold) return;
         data_.dragging = true;
         // A press on something other than the dragged object ends as the drag starts: no click.
         if (GameObject* pressed = data_.pointerPress.Get(); pressed && pressed != dragged)
@@ -168,15 +155,13 @@ void EventSystem::Drag(bool moved)
         Execute<IBeginDragHandler>(dragged, [&](IBeginDragHandler& h) { h.OnBeginDrag(data_); });
         moved = true;
     }
-    if (moved)
-        Execute<IDragHandler>(data_.pointerDrag.Get(), [&](IDragHandler& h) { h.OnDrag(data_); });
+    if (moved) Execute<IDragHandler>(data_.pointerDrag.Get(), [&](IDragHandler& h) { h.OnDrag(data_); });
 }
 
 void EventSystem::PointerUp(GameObject* hit)
 {
     GameObject* pressed = data_.pointerPress.Get();
-    if (pressed)
-        Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
+    if (pressed) Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
     if (pressed && data_.pointerPress.Get() == pressed && HandlerObject<IPointerClickHandler>(hit) == pressed)
         Execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(data_); });
     if (data_.dragging)
@@ -192,13 +177,10 @@ void EventSystem::PointerUp(GameObject* hit)
 void EventSystem::SetSelected(GameObject* object)
 {
     GameObject* previous = selected_.Get();
-    if (previous == object)
-        return;
+    if (previous == object) return;
     selected_ = object;
-    if (previous)
-        Execute<IDeselectHandler>(previous, [](IDeselectHandler& h) { h.OnDeselect(); });
-    if (object && selected_.Get() == object)
-        Execute<ISelectHandler>(object, [](ISelectHandler& h) { h.OnSelect(); });
+    if (previous) Execute<IDeselectHandler>(previous, [](IDeselectHandler& h) { h.OnDeselect(); });
+    if (object && selected_.Get() == object) Execute<ISelectHandler>(object, [](ISelectHandler& h) { h.OnSelect(); });
 }
 
 int EventSystem::AddRaycaster(Raycaster raycaster)

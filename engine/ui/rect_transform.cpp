@@ -56,8 +56,7 @@ void UiParentRect(const GameObject* object, Vec2& size, Vec2& pivot)
 
 RectTransform& RectTransform::Of(GameObject& object)
 {
-    if (RectTransform* rect = object.GetComponent<RectTransform>())
-        return *rect;
+    if (RectTransform* rect = object.GetComponent<RectTransform>()) return *rect;
     return object.AddComponent<RectTransform>();
 }
 
@@ -162,8 +161,7 @@ bool RectTransform::ScreenPointToLocal(Vec2 screen, Vec2& local) const
     const float c = m[0][1];
     const float d = m[1][1];
     const float det = a * d - b * c;
-    if (std::abs(det) < 1e-12f || !std::isfinite(det))
-        return false;
+    if (std::abs(det) < 1e-12f || !std::isfinite(det)) return false;
     const float px = screen.x - m[3][0];
     const float py = screen.y - m[3][1];
     local = {(d * px - b * py) / det, (a * py - c * px) / det};

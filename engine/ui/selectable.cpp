@@ -8,8 +8,7 @@ namespace engine {
 
 void Selectable::Awake()
 {
-    if (!targetGraphic)
-        targetGraphic = gameObject().GetComponent<UiGraphic>();
+    if (!targetGraphic) targetGraphic = gameObject().GetComponent<UiGraphic>();
 }
 
 bool Selectable::IsInteractable() const
@@ -19,14 +18,10 @@ bool Selectable::IsInteractable() const
 
 Selectable::State Selectable::CurrentState() const
 {
-    if (!IsInteractable())
-        return State::Disabled;
-    if (pointerDown_)
-        return State::Pressed;
-    if (ShowsSelected())
-        return State::Selected;
-    if (pointerInside_)
-        return State::Highlighted;
+    if (!IsInteractable()) return State::Disabled;
+    if (pointerDown_) return State::Pressed;
+    if (ShowsSelected()) return State::Selected;
+    if (pointerInside_) return State::Highlighted;
     return State::Normal;
 }
 
@@ -38,11 +33,9 @@ void Selectable::RefreshLook()
 void Selectable::ShowState(State state)
 {
     // Never set (as opposed to set and since destroyed): the graphic may have been added after us.
-    if (targetGraphic.Id().index == 0)
-        targetGraphic = gameObject().GetComponent<UiGraphic>();
+    if (targetGraphic.Id().index == 0) targetGraphic = gameObject().GetComponent<UiGraphic>();
     UiGraphic* target = targetGraphic.Get();
-    if (!target)
-        return;
+    if (!target) return;
     auto* image = dynamic_cast<UiImage*>(target);
     if (transition == SelectableTransition::ColorTint)
     {
@@ -69,8 +62,7 @@ void Selectable::ShowState(State state)
     else
         target->stateTint = Color(1.0f);
 
-    if (!image)
-        return;
+    if (!image) return;
     const Sprite* swap = nullptr;
     if (transition == SelectableTransition::SpriteSwap)
     {

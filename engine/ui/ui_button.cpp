@@ -4,8 +4,7 @@ namespace engine {
 
 void UiButton::OnPointerClick(PointerEventData& eventData)
 {
-    if (!IsInteractable())
-        return;
+    if (!IsInteractable()) return;
     eventData.used = true;
     onClick.Invoke();
 }

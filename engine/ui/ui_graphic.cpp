@@ -12,8 +12,7 @@ void UiGraphic::Awake()
 
 RectTransform& UiGraphic::rectTransform()
 {
-    if (RectTransform* rect = rect_.Get())
-        return *rect;
+    if (RectTransform* rect = rect_.Get()) return *rect;
     RectTransform& rect = RectTransform::Of(gameObject());
     rect_ = &rect;
     return rect;

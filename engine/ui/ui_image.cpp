@@ -10,8 +10,7 @@ namespace engine {
 void UiImage::SetNativeSize()
 {
     const Sprite& picture = ActiveSprite();
-    if (!picture.IsValid())
-        return;
+    if (!picture.IsValid()) return;
     RectTransform& rect = rectTransform();
     const Vec2 size = picture.PixelSize() * (kDefaultPixelsPerUnit / picture.pixelsPerUnit);
     rect.Set(rect.anchorMin(), rect.anchorMin(), rect.pivot(), rect.anchoredPosition(), size);
@@ -20,16 +19,15 @@ void UiImage::SetNativeSize()
 void UiImage::DrawUi(UiDrawContext& context)
 {
     const Color tint = DrawColor(context.alpha);
-    if (tint.a <= 0.0f)
-        return;
+    if (tint.a <= 0.0f) return;
     const RectTransform& rect = rectTransform();
     Rect r = rect.LocalRect();
     const Mat4 toScreen = rect.LocalToScreenMatrix();
     const Sprite& picture = ActiveSprite();
     if (!picture.IsValid())
     {
-        context.batch.AddQuad({}, MakeQuad(toScreen, {r.x, r.y}, {r.x + r.width, r.y + r.height}, Vec2(0.0f),
-                                           Vec2(1.0f), tint));
+        context.batch.AddQuad(
+            {}, MakeQuad(toScreen, {r.x, r.y}, {r.x + r.width, r.y + r.height}, Vec2(0.0f), Vec2(1.0f), tint));
         return;
     }
     if (preserveAspect && picture.rect.height > 0.0f && r.height > 0.0f)
@@ -48,9 +46,9 @@ void UiImage::DrawUi(UiDrawContext& context)
             r.height = height;
         }
     }
-    context.batch.AddQuad(picture.texture->DeviceTexture(context.link),
-                          MakeQuad(toScreen, {r.x, r.y}, {r.x + r.width, r.y + r.height}, picture.UvMin(),
-                                   picture.UvMax(), tint));
+    context.batch.AddQuad(
+        picture.texture->DeviceTexture(context.link),
+        MakeQuad(toScreen, {r.x, r.y}, {r.x + r.width, r.y + r.height}, picture.UvMin(), picture.UvMax(), tint));
 }
 
 } // namespace engine

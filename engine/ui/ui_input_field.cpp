@@ -25,8 +25,7 @@ std::size_t Utf8Length(const std::string& text)
 
 std::string UiInputField::Limited(std::string value) const
 {
-    if (characterLimit <= 0)
-        return value;
+    if (characterLimit <= 0) return value;
     std::size_t characters = 0;
     for (std::size_t i = 0; i < value.size(); ++i)
         if (!IsContinuation(value[i]) && ++characters > static_cast<std::size_t>(characterLimit))
@@ -40,8 +39,7 @@ std::string UiInputField::Limited(std::string value) const
 void UiInputField::SetText(std::string value)
 {
     value = Limited(std::move(value));
-    if (value == text_)
-        return;
+    if (value == text_) return;
     text_ = std::move(value);
     RefreshDisplay();
     onValueChanged.Invoke(text_);
@@ -55,15 +53,13 @@ void UiInputField::SetTextWithoutNotify(std::string value)
 
 std::string UiInputField::DisplayText() const
 {
-    if (contentType == InputContentType::Password)
-        return std::string(Utf8Length(text_), asteriskChar);
+    if (contentType == InputContentType::Password) return std::string(Utf8Length(text_), asteriskChar);
     return text_;
 }
 
 void UiInputField::ActivateInputField()
 {
-    if (!IsInteractable())
-        return;
+    if (!IsInteractable()) return;
     focused_ = true;
     if (EventSystem* events = EventSystem::Current(); events && events->Selected() != &gameObject())
         events->SetSelected(&gameObject());
@@ -72,8 +68,7 @@ void UiInputField::ActivateInputField()
 
 void UiInputField::DeactivateInputField()
 {
-    if (!focused_)
-        return;
+    if (!focused_) return;
     focused_ = false;
     if (EventSystem* events = EventSystem::Current(); events && events->Selected() == &gameObject())
         events->SetSelected(nullptr);
@@ -99,8 +94,7 @@ void UiInputField::OnDeselect()
 
 void UiInputField::Update()
 {
-    if (!focused_)
-        return;
+    if (!focused_) return;
     if (!IsInteractable())
     {
         DeactivateInputField();
@@ -109,36 +103,29 @@ void UiInputField::Update()
     Engine* engine = world().engine();
     const Input* input = engine ? engine->Get<Input>() : nullptr;
     // The field that Tab moved the focus to must not act on that same key press.
-    if (!input || skipKeysFrame_ == world().time().frameCount)
-        return;
-    if (!input->TypedText().empty())
-        Type(input->TypedText());
-    if (input->KeyWentDown(Key::Backspace))
-        Backspace();
+    if (!input || skipKeysFrame_ == world().time().frameCount) return;
+    if (!input->TypedText().empty()) Type(input->TypedText());
+    if (input->KeyWentDown(Key::Backspace)) Backspace();
     if (input->KeyWentDown(Key::Enter))
     {
         onSubmit.Invoke(text_);
         DeactivateInputField();
         return;
     }
-    if (input->KeyWentDown(Key::Tab))
-        FocusNext();
+    if (input->KeyWentDown(Key::Tab)) FocusNext();
 }
 
 void UiInputField::Type(const std::string& typed)
 {
     std::string accepted;
     for (char c : typed)
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
-            accepted += c;
-    if (!accepted.empty())
-        SetText(text_ + accepted);
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) accepted += c;
+    if (!accepted.empty()) SetText(text_ + accepted);
 }
 
 void UiInputField::Backspace()
 {
-    if (text_.empty())
-        return;
+    if (text_.empty()) return;
     std::size_t end = text_.size() - 1;
     while (end > 0 && IsContinuation(text_[end]))
         --end;
@@ -149,14 +136,12 @@ void UiInputField::FocusNext()
 {
     const std::vector<UiInputField*> fields = world().FindObjectsOfType<UiInputField>();
     const auto self = std::find(fields.begin(), fields.end(), this);
-    if (self == fields.end())
-        return;
+    if (self == fields.end()) return;
     const std::size_t index = static_cast<std::size_t>(self - fields.begin());
     for (std::size_t step = 1; step < fields.size(); ++step)
     {
         UiInputField* next = fields[(index + step) % fields.size()];
-        if (!next->IsInteractable())
-            continue;
+        if (!next->IsInteractable()) continue;
         DeactivateInputField();
         next->skipKeysFrame_ = world().time().frameCount;
         next->ActivateInputField();
@@ -173,8 +158,7 @@ void UiInputField::RefreshDisplay()
         // A caret blinking about twice a second while the field has the focus.
         shown->showCaret = focused_ && IsActiveAndEnabled() && std::fmod(world().time().unscaledTime, 1.0) < 0.5;
     }
-    if (UiText* hint = placeholder.Get())
-        hint->SetEnabled(text_.empty());
+    if (UiText* hint = placeholder.Get()) hint->SetEnabled(text_.empty());
 }
 
 void UiInputField::LateUpdate()
@@ -187,8 +171,7 @@ void UiInputField::OnDisable()
 {
     Selectable::OnDisable();
     DeactivateInputField();
-    if (UiText* shown = textComponent.Get())
-        shown->showCaret = false;
+    if (UiText* shown = textComponent.Get()) shown->showCaret = false;
 }
 
 } // namespace engine

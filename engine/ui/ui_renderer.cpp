@@ -21,8 +21,7 @@ int DrawUserInterface(Renderer& renderer, World& world)
         UiDrawContext context{renderer.batch(), renderer.text(), renderer.link(), canvas->ScaleFactor(), 1.0f};
         for (const UiGraphicEntry& entry : entries)
         {
-            if (entry.alpha <= 0.0f)
-                continue;
+            if (entry.alpha <= 0.0f) continue;
             context.alpha = entry.alpha;
             entry.graphic->DrawUi(context);
             ++drawn;

@@ -39,8 +39,7 @@ Vec2 UiText::PreferredSize()
 {
     Engine* engine = Engine::CurrentOrNull();
     Renderer* renderer = engine ? engine->Get<Renderer>() : nullptr;
-    if (!renderer)
-        return Vec2(0.0f);
+    if (!renderer) return Vec2(0.0f);
     const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
     float unitsPerPixel = 1.0f;
     const TextLayout& layout = LayOut(renderer->text(), canvas ? canvas->ScaleFactor() : 1.0f, unitsPerPixel);
@@ -50,8 +49,7 @@ Vec2 UiText::PreferredSize()
 void UiText::DrawUi(UiDrawContext& context)
 {
     const Color tint = DrawColor(context.alpha);
-    if (fontSize <= 0.0f || tint.a <= 0.0f || context.canvasScale <= 0.0f)
-        return;
+    if (fontSize <= 0.0f || tint.a <= 0.0f || context.canvasScale <= 0.0f) return;
     float unitsPerPixel = 1.0f;
     const TextLayout& layout = LayOut(context.text, context.canvasScale, unitsPerPixel);
     const RectTransform& rect = rectTransform();

@@ -12,8 +12,7 @@ void Visit(const GameObject& object, CanvasGroup::Effect effect, std::vector<UiG
 {
     if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->IsActiveAndEnabled())
     {
-        if (group->ignoreParentGroups)
-            effect = {};
+        if (group->ignoreParentGroups) effect = {};
         effect.alpha *= group->alpha;
         effect.interactable = effect.interactable && group->interactable;
         effect.blocksRaycasts = effect.blocksRaycasts && group->blocksRaycasts;
@@ -21,8 +20,7 @@ void Visit(const GameObject& object, CanvasGroup::Effect effect, std::vector<UiG
     if (UiGraphic* graphic = object.GetComponent<UiGraphic>(); graphic && graphic->IsActiveAndEnabled())
         out.push_back({graphic, effect.alpha, effect.interactable, effect.blocksRaycasts});
     for (const GameObject* child : object.Children())
-        if (child->ActiveInHierarchy() && !child->IsBeingDestroyed())
-            Visit(*child, effect, out);
+        if (child->ActiveInHierarchy() && !child->IsBeingDestroyed()) Visit(*child, effect, out);
 }
 } // namespace
 

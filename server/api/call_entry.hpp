@@ -2,16 +2,14 @@
 
 #include "server/api/call_environment.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-namespace portal_server
-{
+namespace portal_server {
 
-using CallHandler = std::function<nlohmann::json(const nlohmann::json &data, const CallContext &context)>;
+using CallHandler = std::function<nlohmann::json(const nlohmann::json& data, const CallContext& context)>;
 
 /// One remote call: where it is reached, what it does, and the reply it gives when it cannot be
 /// carried out (to which the explaining "code" text is added).

@@ -4,14 +4,12 @@
 #include "server/store/account_store.hpp"
 #include "server/store/player_data_store.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
-namespace portal_server
-{
+namespace portal_server {
 
 /// The rules of the services that an operator may tune.
 struct ServiceSettings
@@ -37,25 +35,22 @@ struct CallContext
 class CallEnvironment
 {
   public:
-    CallEnvironment(Database &database, PasswordHasher &hasher, ServiceSettings settings,
+    CallEnvironment(Database& database, PasswordHasher& hasher, ServiceSettings settings,
                     std::function<std::int64_t()> clockMs);
 
-    std::int64_t NowMs() const
-    {
-        return clockMs_();
-    }
+    std::int64_t NowMs() const { return clockMs_(); }
 
     /// The token's session when it is live (not ended and used within the idle time), refreshing
     /// its last use now and then; otherwise none.
-    std::optional<TokenSession> LiveToken(const std::string &token);
+    std::optional<TokenSession> LiveToken(const std::string& token);
     /// A live token with a logged-in user, or a CallError saying what is missing.
-    TokenSession RequireUser(const nlohmann::json &data);
+    TokenSession RequireUser(const nlohmann::json& data);
     /// A live token, or a CallError.
-    TokenSession RequireToken(const nlohmann::json &data);
+    TokenSession RequireToken(const nlohmann::json& data);
 
     AccountStore accounts;
     PlayerDataStore playerData;
-    PasswordHasher &hasher;
+    PasswordHasher& hasher;
     const ServiceSettings settings;
 
   private:

@@ -2,26 +2,27 @@
 
 #include "server/api/field_reader.hpp"
 
-namespace portal_server
-{
+namespace portal_server {
 
-void ConfigCalls::Register(CallTable &table)
+void ConfigCalls::Register(CallTable& table)
 {
-    table.push_back({"AppConfig", "getAppConfig", {{"status", "ERROR"}},
-                     [this](const nlohmann::json &data, const CallContext &context) {
-                         return GetAppConfig(data, context);
-                     }});
-    table.push_back({"ServerStatus", "getServerStatus", {{"status", "ERROR"}},
-                     [this](const nlohmann::json &data, const CallContext &) { return GetServerStatus(data); }});
+    table.push_back(
+        {"AppConfig",
+         "getAppConfig",
+         {{"status", "ERROR"}},
+         [this](const nlohmann::json& data, const CallContext& context) { return GetAppConfig(data, context); }});
+    table.push_back({"ServerStatus",
+                     "getServerStatus",
+                     {{"status", "ERROR"}},
+                     [this](const nlohmann::json& data, const CallContext&) { return GetServerStatus(data); }});
 }
 
-nlohmann::json ConfigCalls::GetAppConfig(const nlohmann::json &data, const CallContext &context)
+nlohmann::json ConfigCalls::GetAppConfig(const nlohmann::json& data, const CallContext& context)
 {
     const std::string token = FieldReader(data).Text("token", kMaxTokenBytes);
     const std::optional<TokenSession> session = environment_.LiveToken(token);
-    if (!session)
-        throw CallError("the token is not alive");
-    const Application &application = session->application;
+    if (!session) throw CallError("the token is not alive");
+    const Application& application = session->application;
     const std::string serviceUrl =
         (environment_.settings.publicUrl.empty() ? context.baseUrl : environment_.settings.publicUrl) + "/rest";
     const bool logged = session->userId.has_value();
@@ -44,7 +45,7 @@ nlohmann::json ConfigCalls::GetAppConfig(const nlohmann::json &data, const CallC
     };
 }
 
-nlohmann::json ConfigCalls::GetServerStatus(const nlohmann::json &data)
+nlohmann::json ConfigCalls::GetServerStatus(const nlohmann::json& data)
 {
     // The status is public: a token is read only to check its type.
     FieldReader(data).OptionalText("token", kMaxTokenBytes);

@@ -1,26 +1,19 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace portal_server
-{
+namespace portal_server {
 
 /// A request the server refuses as a whole, answered with an HTTP error status.
 class RequestRejected : public std::runtime_error
 {
   public:
-    RequestRejected(int httpStatus, const std::string &message) : std::runtime_error(message), status_(httpStatus)
-    {
-    }
-    int HttpStatus() const
-    {
-        return status_;
-    }
+    RequestRejected(int httpStatus, const std::string& message) : std::runtime_error(message), status_(httpStatus) {}
+    int HttpStatus() const { return status_; }
 
   private:
     int status_;
@@ -40,6 +33,6 @@ struct EnvelopeCall
 std::vector<EnvelopeCall> ParseEnvelope(std::string_view body, std::size_t maxBodies);
 
 /// The reply envelope: one body per answered call, each carrying its result as the only data element.
-std::string BuildReplyEnvelope(const std::vector<EnvelopeCall> &calls, const std::vector<nlohmann::json> &results);
+std::string BuildReplyEnvelope(const std::vector<EnvelopeCall>& calls, const std::vector<nlohmann::json>& results);
 
 } // namespace portal_server

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace portal_server
-{
+namespace portal_server {
 
 /// A call that cannot be carried out; the message becomes the reply's explaining "code" text.
 class CallError : public std::runtime_error
@@ -23,9 +21,7 @@ class CallError : public std::runtime_error
 class FieldReader
 {
   public:
-    explicit FieldReader(const nlohmann::json &data) : data_(data)
-    {
-    }
+    explicit FieldReader(const nlohmann::json& data) : data_(data) {}
 
     std::string Text(std::string_view key, std::size_t maxBytes) const;
     std::optional<std::string> OptionalText(std::string_view key, std::size_t maxBytes) const;
@@ -33,12 +29,12 @@ class FieldReader
     std::optional<std::int32_t> OptionalInt32(std::string_view key) const;
     std::optional<bool> OptionalBool(std::string_view key) const;
     /// A list of objects (possibly empty).
-    const nlohmann::json &ObjectList(std::string_view key, std::size_t maxItems) const;
+    const nlohmann::json& ObjectList(std::string_view key, std::size_t maxItems) const;
 
   private:
-    const nlohmann::json *Find(std::string_view key) const;
+    const nlohmann::json* Find(std::string_view key) const;
 
-    const nlohmann::json &data_;
+    const nlohmann::json& data_;
 };
 
 } // namespace portal_server

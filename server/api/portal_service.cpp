@@ -5,15 +5,14 @@
 #include "server/db/db_value.hpp"
 #include "server/log/server_log.hpp"
 
-namespace portal_server
-{
+namespace portal_server {
 
 std::string ErrorBody(std::string_view message)
 {
     return nlohmann::json({{"error", message}}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-PortalService::PortalService(CallEnvironment &environment)
+PortalService::PortalService(CallEnvironment& environment)
     : environment_(environment), tokenCalls_(environment), configCalls_(environment), appStateCalls_(environment),
       scoreCalls_(environment)
 {
@@ -21,19 +20,18 @@ PortalService::PortalService(CallEnvironment &environment)
     configCalls_.Register(table_);
     appStateCalls_.Register(table_);
     scoreCalls_.Register(table_);
-    for (const CallEntry &entry : table_)
+    for (const CallEntry& entry : table_)
         calls_.emplace(std::make_pair(entry.service, entry.targetUri), &entry);
 }
 
 bool PortalService::KnowsService(std::string_view service) const
 {
-    for (const CallEntry &entry : table_)
-        if (entry.service == service)
-            return true;
+    for (const CallEntry& entry : table_)
+        if (entry.service == service) return true;
     return false;
 }
 
-ServiceReply PortalService::Handle(std::string_view service, std::string_view body, const CallContext &context)
+ServiceReply PortalService::Handle(std::string_view service, std::string_view body, const CallContext& context)
 {
     const std::string where = "/rest/" + std::string(service) + "/amfJson from " + context.peer;
     if (!KnowsService(service))
@@ -44,23 +42,22 @@ ServiceReply PortalService::Handle(std::string_view service, std::string_view bo
     try
     {
         const std::vector<EnvelopeCall> calls = ParseEnvelope(body, kMaxBodiesPerEnvelope);
-        std::vector<const CallEntry *> entries;
-        for (const EnvelopeCall &call : calls)
+        std::vector<const CallEntry*> entries;
+        for (const EnvelopeCall& call : calls)
         {
             const auto found = calls_.find(std::make_pair(std::string(service), call.targetUri));
-            if (found == calls_.end())
-                throw RequestRejected(404, "unknown call for this service");
+            if (found == calls_.end()) throw RequestRejected(404, "unknown call for this service");
             entries.push_back(found->second);
         }
         std::vector<nlohmann::json> results;
         for (std::size_t index = 0; index < calls.size(); ++index)
         {
-            const CallEntry &entry = *entries[index];
+            const CallEntry& entry = *entries[index];
             try
             {
                 results.push_back(entry.handler(calls[index].data, context));
             }
-            catch (const CallError &error)
+            catch (const CallError& error)
             {
                 nlohmann::json failure = entry.failureReply;
                 failure["code"] = error.what();
@@ -71,17 +68,17 @@ ServiceReply PortalService::Handle(std::string_view service, std::string_view bo
         }
         return {200, BuildReplyEnvelope(calls, results)};
     }
-    catch (const RequestRejected &rejected)
+    catch (const RequestRejected& rejected)
     {
         ServerLog::Warning("refused " + where + ": " + rejected.what());
         return {rejected.HttpStatus(), ErrorBody(rejected.what())};
     }
-    catch (const DbError &error)
+    catch (const DbError& error)
     {
         ServerLog::Error("storage fault in " + where + ": " + error.what());
         return {500, ErrorBody("internal storage error")};
     }
-    catch (const nlohmann::json::exception &error)
+    catch (const nlohmann::json::exception& error)
     {
         ServerLog::Error("reply fault in " + where + ": " + error.what());
         return {500, ErrorBody("internal error")};

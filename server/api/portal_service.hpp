@@ -11,8 +11,7 @@
 #include <string_view>
 #include <utility>
 
-namespace portal_server
-{
+namespace portal_server {
 
 struct ServiceReply
 {
@@ -26,21 +25,21 @@ struct ServiceReply
 class PortalService
 {
   public:
-    explicit PortalService(CallEnvironment &environment);
+    explicit PortalService(CallEnvironment& environment);
 
-    ServiceReply Handle(std::string_view service, std::string_view body, const CallContext &context);
+    ServiceReply Handle(std::string_view service, std::string_view body, const CallContext& context);
     bool KnowsService(std::string_view service) const;
 
     static constexpr std::size_t kMaxBodiesPerEnvelope = 16;
 
   private:
-    CallEnvironment &environment_;
+    CallEnvironment& environment_;
     TokenCalls tokenCalls_;
     ConfigCalls configCalls_;
     AppStateCalls appStateCalls_;
     ScoreCalls scoreCalls_;
     CallTable table_;
-    std::map<std::pair<std::string, std::string>, const CallEntry *, std::less<>> calls_;
+    std::map<std::pair<std::string, std::string>, const CallEntry*, std::less<>> calls_;
 };
 
 /// {"error": message}, the body of an HTTP error reply.

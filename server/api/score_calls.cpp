@@ -3,11 +3,9 @@
 #include "server/api/field_reader.hpp"
 #include "server/log/server_log.hpp"
 
-namespace portal_server
-{
+namespace portal_server {
 
-namespace
-{
+namespace {
 
 constexpr std::size_t kMaxKeyBytes = 256;
 
@@ -19,32 +17,31 @@ std::int32_t CounterSignature(std::int32_t signingValue, std::int32_t sessionTic
     return static_cast<std::int32_t>(mixed + static_cast<std::uint32_t>(increment));
 }
 
-void ScoreCalls::Register(CallTable &table)
+void ScoreCalls::Register(CallTable& table)
 {
     const nlohmann::json failure = {{"status", "ERROR"}};
     table.push_back({"Ranking", "getRanking", failure,
-                     [this](const nlohmann::json &data, const CallContext &) { return GetRanking(data); }});
+                     [this](const nlohmann::json& data, const CallContext&) { return GetRanking(data); }});
     table.push_back({"Ranking", "saveRank", failure,
-                     [this](const nlohmann::json &data, const CallContext &) { return SaveRank(data); }});
+                     [this](const nlohmann::json& data, const CallContext&) { return SaveRank(data); }});
     table.push_back({"Metric", "getCounter", failure,
-                     [this](const nlohmann::json &data, const CallContext &) { return GetCounter(data); }});
-    table.push_back({"Metric", "incrementCounter", failure,
-                     [this](const nlohmann::json &data, const CallContext &context) {
-                         return IncrementCounter(data, context);
-                     }});
+                     [this](const nlohmann::json& data, const CallContext&) { return GetCounter(data); }});
+    table.push_back(
+        {"Metric", "incrementCounter", failure,
+         [this](const nlohmann::json& data, const CallContext& context) { return IncrementCounter(data, context); }});
 }
 
-nlohmann::json ScoreCalls::GetRanking(const nlohmann::json &data)
+nlohmann::json ScoreCalls::GetRanking(const nlohmann::json& data)
 {
     const TokenSession session = environment_.RequireToken(data);
     nlohmann::json ranking = nlohmann::json::array();
-    for (const RankEntry &entry :
+    for (const RankEntry& entry :
          environment_.playerData.TopRanks(session.application.uuid, environment_.settings.rankingListSize))
         ranking.push_back({{"slotNumber", entry.slotNumber}, {"nick", entry.nick}, {"score", entry.score}});
     return {{"status", "OK"}, {"ranking", std::move(ranking)}};
 }
 
-nlohmann::json ScoreCalls::SaveRank(const nlohmann::json &data)
+nlohmann::json ScoreCalls::SaveRank(const nlohmann::json& data)
 {
     const FieldReader fields(data);
     const std::int32_t slot = fields.Int32("slotNumber");
@@ -55,8 +52,7 @@ nlohmann::json ScoreCalls::SaveRank(const nlohmann::json &data)
     fields.OptionalText("answer", kMaxKeyBytes);
     fields.OptionalInt32("level");
     const TokenSession session = environment_.RequireUser(data);
-    if (!session.application.saveScoreEnabled)
-        throw CallError("this application does not keep scores");
+    if (!session.application.saveScoreEnabled) throw CallError("this application does not keep scores");
     if (slot < 0 || slot >= session.application.maxSlots)
         throw CallError("slotNumber must be from 0 to " + std::to_string(session.application.maxSlots - 1));
     const std::int32_t best =
@@ -64,25 +60,23 @@ nlohmann::json ScoreCalls::SaveRank(const nlohmann::json &data)
     return {{"status", "OK"}, {"credit", best}};
 }
 
-nlohmann::json ScoreCalls::GetCounter(const nlohmann::json &data)
+nlohmann::json ScoreCalls::GetCounter(const nlohmann::json& data)
 {
     const std::string key = FieldReader(data).Text("key", kMaxKeyBytes);
     const TokenSession session = environment_.RequireToken(data);
-    if (key.empty())
-        throw CallError("key must not be empty");
+    if (key.empty()) throw CallError("key must not be empty");
     const std::int64_t count = environment_.playerData.Counter(session.application.uuid, key);
     return {{"status", "OK"}, {"key", key}, {"count", count}};
 }
 
-nlohmann::json ScoreCalls::IncrementCounter(const nlohmann::json &data, const CallContext &context)
+nlohmann::json ScoreCalls::IncrementCounter(const nlohmann::json& data, const CallContext& context)
 {
     const FieldReader fields(data);
     const std::string key = fields.Text("key", kMaxKeyBytes);
     const std::int32_t increment = fields.Int32("increment");
     const std::int32_t signature = fields.Int32("signature");
     const TokenSession session = environment_.RequireToken(data);
-    if (key.empty())
-        throw CallError("key must not be empty");
+    if (key.empty()) throw CallError("key must not be empty");
     if (signature != CounterSignature(session.application.signingValue, session.sessionTicket, increment))
     {
         // Neither the expected nor the received signature goes to the log.
@@ -91,8 +85,7 @@ nlohmann::json ScoreCalls::IncrementCounter(const nlohmann::json &data, const Ca
     }
     const std::optional<std::int64_t> count =
         environment_.playerData.IncrementCounter(session.application.uuid, key, increment);
-    if (!count)
-        throw CallError("the counter would leave the 32-bit range");
+    if (!count) throw CallError("the counter would leave the 32-bit range");
     return {{"status", "OK"}, {"code", "incremented to " + std::to_string(*count)}, {"key", key}, {"count", *count}};
 }
 

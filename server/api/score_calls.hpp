@@ -2,27 +2,24 @@
 
 #include "server/api/call_entry.hpp"
 
-namespace portal_server
-{
+namespace portal_server {
 
 /// The "Ranking" service (getRanking, saveRank) and the "Metric" service (getCounter,
 /// incrementCounter).
 class ScoreCalls
 {
   public:
-    explicit ScoreCalls(CallEnvironment &environment) : environment_(environment)
-    {
-    }
+    explicit ScoreCalls(CallEnvironment& environment) : environment_(environment) {}
 
-    void Register(CallTable &table);
+    void Register(CallTable& table);
 
-    nlohmann::json GetRanking(const nlohmann::json &data);
-    nlohmann::json SaveRank(const nlohmann::json &data);
-    nlohmann::json GetCounter(const nlohmann::json &data);
-    nlohmann::json IncrementCounter(const nlohmann::json &data, const CallContext &context);
+    nlohmann::json GetRanking(const nlohmann::json& data);
+    nlohmann::json SaveRank(const nlohmann::json& data);
+    nlohmann::json GetCounter(const nlohmann::json& data);
+    nlohmann::json IncrementCounter(const nlohmann::json& data, const CallContext& context);
 
   private:
-    CallEnvironment &environment_;
+    CallEnvironment& environment_;
 };
 
 /// The signature an increment must carry: (signing value XOR session ticket) + increment, with

@@ -8,11 +8,9 @@
 #include <cctype>
 #include <ctime>
 
-namespace portal_server
-{
+namespace portal_server {
 
-namespace
-{
+namespace {
 
 constexpr std::size_t kMaxNickBytes = 64;
 constexpr std::size_t kMaxPasswordBytes = 1024;
@@ -21,19 +19,15 @@ constexpr std::size_t kMaxPasswordBytes = 1024;
 
 std::string NormaliseUuid(std::string_view text)
 {
-    if (!text.empty() && text.front() == '{')
-        text.remove_prefix(1);
-    if (!text.empty() && text.back() == '}')
-        text.remove_suffix(1);
-    if (text.size() != 36)
-        return {};
+    if (!text.empty() && text.front() == '{') text.remove_prefix(1);
+    if (!text.empty() && text.back() == '}') text.remove_suffix(1);
+    if (text.size() != 36) return {};
     std::string uuid;
     for (std::size_t index = 0; index < text.size(); ++index)
     {
         const char c = text[index];
         const bool hyphenPlace = index == 8 || index == 13 || index == 18 || index == 23;
-        if (hyphenPlace ? c != '-' : !std::isxdigit(static_cast<unsigned char>(c)))
-            return {};
+        if (hyphenPlace ? c != '-' : !std::isxdigit(static_cast<unsigned char>(c))) return {};
         uuid += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return uuid;
@@ -51,55 +45,59 @@ std::string FormatUtc(std::int64_t epochMs)
     return std::string(text, length) + millis;
 }
 
-void TokenCalls::Register(CallTable &table)
+void TokenCalls::Register(CallTable& table)
 {
-    table.push_back({"Token", "createToken", {{"flashvars", nlohmann::json::object()}},
-                     [this](const nlohmann::json &data, const CallContext &) { return CreateToken(data); }});
-    table.push_back({"Token", "getStatus", {{"tokenStatus", "dead"}},
-                     [this](const nlohmann::json &data, const CallContext &) { return GetStatus(data); }});
-    table.push_back({"Token", "killToken", {{"tokenStatus", "noaction"}},
-                     [this](const nlohmann::json &data, const CallContext &) { return KillToken(data); }});
-    table.push_back({"Token", "login", {{"status", "fail"}},
-                     [this](const nlohmann::json &data, const CallContext &context) { return Login(data, context); }});
+    table.push_back({"Token",
+                     "createToken",
+                     {{"flashvars", nlohmann::json::object()}},
+                     [this](const nlohmann::json& data, const CallContext&) { return CreateToken(data); }});
+    table.push_back(
+        {"Token", "getStatus", {{"tokenStatus", "dead"}}, [this](const nlohmann::json& data, const CallContext&) {
+             return GetStatus(data);
+         }});
+    table.push_back(
+        {"Token", "killToken", {{"tokenStatus", "noaction"}}, [this](const nlohmann::json& data, const CallContext&) {
+             return KillToken(data);
+         }});
+    table.push_back(
+        {"Token", "login", {{"status", "fail"}}, [this](const nlohmann::json& data, const CallContext& context) {
+             return Login(data, context);
+         }});
 }
 
-nlohmann::json TokenCalls::CreateToken(const nlohmann::json &data)
+nlohmann::json TokenCalls::CreateToken(const nlohmann::json& data)
 {
     const FieldReader fields(data);
     const std::string uuid = NormaliseUuid(fields.Text("appUuid", 64));
-    for (const char *flag : {"posterEnabled", "closeButtonEnabled", "controllerEnabled"})
+    for (const char* flag : {"posterEnabled", "closeButtonEnabled", "controllerEnabled"})
         fields.OptionalBool(flag);
-    if (uuid.empty())
-        throw CallError("appUuid is not a UUID");
-    if (!environment_.accounts.FindApplication(uuid))
-        throw CallError("Application with given UUID not found!");
+    if (uuid.empty()) throw CallError("appUuid is not a UUID");
+    if (!environment_.accounts.FindApplication(uuid)) throw CallError("Application with given UUID not found!");
     const std::string token = SecureRandom::NewToken();
     const std::int64_t now = environment_.NowMs();
     environment_.accounts.CreateToken(SecureRandom::TokenKey(token), uuid, SecureRandom::NewInt32(), now);
     return {{"flashvars", {{"token", token}, {"sessionCreated", FormatUtc(now)}}}};
 }
 
-nlohmann::json TokenCalls::GetStatus(const nlohmann::json &data)
+nlohmann::json TokenCalls::GetStatus(const nlohmann::json& data)
 {
     const std::string token = FieldReader(data).Text("token", kMaxTokenBytes);
     return {{"tokenStatus", environment_.LiveToken(token) ? "alive" : "dead"}};
 }
 
-nlohmann::json TokenCalls::KillToken(const nlohmann::json &data)
+nlohmann::json TokenCalls::KillToken(const nlohmann::json& data)
 {
     const std::string token = FieldReader(data).Text("token", kMaxTokenBytes);
-    if (token.empty())
-        return {{"tokenStatus", "noaction"}};
+    if (token.empty()) return {{"tokenStatus", "noaction"}};
     const bool killed = environment_.accounts.KillToken(SecureRandom::TokenKey(token),
-                                                         environment_.NowMs() - environment_.settings.tokenIdleMs);
+                                                        environment_.NowMs() - environment_.settings.tokenIdleMs);
     return {{"tokenStatus", killed ? "killed" : "noaction"}};
 }
 
 std::int64_t TokenCalls::LockoutMs(std::int32_t failures) const
 {
-    const ServiceSettings &settings = environment_.settings;
-    if (failures < settings.lockoutThreshold)
-        return 0;
+    const ServiceSettings& settings = environment_.settings;
+    if (failures < settings.lockoutThreshold) return 0;
     // Doubles with every further failure: base, 2 x base, 4 x base, ... up to the maximum.
     const int doublings = std::min(failures - settings.lockoutThreshold, 40);
     std::int64_t lockout = settings.lockoutBaseMs;
@@ -108,17 +106,16 @@ std::int64_t TokenCalls::LockoutMs(std::int32_t failures) const
     return std::min(lockout, settings.lockoutMaxMs);
 }
 
-nlohmann::json TokenCalls::Login(const nlohmann::json &data, const CallContext &context)
+nlohmann::json TokenCalls::Login(const nlohmann::json& data, const CallContext& context)
 {
     const FieldReader fields(data);
     const std::string token = fields.Text("token", kMaxTokenBytes);
     const std::string nick = fields.Text("login", kMaxNickBytes);
     const std::string password = fields.Text("password", kMaxPasswordBytes);
     const std::optional<TokenSession> session = environment_.LiveToken(token);
-    if (!session)
-        throw CallError("the token is not alive");
+    if (!session) throw CallError("the token is not alive");
 
-    const auto refuse = [&](const char *why) -> nlohmann::json {
+    const auto refuse = [&](const char* why) -> nlohmann::json {
         environment_.accounts.BindUser(session->tokenKey, std::nullopt, environment_.NowMs());
         throw CallError(why);
     };
@@ -128,8 +125,7 @@ nlohmann::json TokenCalls::Login(const nlohmann::json &data, const CallContext &
         environment_.hasher.VerifyDummy(password);
         return refuse("wrong nick or password");
     }
-    if (user->lockedUntilMs > environment_.NowMs())
-        return refuse("wrong nick or password");
+    if (user->lockedUntilMs > environment_.NowMs()) return refuse("wrong nick or password");
     if (!environment_.hasher.Verify(user->passwordHash, password))
     {
         const std::int32_t failures = environment_.accounts.RecordLoginFailure(user->id);

@@ -2,28 +2,25 @@
 
 #include "server/api/call_entry.hpp"
 
-namespace portal_server
-{
+namespace portal_server {
 
 /// The "Token" service: createToken, getStatus, killToken and login.
 class TokenCalls
 {
   public:
-    explicit TokenCalls(CallEnvironment &environment) : environment_(environment)
-    {
-    }
+    explicit TokenCalls(CallEnvironment& environment) : environment_(environment) {}
 
-    void Register(CallTable &table);
+    void Register(CallTable& table);
 
-    nlohmann::json CreateToken(const nlohmann::json &data);
-    nlohmann::json GetStatus(const nlohmann::json &data);
-    nlohmann::json KillToken(const nlohmann::json &data);
-    nlohmann::json Login(const nlohmann::json &data, const CallContext &context);
+    nlohmann::json CreateToken(const nlohmann::json& data);
+    nlohmann::json GetStatus(const nlohmann::json& data);
+    nlohmann::json KillToken(const nlohmann::json& data);
+    nlohmann::json Login(const nlohmann::json& data, const CallContext& context);
 
   private:
     std::int64_t LockoutMs(std::int32_t failures) const;
 
-    CallEnvironment &environment_;
+    CallEnvironment& environment_;
 };
 
 /// An application UUID in its stored form (lower case, no braces), or empty when the text is not

@@ -5,13 +5,11 @@
 #include "server/crypto/secure_random.hpp"
 
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 
-namespace portal_server
-{
+namespace portal_server {
 
-int RunCommandLine(int argc, char **argv)
+int RunCommandLine(int argc, char** argv)
 {
     CLI::App app{"portal-server: the portal services (tokens, login, app states, configuration, ranking, "
                  "counters) over HTTP(S)"};
@@ -26,7 +24,7 @@ int RunCommandLine(int argc, char **argv)
     double idleSeconds = 30 * 60;
     double lockoutBaseSeconds = 30;
     double lockoutMaxSeconds = 3600;
-    CLI::App *serveCommand = app.add_subcommand("serve", "serve the portal services")->configurable();
+    CLI::App* serveCommand = app.add_subcommand("serve", "serve the portal services")->configurable();
     serveCommand->add_option("--listen", serve.listen, "HOST:PORT to listen on (port 0 picks a free one)")
         ->capture_default_str();
     serveCommand->add_option("--tls-cert", serve.http.tlsCertificate, "PEM certificate (chain) for HTTPS")
@@ -40,8 +38,9 @@ int RunCommandLine(int argc, char **argv)
     serveCommand->add_option("--db-pool", serve.databasePool, "database connections")
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));
-    serveCommand->add_option("--keep-alive-seconds", serve.http.keepAliveSeconds,
-                             "idle time before a kept-alive connection is closed (also the longest wait on SIGTERM)")
+    serveCommand
+        ->add_option("--keep-alive-seconds", serve.http.keepAliveSeconds,
+                     "idle time before a kept-alive connection is closed (also the longest wait on SIGTERM)")
         ->capture_default_str()
         ->check(CLI::Range(1, 3600));
     serveCommand->add_option("--max-body-bytes", serve.http.maxBodyBytes, "largest request body accepted")
@@ -50,8 +49,9 @@ int RunCommandLine(int argc, char **argv)
     serveCommand->add_option("--token-idle-seconds", idleSeconds, "a token unused this long is dead")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
-    serveCommand->add_option("--lockout-base-seconds", lockoutBaseSeconds,
-                             "first lock-out after 10 failed logins; doubles with each further failure")
+    serveCommand
+        ->add_option("--lockout-base-seconds", lockoutBaseSeconds,
+                     "first lock-out after 10 failed logins; doubles with each further failure")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
     serveCommand->add_option("--lockout-max-seconds", lockoutMaxSeconds, "longest lock-out")
@@ -62,42 +62,43 @@ int RunCommandLine(int argc, char **argv)
     serveCommand->add_flag("--quiet", serve.quiet, "log warnings and errors only");
 
     NewApplication application;
-    CLI::App *appCommand = app.add_subcommand("app", "manage applications")->require_subcommand(1);
-    CLI::App *appAdd = appCommand->add_subcommand("add", "register an application");
+    CLI::App* appCommand = app.add_subcommand("app", "manage applications")->require_subcommand(1);
+    CLI::App* appAdd = appCommand->add_subcommand("add", "register an application");
     appAdd->add_option("--uuid", application.uuid, "the application's UUID")->required();
     appAdd->add_option("--name", application.name, "the application's name")->required();
     appAdd->add_option("--version", application.version, "its version text")->capture_default_str();
-    appAdd->add_option("--max-slots", application.maxSlots, "save and score slots per user")
-        ->capture_default_str();
+    appAdd->add_option("--max-slots", application.maxSlots, "save and score slots per user")->capture_default_str();
     appAdd->add_option("--save-state", application.saveStateEnabled, "whether it keeps states (true/false)")
         ->capture_default_str();
     appAdd->add_option("--save-score", application.saveScoreEnabled, "whether it keeps scores (true/false)")
         ->capture_default_str();
-    appAdd->add_option("--signing-value-file", application.signingValueFile,
-                       "file holding the counter signing value (default: generate one)")
+    appAdd
+        ->add_option("--signing-value-file", application.signingValueFile,
+                     "file holding the counter signing value (default: generate one)")
         ->check(CLI::ExistingFile);
-    CLI::App *appList = appCommand->add_subcommand("list", "list the applications");
+    CLI::App* appList = appCommand->add_subcommand("list", "list the applications");
 
     NewUser user;
-    CLI::App *userCommand = app.add_subcommand("user", "manage users")->require_subcommand(1);
-    CLI::App *userAdd = userCommand->add_subcommand("add", "add a user; the password is read from standard input");
+    CLI::App* userCommand = app.add_subcommand("user", "manage users")->require_subcommand(1);
+    CLI::App* userAdd = userCommand->add_subcommand("add", "add a user; the password is read from standard input");
     userAdd->add_option("--nick", user.nick, "the user's nick")->required();
     userAdd->add_option("--gender", user.gender, "shown in the app configuration (e.g. male, female)");
-    CLI::App *userList = userCommand->add_subcommand("list", "list the users");
+    CLI::App* userList = userCommand->add_subcommand("list", "list the users");
 
     std::string certificateFolder;
     std::string certificateHost;
-    CLI::App *devCert = app.add_subcommand("dev-cert", "write a self-signed certificate for local development");
+    CLI::App* devCert = app.add_subcommand("dev-cert", "write a self-signed certificate for local development");
     devCert->add_option("--out", certificateFolder, "folder for cert.pem and key.pem")->required();
     devCert->add_option("--host", certificateHost, "a further host name for the certificate");
 
-    for (CLI::App *command : {serveCommand, appAdd, appList, userAdd, userList})
-        command->footer("Database: --db sqlite:PATH (default sqlite:portal.db) or --db postgresql://USER@HOST:PORT/DB.");
+    for (CLI::App* command : {serveCommand, appAdd, appList, userAdd, userList})
+        command->footer(
+            "Database: --db sqlite:PATH (default sqlite:portal.db) or --db postgresql://USER@HOST:PORT/DB.");
     try
     {
         app.parse(argc, argv);
     }
-    catch (const CLI::ParseError &error)
+    catch (const CLI::ParseError& error)
     {
         return app.exit(error);
     }
@@ -106,21 +107,20 @@ int RunCommandLine(int argc, char **argv)
     {
         SecureRandom::Initialise();
     }
-    catch (const std::exception &error)
+    catch (const std::exception& error)
     {
         std::cerr << "portal-server: " << error.what() << '\n';
         return 1;
     }
     // A [serve] section in the configuration file marks serve as parsed too, so the subcommand is the
     // first one taken from the command line.
-    const std::vector<CLI::App *> chosen = app.get_subcommands();
-    CLI::App *command = chosen.empty() ? nullptr : chosen.front();
-    const auto chosenChild = [&](CLI::App *parent) {
-        const std::vector<CLI::App *> children = parent->get_subcommands();
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    CLI::App* command = chosen.empty() ? nullptr : chosen.front();
+    const auto chosenChild = [&](CLI::App* parent) {
+        const std::vector<CLI::App*> children = parent->get_subcommands();
         return children.empty() ? nullptr : children.front();
     };
-    if (command == appCommand || command == userCommand)
-        command = chosenChild(command);
+    if (command == appCommand || command == userCommand) command = chosenChild(command);
     if (command == serveCommand)
     {
         serve.databaseUrl = databaseUrl;
@@ -134,17 +134,14 @@ int RunCommandLine(int argc, char **argv)
         application.databaseUrl = databaseUrl;
         return AddApplicationCommand(application, std::cout, std::cerr);
     }
-    if (command == appList)
-        return ListApplicationsCommand(databaseUrl, std::cout, std::cerr);
+    if (command == appList) return ListApplicationsCommand(databaseUrl, std::cout, std::cerr);
     if (command == userAdd)
     {
         user.databaseUrl = databaseUrl;
         return AddUserCommand(user, std::cin, std::cout, std::cerr);
     }
-    if (command == userList)
-        return ListUsersCommand(databaseUrl, std::cout, std::cerr);
-    if (command == devCert)
-        return DevCertificateCommand(certificateFolder, certificateHost, std::cout, std::cerr);
+    if (command == userList) return ListUsersCommand(databaseUrl, std::cout, std::cerr);
+    if (command == devCert) return DevCertificateCommand(certificateFolder, certificateHost, std::cout, std::cerr);
     return 2;
 }
 

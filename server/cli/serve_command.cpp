@@ -5,47 +5,42 @@
 #include "server/db/database.hpp"
 #include "server/log/server_log.hpp"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
 #include <ostream>
+#include <pthread.h>
+#include <signal.h>
 #include <thread>
 
-namespace portal_server
-{
+namespace portal_server {
 
-bool SplitListenAddress(const std::string &text, std::string &host, int &port)
+bool SplitListenAddress(const std::string& text, std::string& host, int& port)
 {
     const std::size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size())
-        return false;
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
     host = text.substr(0, colon);
-    if (host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    const char *first = text.data() + colon + 1;
-    const char *last = text.data() + text.size();
+    if (host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    const char* first = text.data() + colon + 1;
+    const char* last = text.data() + text.size();
     const auto [end, error] = std::from_chars(first, last, port);
     return !host.empty() && error == std::errc() && end == last && port >= 0 && port <= 65535;
 }
 
-bool IsLoopbackHost(const std::string &host)
+bool IsLoopbackHost(const std::string& host)
 {
     return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }
 
-namespace
-{
+namespace {
 
 /// Deletes ended and idle tokens now and then; any instance may do it, the work is idempotent.
 class TokenJanitor
 {
   public:
-    TokenJanitor(AccountStore &accounts, std::int64_t idleMs) : accounts_(accounts), idleMs_(idleMs)
+    TokenJanitor(AccountStore& accounts, std::int64_t idleMs) : accounts_(accounts), idleMs_(idleMs)
     {
         thread_ = std::thread([this] { Loop(); });
     }
@@ -58,8 +53,8 @@ class TokenJanitor
         wake_.notify_all();
         thread_.join();
     }
-    TokenJanitor(const TokenJanitor &) = delete;
-    TokenJanitor &operator=(const TokenJanitor &) = delete;
+    TokenJanitor(const TokenJanitor&) = delete;
+    TokenJanitor& operator=(const TokenJanitor&) = delete;
 
   private:
     void Loop()
@@ -71,10 +66,9 @@ class TokenJanitor
             try
             {
                 const std::int64_t removed = accounts_.DeleteStaleTokens(WallClockMs() - idleMs_);
-                if (removed > 0)
-                    ServerLog::Info("removed " + std::to_string(removed) + " ended or idle tokens");
+                if (removed > 0) ServerLog::Info("removed " + std::to_string(removed) + " ended or idle tokens");
             }
-            catch (const std::exception &error)
+            catch (const std::exception& error)
             {
                 ServerLog::Warning(std::string("token clean-up failed: ") + error.what());
             }
@@ -82,7 +76,7 @@ class TokenJanitor
         }
     }
 
-    AccountStore &accounts_;
+    AccountStore& accounts_;
     std::int64_t idleMs_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -92,10 +86,9 @@ class TokenJanitor
 
 } // namespace
 
-int ServeCommand(ServeOptions options, std::ostream &out)
+int ServeCommand(ServeOptions options, std::ostream& out)
 {
-    if (options.quiet)
-        ServerLog::SetMinimumLevel(LogLevel::Warning);
+    if (options.quiet) ServerLog::SetMinimumLevel(LogLevel::Warning);
     if (!SplitListenAddress(options.listen, options.http.host, options.http.port))
     {
         ServerLog::Error("--listen must be HOST:PORT, not " + options.listen);
@@ -138,8 +131,7 @@ int ServeCommand(ServeOptions options, std::ostream &out)
             while (!finished)
             {
                 const int received = sigtimedwait(&stopSignals, nullptr, &pause);
-                if (received != SIGTERM && received != SIGINT)
-                    continue;
+                if (received != SIGTERM && received != SIGINT) continue;
                 ServerLog::Info(received == SIGTERM ? "stopping on SIGTERM" : "stopping on SIGINT");
                 // Stop only takes effect once the loop runs; repeat until it has ended.
                 while (!finished)
@@ -151,10 +143,10 @@ int ServeCommand(ServeOptions options, std::ostream &out)
         });
         TokenJanitor janitor(environment.accounts, options.service.tokenIdleMs);
 
-        const std::string url = std::string(server.UsesTls() ? "https://" : "http://") +
-                                (options.http.host.find(':') != std::string::npos ? "[" + options.http.host + "]"
-                                                                                  : options.http.host) +
-                                ":" + std::to_string(port);
+        const std::string url =
+            std::string(server.UsesTls() ? "https://" : "http://") +
+            (options.http.host.find(':') != std::string::npos ? "[" + options.http.host + "]" : options.http.host) +
+            ":" + std::to_string(port);
         out << "portal-server ready on " << url << std::endl;
         const bool served = server.Run();
         finished = true;
@@ -162,7 +154,7 @@ int ServeCommand(ServeOptions options, std::ostream &out)
         ServerLog::Info("stopped");
         return served ? 0 : 1;
     }
-    catch (const std::exception &error)
+    catch (const std::exception& error)
     {
         ServerLog::Error(error.what());
         return 1;

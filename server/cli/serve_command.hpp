@@ -6,8 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-namespace portal_server
-{
+namespace portal_server {
 
 struct ServeOptions
 {
@@ -22,12 +21,12 @@ struct ServeOptions
 
 /// Runs the server until SIGTERM or SIGINT. Prints "portal-server ready on URL" to `out` once the
 /// socket accepts connections. Returns the process exit code.
-int ServeCommand(ServeOptions options, std::ostream &out);
+int ServeCommand(ServeOptions options, std::ostream& out);
 
 /// Splits "HOST:PORT" (the host may be "[::1]"); false when the text is not of that form.
-bool SplitListenAddress(const std::string &text, std::string &host, int &port);
+bool SplitListenAddress(const std::string& text, std::string& host, int& port);
 
 /// True for 127.0.0.0/8, ::1 and "localhost".
-bool IsLoopbackHost(const std::string &host);
+bool IsLoopbackHost(const std::string& host);
 
 } // namespace portal_server

@@ -1,43 +1,34 @@
 #include "server/crypto/dev_certificate.hpp"
 
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/x509v3.h>
-
-#include <fcntl.h>
+#include <stdexcept>
 #include <unistd.h>
 
-#include <cstdio>
-#include <memory>
-#include <stdexcept>
+namespace portal_server {
 
-namespace portal_server
-{
-
-namespace
-{
+namespace {
 
 template <auto Free> struct Deleter
 {
-    template <class T> void operator()(T *pointer) const
-    {
-        Free(pointer);
-    }
+    template <class T> void operator()(T* pointer) const { Free(pointer); }
 };
 
-void Require(bool ok, const char *what)
+void Require(bool ok, const char* what)
 {
-    if (!ok)
-        throw std::runtime_error(std::string("cannot create the development certificate: ") + what);
+    if (!ok) throw std::runtime_error(std::string("cannot create the development certificate: ") + what);
 }
 
-FILE *OpenNew(const std::filesystem::path &path, mode_t mode)
+FILE* OpenNew(const std::filesystem::path& path, mode_t mode)
 {
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (descriptor < 0)
-        throw std::runtime_error("cannot create " + path.string() + " (it may already exist)");
-    FILE *file = ::fdopen(descriptor, "w");
+    if (descriptor < 0) throw std::runtime_error("cannot create " + path.string() + " (it may already exist)");
+    FILE* file = ::fdopen(descriptor, "w");
     if (file == nullptr)
     {
         ::close(descriptor);
@@ -46,7 +37,7 @@ FILE *OpenNew(const std::filesystem::path &path, mode_t mode)
     return file;
 }
 
-void AddExtension(X509 *certificate, int nid, const std::string &value)
+void AddExtension(X509* certificate, int nid, const std::string& value)
 {
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
@@ -58,7 +49,7 @@ void AddExtension(X509 *certificate, int nid, const std::string &value)
 
 } // namespace
 
-DevCertificateFiles WriteDevCertificate(const std::filesystem::path &folder, const std::string &hostName)
+DevCertificateFiles WriteDevCertificate(const std::filesystem::path& folder, const std::string& hostName)
 {
     std::filesystem::create_directories(folder);
     const DevCertificateFiles files{folder / "cert.pem", folder / "key.pem"};
@@ -79,16 +70,15 @@ DevCertificateFiles WriteDevCertificate(const std::filesystem::path &folder, con
     X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -60);
     X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 365L * 24 * 3600);
     Require(X509_set_pubkey(certificate.get(), key.get()) == 1, "public key");
-    X509_NAME *name = X509_get_subject_name(certificate.get());
+    X509_NAME* name = X509_get_subject_name(certificate.get());
     const std::string commonName = hostName.empty() ? "localhost" : hostName;
     Require(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
-                                       reinterpret_cast<const unsigned char *>(commonName.c_str()), -1, -1, 0) == 1,
+                                       reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0) == 1,
             "subject");
     Require(X509_set_issuer_name(certificate.get(), name) == 1, "issuer");
 
     std::string alternativeNames = "DNS:localhost,IP:127.0.0.1,IP:::1";
-    if (!hostName.empty() && hostName != "localhost")
-        alternativeNames += ",DNS:" + hostName;
+    if (!hostName.empty() && hostName != "localhost") alternativeNames += ",DNS:" + hostName;
     AddExtension(certificate.get(), NID_subject_alt_name, alternativeNames);
     AddExtension(certificate.get(), NID_basic_constraints, "critical,CA:TRUE");
     AddExtension(certificate.get(), NID_subject_key_identifier, "hash");

@@ -3,8 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace portal_server
-{
+namespace portal_server {
 
 struct DevCertificateFiles
 {
@@ -15,6 +14,6 @@ struct DevCertificateFiles
 /// Writes a self-signed certificate for local development (P-256 key, valid for a year, for
 /// "localhost" and 127.0.0.1 and the given host name) as cert.pem and key.pem in the folder.
 /// The key file is readable by its owner only. Existing files are not overwritten.
-DevCertificateFiles WriteDevCertificate(const std::filesystem::path &folder, const std::string &hostName);
+DevCertificateFiles WriteDevCertificate(const std::filesystem::path& folder, const std::string& hostName);
 
 } // namespace portal_server

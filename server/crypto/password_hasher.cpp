@@ -3,31 +3,22 @@
 #include "server/crypto/secure_random.hpp"
 
 #include <argon2.h>
-#include <sodium.h>
-
 #include <array>
+#include <sodium.h>
 #include <stdexcept>
 #include <vector>
 
-namespace portal_server
-{
+namespace portal_server {
 
-namespace
-{
+namespace {
 
 struct SlotGuard
 {
-    std::counting_semaphore<> &slots;
-    explicit SlotGuard(std::counting_semaphore<> &semaphore) : slots(semaphore)
-    {
-        slots.acquire();
-    }
-    ~SlotGuard()
-    {
-        slots.release();
-    }
-    SlotGuard(const SlotGuard &) = delete;
-    SlotGuard &operator=(const SlotGuard &) = delete;
+    std::counting_semaphore<>& slots;
+    explicit SlotGuard(std::counting_semaphore<>& semaphore) : slots(semaphore) { slots.acquire(); }
+    ~SlotGuard() { slots.release(); }
+    SlotGuard(const SlotGuard&) = delete;
+    SlotGuard& operator=(const SlotGuard&) = delete;
 };
 
 } // namespace
@@ -49,15 +40,13 @@ std::string PasswordHasher::Hash(std::string_view password)
     SlotGuard guard(*slots_);
     const int rc = argon2id_hash_encoded(kOpsLimit, kMemLimitKiB, kLanes, password.data(), password.size(), salt.data(),
                                          salt.size(), kHashBytes, encoded.data(), encoded.size());
-    if (rc != ARGON2_OK)
-        throw std::runtime_error(std::string("password hashing failed: ") + argon2_error_message(rc));
+    if (rc != ARGON2_OK) throw std::runtime_error(std::string("password hashing failed: ") + argon2_error_message(rc));
     return std::string(encoded.data());
 }
 
-bool PasswordHasher::Verify(const std::string &encodedHash, std::string_view password)
+bool PasswordHasher::Verify(const std::string& encodedHash, std::string_view password)
 {
-    if (encodedHash.rfind("$argon2id$", 0) != 0)
-        return false;
+    if (encodedHash.rfind("$argon2id$", 0) != 0) return false;
     SlotGuard guard(*slots_);
     return argon2id_verify(encodedHash.c_str(), password.data(), password.size()) == ARGON2_OK;
 }

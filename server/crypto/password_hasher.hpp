@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace portal_server
-{
+namespace portal_server {
 
 /// Argon2id password hashes in the standard "$argon2id$v=19$m=...,t=...,p=...$salt$hash" form.
 /// The number of hashes computed at once is bounded so that a burst of logins cannot exhaust memory.
@@ -23,7 +22,7 @@ class PasswordHasher
     explicit PasswordHasher(int parallelHashes);
 
     std::string Hash(std::string_view password);
-    bool Verify(const std::string &encodedHash, std::string_view password);
+    bool Verify(const std::string& encodedHash, std::string_view password);
     /// Spends the same work as a real check, for logins with an unknown nick.
     void VerifyDummy(std::string_view password);
 

@@ -1,18 +1,15 @@
 #include "server/crypto/secure_random.hpp"
 
-#include <sodium.h>
-
 #include <array>
 #include <cstring>
+#include <sodium.h>
 #include <stdexcept>
 
-namespace portal_server
-{
+namespace portal_server {
 
-namespace
-{
+namespace {
 
-template <std::size_t N> std::string Hex(const std::array<unsigned char, N> &bytes)
+template <std::size_t N> std::string Hex(const std::array<unsigned char, N>& bytes)
 {
     std::array<char, N * 2 + 1> text{};
     sodium_bin2hex(text.data(), text.size(), bytes.data(), bytes.size());
@@ -23,8 +20,7 @@ template <std::size_t N> std::string Hex(const std::array<unsigned char, N> &byt
 
 void SecureRandom::Initialise()
 {
-    if (sodium_init() < 0)
-        throw std::runtime_error("libsodium could not be initialised");
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
 }
 
 std::string SecureRandom::NewToken()
@@ -45,8 +41,8 @@ std::int32_t SecureRandom::NewInt32()
 std::string SecureRandom::TokenKey(std::string_view token)
 {
     std::array<unsigned char, 32> digest{};
-    crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char *>(token.data()),
-                       token.size(), nullptr, 0);
+    crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char*>(token.data()), token.size(),
+                       nullptr, 0);
     return Hex(digest);
 }
 

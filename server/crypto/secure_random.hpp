@@ -4,8 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace portal_server
-{
+namespace portal_server {
 
 /// Random values from the operating system's cryptographic source (through libsodium).
 class SecureRandom

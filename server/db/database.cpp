@@ -4,11 +4,9 @@
 #include "server/db/schema_migrator.hpp"
 #include "server/db/sqlite_database.hpp"
 
-namespace portal_server
-{
+namespace portal_server {
 
-namespace
-{
+namespace {
 
 bool StartsWith(std::string_view text, std::string_view prefix)
 {
@@ -17,14 +15,13 @@ bool StartsWith(std::string_view text, std::string_view prefix)
 
 } // namespace
 
-std::unique_ptr<Database> OpenDatabase(const std::string &url, int poolSize)
+std::unique_ptr<Database> OpenDatabase(const std::string& url, int poolSize)
 {
     std::unique_ptr<Database> database;
     if (StartsWith(url, "sqlite:"))
     {
         const std::string path = url.substr(std::string_view("sqlite:").size());
-        if (path.empty())
-            throw DbError("sqlite URL has no file path");
+        if (path.empty()) throw DbError("sqlite URL has no file path");
         database = std::make_unique<SqliteDatabase>(path, poolSize);
     }
     else if (StartsWith(url, "postgresql://") || StartsWith(url, "postgres://"))
@@ -39,13 +36,11 @@ std::unique_ptr<Database> OpenDatabase(const std::string &url, int poolSize)
     return database;
 }
 
-std::string RedactDatabaseUrl(const std::string &url)
+std::string RedactDatabaseUrl(const std::string& url)
 {
-    if (StartsWith(url, "sqlite:"))
-        return url;
+    if (StartsWith(url, "sqlite:")) return url;
     const std::size_t scheme = url.find("://");
-    if (scheme == std::string::npos)
-        return "(unrecognised database URL)";
+    if (scheme == std::string::npos) return "(unrecognised database URL)";
     std::string rest = url.substr(scheme + 3);
     rest = rest.substr(0, rest.find('?'));
     const std::size_t at = rest.rfind('@');

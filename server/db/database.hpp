@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace portal_server
-{
+namespace portal_server {
 
 enum class DbDialect
 {
@@ -22,9 +21,9 @@ class DbSession
 {
   public:
     virtual ~DbSession() = default;
-    virtual DbRows Query(std::string_view sql, const DbParams &params = {}) = 0;
+    virtual DbRows Query(std::string_view sql, const DbParams& params = {}) = 0;
     /// Runs a statement and returns the number of rows it changed.
-    virtual std::int64_t Execute(std::string_view sql, const DbParams &params = {}) = 0;
+    virtual std::int64_t Execute(std::string_view sql, const DbParams& params = {}) = 0;
 };
 
 /// The storage the server shares with its other instances. Read work runs on a pooled connection
@@ -35,14 +34,14 @@ class Database
   public:
     virtual ~Database() = default;
     virtual DbDialect Dialect() const = 0;
-    virtual void Read(const std::function<void(DbSession &)> &work) = 0;
-    virtual void Write(const std::function<void(DbSession &)> &work) = 0;
+    virtual void Read(const std::function<void(DbSession&)>& work) = 0;
+    virtual void Write(const std::function<void(DbSession&)>& work) = 0;
 };
 
 /// Opens "sqlite:PATH" or a "postgresql://" (or "postgres://") URL and brings its schema up to date.
-std::unique_ptr<Database> OpenDatabase(const std::string &url, int poolSize);
+std::unique_ptr<Database> OpenDatabase(const std::string& url, int poolSize);
 
 /// The URL with any password and query removed, for log lines.
-std::string RedactDatabaseUrl(const std::string &url);
+std::string RedactDatabaseUrl(const std::string& url);
 
 } // namespace portal_server

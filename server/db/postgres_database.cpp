@@ -1,15 +1,12 @@
 #include "server/db/postgres_database.hpp"
 
-#include <libpq-fe.h>
-
 #include <cstring>
+#include <libpq-fe.h>
 #include <map>
 
-namespace portal_server
-{
+namespace portal_server {
 
-namespace
-{
+namespace {
 
 // Type identifiers from PostgreSQL's catalogue (pg_type.h is a server header).
 constexpr Oid kInt8Oid = 20;
@@ -17,16 +14,14 @@ constexpr Oid kInt2Oid = 21;
 constexpr Oid kInt4Oid = 23;
 constexpr Oid kTextOid = 25;
 
-void IgnoreNotice(void *, const char *)
-{
-}
+void IgnoreNotice(void*, const char*) {}
 
 } // namespace
 
 class PostgresConnection final : public DbSession
 {
   public:
-    explicit PostgresConnection(const std::string &url)
+    explicit PostgresConnection(const std::string& url)
     {
         connection_ = PQconnectdb(url.c_str());
         if (connection_ == nullptr || PQstatus(connection_) != CONNECTION_OK)
@@ -40,26 +35,20 @@ class PostgresConnection final : public DbSession
         PQsetNoticeProcessor(connection_, IgnoreNotice, nullptr);
     }
 
-    ~PostgresConnection() override
-    {
-        PQfinish(connection_);
-    }
+    ~PostgresConnection() override { PQfinish(connection_); }
 
-    PostgresConnection(const PostgresConnection &) = delete;
-    PostgresConnection &operator=(const PostgresConnection &) = delete;
+    PostgresConnection(const PostgresConnection&) = delete;
+    PostgresConnection& operator=(const PostgresConnection&) = delete;
 
-    bool Healthy() const
-    {
-        return PQstatus(connection_) == CONNECTION_OK;
-    }
+    bool Healthy() const { return PQstatus(connection_) == CONNECTION_OK; }
 
-    void Command(const char *sql)
+    void Command(const char* sql)
     {
         Result result(PQexec(connection_, sql));
         Check(result.get(), PGRES_COMMAND_OK);
     }
 
-    DbRows Query(std::string_view sql, const DbParams &params) override
+    DbRows Query(std::string_view sql, const DbParams& params) override
     {
         Result result = Run(sql, params);
         DbRows rows;
@@ -77,32 +66,30 @@ class PostgresConnection final : public DbSession
                     values.emplace_back(std::monostate{});
                     continue;
                 }
-                const char *text = PQgetvalue(result.get(), row, column);
+                const char* text = PQgetvalue(result.get(), row, column);
                 const Oid type = PQftype(result.get(), column);
                 if (type == kInt8Oid || type == kInt4Oid || type == kInt2Oid)
                     values.emplace_back(static_cast<std::int64_t>(std::strtoll(text, nullptr, 10)));
                 else
-                    values.emplace_back(std::string(text, static_cast<std::size_t>(PQgetlength(result.get(), row, column))));
+                    values.emplace_back(
+                        std::string(text, static_cast<std::size_t>(PQgetlength(result.get(), row, column))));
             }
             rows.emplace_back(std::move(values));
         }
         return rows;
     }
 
-    std::int64_t Execute(std::string_view sql, const DbParams &params) override
+    std::int64_t Execute(std::string_view sql, const DbParams& params) override
     {
         Result result = Run(sql, params);
-        const char *changed = PQcmdTuples(result.get());
+        const char* changed = PQcmdTuples(result.get());
         return changed && *changed ? std::strtoll(changed, nullptr, 10) : 0;
     }
 
   private:
     struct ClearResult
     {
-        void operator()(PGresult *result) const
-        {
-            PQclear(result);
-        }
+        void operator()(PGresult* result) const { PQclear(result); }
     };
     using Result = std::unique_ptr<PGresult, ClearResult>;
 
@@ -113,25 +100,24 @@ class PostgresConnection final : public DbSession
         return text;
     }
 
-    void Check(PGresult *result, ExecStatusType expected)
+    void Check(PGresult* result, ExecStatusType expected)
     {
         const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-        if (status == expected || status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
-            return;
-        const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        if (status == expected || status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) return;
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
         const std::string code = state ? state : "";
         // Serialization failures, deadlocks and lost connections are worth another try.
         const bool transient = code == "40001" || code == "40P01" || code.rfind("08", 0) == 0 || !Healthy();
-        const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
         throw DbError("postgresql " + code + ": " + Trim(primary ? primary : PQerrorMessage(connection_)), transient);
     }
 
-    Result Run(std::string_view sql, const DbParams &params)
+    Result Run(std::string_view sql, const DbParams& params)
     {
         std::string key(sql);
         std::vector<Oid> types;
         types.reserve(params.size());
-        for (const DbValue &value : params)
+        for (const DbValue& value : params)
         {
             const Oid type = std::holds_alternative<std::int64_t>(value)  ? kInt8Oid
                              : std::holds_alternative<std::string>(value) ? kTextOid
@@ -151,30 +137,30 @@ class PostgresConnection final : public DbSession
             found = statements_.emplace(std::move(key), name).first;
         }
         std::vector<std::string> texts(params.size());
-        std::vector<const char *> values(params.size(), nullptr);
+        std::vector<const char*> values(params.size(), nullptr);
         std::vector<int> lengths(params.size(), 0);
         for (std::size_t index = 0; index < params.size(); ++index)
         {
-            if (const auto *integer = std::get_if<std::int64_t>(&params[index]))
+            if (const auto* integer = std::get_if<std::int64_t>(&params[index]))
                 texts[index] = std::to_string(*integer);
-            else if (const auto *text = std::get_if<std::string>(&params[index]))
+            else if (const auto* text = std::get_if<std::string>(&params[index]))
                 texts[index] = *text;
             else
                 continue;
             values[index] = texts[index].c_str();
             lengths[index] = static_cast<int>(texts[index].size());
         }
-        Result result(PQexecPrepared(connection_, found->second.c_str(), static_cast<int>(params.size()),
-                                     values.data(), lengths.data(), nullptr, 0));
+        Result result(PQexecPrepared(connection_, found->second.c_str(), static_cast<int>(params.size()), values.data(),
+                                     lengths.data(), nullptr, 0));
         Check(result.get(), PGRES_COMMAND_OK);
         return result;
     }
 
-    PGconn *connection_ = nullptr;
+    PGconn* connection_ = nullptr;
     std::map<std::string, std::string> statements_;
 };
 
-PostgresDatabase::PostgresDatabase(const std::string &url, int poolSize)
+PostgresDatabase::PostgresDatabase(const std::string& url, int poolSize)
     : url_(url), poolLimit_(static_cast<std::size_t>(poolSize < 1 ? 1 : poolSize))
 {
     // Connect once now so that a wrong URL or a server that is down fails at start-up.
@@ -219,7 +205,7 @@ void PostgresDatabase::GiveBack(std::unique_ptr<PostgresConnection> connection)
     returned_.notify_one();
 }
 
-void PostgresDatabase::Run(bool transaction, const std::function<void(DbSession &)> &work)
+void PostgresDatabase::Run(bool transaction, const std::function<void(DbSession&)>& work)
 {
     for (int attempt = 1;; ++attempt)
     {
@@ -227,13 +213,11 @@ void PostgresDatabase::Run(bool transaction, const std::function<void(DbSession 
         try
         {
             connection = Borrow();
-            if (transaction)
-                connection->Command("BEGIN");
+            if (transaction) connection->Command("BEGIN");
             try
             {
                 work(*connection);
-                if (transaction)
-                    connection->Command("COMMIT");
+                if (transaction) connection->Command("COMMIT");
             }
             catch (...)
             {
@@ -243,7 +227,7 @@ void PostgresDatabase::Run(bool transaction, const std::function<void(DbSession 
                     {
                         connection->Command("ROLLBACK");
                     }
-                    catch (const DbError &)
+                    catch (const DbError&)
                     {
                     }
                 }
@@ -252,22 +236,20 @@ void PostgresDatabase::Run(bool transaction, const std::function<void(DbSession 
             GiveBack(std::move(connection));
             return;
         }
-        catch (const DbError &error)
+        catch (const DbError& error)
         {
-            if (connection)
-                GiveBack(std::move(connection));
-            if (!error.Transient() || attempt >= 5)
-                throw;
+            if (connection) GiveBack(std::move(connection));
+            if (!error.Transient() || attempt >= 5) throw;
         }
     }
 }
 
-void PostgresDatabase::Read(const std::function<void(DbSession &)> &work)
+void PostgresDatabase::Read(const std::function<void(DbSession&)>& work)
 {
     Run(false, work);
 }
 
-void PostgresDatabase::Write(const std::function<void(DbSession &)> &work)
+void PostgresDatabase::Write(const std::function<void(DbSession&)>& work)
 {
     Run(true, work);
 }

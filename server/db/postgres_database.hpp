@@ -6,8 +6,7 @@
 #include <mutex>
 #include <vector>
 
-namespace portal_server
-{
+namespace portal_server {
 
 class PostgresConnection;
 
@@ -16,20 +15,17 @@ class PostgresConnection;
 class PostgresDatabase final : public Database
 {
   public:
-    PostgresDatabase(const std::string &url, int poolSize);
+    PostgresDatabase(const std::string& url, int poolSize);
     ~PostgresDatabase() override;
 
-    DbDialect Dialect() const override
-    {
-        return DbDialect::Postgres;
-    }
-    void Read(const std::function<void(DbSession &)> &work) override;
-    void Write(const std::function<void(DbSession &)> &work) override;
+    DbDialect Dialect() const override { return DbDialect::Postgres; }
+    void Read(const std::function<void(DbSession&)>& work) override;
+    void Write(const std::function<void(DbSession&)>& work) override;
 
   private:
     std::unique_ptr<PostgresConnection> Borrow();
     void GiveBack(std::unique_ptr<PostgresConnection> connection);
-    void Run(bool transaction, const std::function<void(DbSession &)> &work);
+    void Run(bool transaction, const std::function<void(DbSession&)>& work);
 
     std::string url_;
     std::size_t poolLimit_;

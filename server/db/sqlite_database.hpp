@@ -10,8 +10,7 @@
 
 struct sqlite3;
 
-namespace portal_server
-{
+namespace portal_server {
 
 class SqliteConnection;
 
@@ -23,32 +22,29 @@ class SqliteConnection;
 class SqliteDatabase final : public Database
 {
   public:
-    SqliteDatabase(const std::string &path, int readerCount);
+    SqliteDatabase(const std::string& path, int readerCount);
     ~SqliteDatabase() override;
 
-    DbDialect Dialect() const override
-    {
-        return DbDialect::Sqlite;
-    }
-    void Read(const std::function<void(DbSession &)> &work) override;
-    void Write(const std::function<void(DbSession &)> &work) override;
+    DbDialect Dialect() const override { return DbDialect::Sqlite; }
+    void Read(const std::function<void(DbSession&)>& work) override;
+    void Write(const std::function<void(DbSession&)>& work) override;
 
   private:
     struct WriteJob
     {
-        const std::function<void(DbSession &)> *work = nullptr;
+        const std::function<void(DbSession&)>* work = nullptr;
         std::exception_ptr error;
         bool done = false;
     };
 
     /// Runs a batch in one transaction; a job that throws is rolled back alone.
-    void CommitBatch(const std::vector<WriteJob *> &batch);
+    void CommitBatch(const std::vector<WriteJob*>& batch);
 
     std::string path_;
     std::size_t readerLimit_;
     std::mutex writeQueueMutex_;
     std::condition_variable writeDone_;
-    std::deque<WriteJob *> writeQueue_;
+    std::deque<WriteJob*> writeQueue_;
     bool committing_ = false;
     std::unique_ptr<SqliteConnection> writer_;
     std::mutex readersMutex_;

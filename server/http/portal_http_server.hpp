@@ -5,13 +5,11 @@
 #include <memory>
 #include <string>
 
-namespace httplib
-{
+namespace httplib {
 class Server;
 }
 
-namespace portal_server
-{
+namespace portal_server {
 
 struct HttpSettings
 {
@@ -30,7 +28,7 @@ struct HttpSettings
 class PortalHttpServer
 {
   public:
-    PortalHttpServer(PortalService &service, HttpSettings settings);
+    PortalHttpServer(PortalService& service, HttpSettings settings);
     ~PortalHttpServer();
 
     /// Binds the listening socket and returns its port (useful with port 0). Throws on failure.
@@ -38,13 +36,10 @@ class PortalHttpServer
     /// Serves until Stop is called; false when serving failed.
     bool Run();
     void Stop();
-    bool UsesTls() const
-    {
-        return !settings_.tlsCertificate.empty();
-    }
+    bool UsesTls() const { return !settings_.tlsCertificate.empty(); }
 
   private:
-    PortalService &service_;
+    PortalService& service_;
     HttpSettings settings_;
     std::unique_ptr<httplib::Server> server_;
 };

@@ -7,16 +7,14 @@
 #include <mutex>
 #include <string>
 
-namespace portal_server
-{
+namespace portal_server {
 
-namespace
-{
+namespace {
 
 std::mutex logMutex;
 std::atomic<int> minimumLevel{static_cast<int>(LogLevel::Info)};
 
-const char *LevelName(LogLevel level)
+const char* LevelName(LogLevel level)
 {
     switch (level)
     {
@@ -39,12 +37,10 @@ void ServerLog::SetMinimumLevel(LogLevel level)
 
 void ServerLog::Write(LogLevel level, std::string_view message)
 {
-    if (static_cast<int>(level) < minimumLevel.load())
-        return;
+    if (static_cast<int>(level) < minimumLevel.load()) return;
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm parts{};
     gmtime_r(&seconds, &parts);
     char stamp[32];

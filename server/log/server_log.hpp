@@ -2,8 +2,7 @@
 
 #include <string_view>
 
-namespace portal_server
-{
+namespace portal_server {
 
 enum class LogLevel
 {
@@ -18,18 +17,9 @@ class ServerLog
 {
   public:
     static void Write(LogLevel level, std::string_view message);
-    static void Info(std::string_view message)
-    {
-        Write(LogLevel::Info, message);
-    }
-    static void Warning(std::string_view message)
-    {
-        Write(LogLevel::Warning, message);
-    }
-    static void Error(std::string_view message)
-    {
-        Write(LogLevel::Error, message);
-    }
+    static void Info(std::string_view message) { Write(LogLevel::Info, message); }
+    static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+    static void Error(std::string_view message) { Write(LogLevel::Error, message); }
     /// Lines below this level are dropped.
     static void SetMinimumLevel(LogLevel level);
 };

@@ -1,15 +1,13 @@
 #include "server/store/account_store.hpp"
 
-namespace portal_server
-{
+namespace portal_server {
 
-namespace
-{
+namespace {
 
-constexpr const char *kApplicationColumns =
+constexpr const char* kApplicationColumns =
     "uuid, name, version, save_state_enabled, save_score_enabled, max_slots, signing_value";
 
-Application ApplicationFromRow(const DbRow &row, std::size_t first)
+Application ApplicationFromRow(const DbRow& row, std::size_t first)
 {
     Application application;
     application.uuid = row.Text(first);
@@ -22,7 +20,7 @@ Application ApplicationFromRow(const DbRow &row, std::size_t first)
     return application;
 }
 
-UserRecord UserFromRow(const DbRow &row)
+UserRecord UserFromRow(const DbRow& row)
 {
     UserRecord user;
     user.id = static_cast<std::int32_t>(row.Integer(0));
@@ -36,9 +34,9 @@ UserRecord UserFromRow(const DbRow &row)
 
 } // namespace
 
-void AccountStore::AddApplication(const Application &application, std::int64_t nowMs)
+void AccountStore::AddApplication(const Application& application, std::int64_t nowMs)
 {
-    database_.Write([&](DbSession &session) {
+    database_.Write([&](DbSession& session) {
         if (!session.Query("SELECT 1 FROM applications WHERE uuid = $1", {application.uuid}).empty())
             throw AlreadyExists("an application with this UUID is already registered");
         session.Execute("INSERT INTO applications (uuid, name, version, save_state_enabled, save_score_enabled,"
@@ -52,31 +50,31 @@ void AccountStore::AddApplication(const Application &application, std::int64_t n
 std::vector<Application> AccountStore::ListApplications()
 {
     std::vector<Application> applications;
-    database_.Read([&](DbSession &session) {
+    database_.Read([&](DbSession& session) {
         applications.clear();
-        for (const DbRow &row :
+        for (const DbRow& row :
              session.Query(std::string("SELECT ") + kApplicationColumns + " FROM applications ORDER BY name, uuid"))
             applications.push_back(ApplicationFromRow(row, 0));
     });
     return applications;
 }
 
-std::optional<Application> AccountStore::FindApplication(const std::string &uuid)
+std::optional<Application> AccountStore::FindApplication(const std::string& uuid)
 {
     std::optional<Application> found;
-    database_.Read([&](DbSession &session) {
-        DbRows rows = session.Query(std::string("SELECT ") + kApplicationColumns + " FROM applications WHERE uuid = $1",
-                                    {uuid});
+    database_.Read([&](DbSession& session) {
+        DbRows rows =
+            session.Query(std::string("SELECT ") + kApplicationColumns + " FROM applications WHERE uuid = $1", {uuid});
         found = rows.empty() ? std::nullopt : std::optional(ApplicationFromRow(rows.front(), 0));
     });
     return found;
 }
 
-std::int32_t AccountStore::AddUser(const std::string &nick, const std::string &gender, const std::string &passwordHash,
+std::int32_t AccountStore::AddUser(const std::string& nick, const std::string& gender, const std::string& passwordHash,
                                    std::int64_t nowMs)
 {
     std::int32_t id = 0;
-    database_.Write([&](DbSession &session) {
+    database_.Write([&](DbSession& session) {
         if (!session.Query("SELECT 1 FROM users WHERE nick = $1", {nick}).empty())
             throw AlreadyExists("a user with this nick already exists");
         DbRows rows = session.Query("INSERT INTO users (nick, gender, password_hash, created_ms)"
@@ -90,19 +88,19 @@ std::int32_t AccountStore::AddUser(const std::string &nick, const std::string &g
 std::vector<UserRecord> AccountStore::ListUsers()
 {
     std::vector<UserRecord> users;
-    database_.Read([&](DbSession &session) {
+    database_.Read([&](DbSession& session) {
         users.clear();
-        for (const DbRow &row : session.Query("SELECT id, nick, gender, password_hash, failed_logins,"
+        for (const DbRow& row : session.Query("SELECT id, nick, gender, password_hash, failed_logins,"
                                               " locked_until_ms FROM users ORDER BY id"))
             users.push_back(UserFromRow(row));
     });
     return users;
 }
 
-std::optional<UserRecord> AccountStore::FindUser(const std::string &nick)
+std::optional<UserRecord> AccountStore::FindUser(const std::string& nick)
 {
     std::optional<UserRecord> found;
-    database_.Read([&](DbSession &session) {
+    database_.Read([&](DbSession& session) {
         DbRows rows = session.Query("SELECT id, nick, gender, password_hash, failed_logins, locked_until_ms"
                                     " FROM users WHERE nick = $1",
                                     {nick});
@@ -114,10 +112,10 @@ std::optional<UserRecord> AccountStore::FindUser(const std::string &nick)
 std::int32_t AccountStore::RecordLoginFailure(std::int32_t userId)
 {
     std::int32_t failures = 0;
-    database_.Write([&](DbSession &session) {
-        DbRows rows = session.Query(
-            "UPDATE users SET failed_logins = failed_logins + 1 WHERE id = $1 RETURNING failed_logins",
-            {std::int64_t{userId}});
+    database_.Write([&](DbSession& session) {
+        DbRows rows =
+            session.Query("UPDATE users SET failed_logins = failed_logins + 1 WHERE id = $1 RETURNING failed_logins",
+                          {std::int64_t{userId}});
         failures = rows.empty() ? 0 : static_cast<std::int32_t>(rows.front().Integer(0));
     });
     return failures;
@@ -125,34 +123,34 @@ std::int32_t AccountStore::RecordLoginFailure(std::int32_t userId)
 
 void AccountStore::SetLockedUntil(std::int32_t userId, std::int64_t lockedUntilMs)
 {
-    database_.Write([&](DbSession &session) {
+    database_.Write([&](DbSession& session) {
         session.Execute("UPDATE users SET locked_until_ms = $1 WHERE id = $2", {lockedUntilMs, std::int64_t{userId}});
     });
 }
 
 void AccountStore::ClearLoginFailures(std::int32_t userId)
 {
-    database_.Write([&](DbSession &session) {
+    database_.Write([&](DbSession& session) {
         session.Execute("UPDATE users SET failed_logins = 0, locked_until_ms = 0 WHERE id = $1 AND"
                         " (failed_logins <> 0 OR locked_until_ms <> 0)",
                         {std::int64_t{userId}});
     });
 }
 
-void AccountStore::CreateToken(const std::string &tokenKey, const std::string &appUuid, std::int32_t sessionTicket,
+void AccountStore::CreateToken(const std::string& tokenKey, const std::string& appUuid, std::int32_t sessionTicket,
                                std::int64_t nowMs)
 {
-    database_.Write([&](DbSession &session) {
+    database_.Write([&](DbSession& session) {
         session.Execute("INSERT INTO tokens (token_hash, app_uuid, user_id, session_ticket, created_ms, last_used_ms)"
                         " VALUES ($1, $2, NULL, $3, $4, $4)",
                         {tokenKey, appUuid, std::int64_t{sessionTicket}, nowMs});
     });
 }
 
-std::optional<TokenSession> AccountStore::FindToken(const std::string &tokenKey)
+std::optional<TokenSession> AccountStore::FindToken(const std::string& tokenKey)
 {
     std::optional<TokenSession> found;
-    database_.Read([&](DbSession &session) {
+    database_.Read([&](DbSession& session) {
         DbRows rows = session.Query(
             "SELECT t.user_id, t.session_ticket, t.last_used_ms, t.killed, u.nick, u.gender,"
             " a.uuid, a.name, a.version, a.save_state_enabled, a.save_score_enabled, a.max_slots, a.signing_value"
@@ -164,7 +162,7 @@ std::optional<TokenSession> AccountStore::FindToken(const std::string &tokenKey)
             found.reset();
             return;
         }
-        const DbRow &row = rows.front();
+        const DbRow& row = rows.front();
         TokenSession token;
         token.tokenKey = tokenKey;
         if (!row.IsNull(0) && !row.IsNull(4))
@@ -182,29 +180,29 @@ std::optional<TokenSession> AccountStore::FindToken(const std::string &tokenKey)
     return found;
 }
 
-void AccountStore::TouchToken(const std::string &tokenKey, std::int64_t nowMs)
+void AccountStore::TouchToken(const std::string& tokenKey, std::int64_t nowMs)
 {
-    database_.Write([&](DbSession &session) {
+    database_.Write([&](DbSession& session) {
         session.Execute("UPDATE tokens SET last_used_ms = $1 WHERE token_hash = $2 AND last_used_ms < $1",
                         {nowMs, tokenKey});
     });
 }
 
-bool AccountStore::KillToken(const std::string &tokenKey, std::int64_t usedSinceMs)
+bool AccountStore::KillToken(const std::string& tokenKey, std::int64_t usedSinceMs)
 {
     std::int64_t changed = 0;
-    database_.Write([&](DbSession &session) {
-        changed = session.Execute(
-            "UPDATE tokens SET killed = 1 WHERE token_hash = $1 AND killed = 0 AND last_used_ms >= $2",
-            {tokenKey, usedSinceMs});
+    database_.Write([&](DbSession& session) {
+        changed =
+            session.Execute("UPDATE tokens SET killed = 1 WHERE token_hash = $1 AND killed = 0 AND last_used_ms >= $2",
+                            {tokenKey, usedSinceMs});
     });
     return changed > 0;
 }
 
-void AccountStore::BindUser(const std::string &tokenKey, std::optional<std::int32_t> userId, std::int64_t nowMs)
+void AccountStore::BindUser(const std::string& tokenKey, std::optional<std::int32_t> userId, std::int64_t nowMs)
 {
     const DbValue user = userId ? DbValue(std::int64_t{*userId}) : DbValue(std::monostate{});
-    database_.Write([&](DbSession &session) {
+    database_.Write([&](DbSession& session) {
         session.Execute("UPDATE tokens SET user_id = $1, last_used_ms = $2 WHERE token_hash = $3 AND killed = 0",
                         {user, nowMs, tokenKey});
     });
@@ -213,7 +211,7 @@ void AccountStore::BindUser(const std::string &tokenKey, std::optional<std::int3
 std::int64_t AccountStore::DeleteStaleTokens(std::int64_t usedBeforeMs)
 {
     std::int64_t removed = 0;
-    database_.Write([&](DbSession &session) {
+    database_.Write([&](DbSession& session) {
         removed = session.Execute("DELETE FROM tokens WHERE killed = 1 OR last_used_ms < $1", {usedBeforeMs});
     });
     return removed;

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace portal_server
-{
+namespace portal_server {
 
 struct Application
 {
@@ -55,35 +54,33 @@ class AlreadyExists : public std::runtime_error
 class AccountStore
 {
   public:
-    explicit AccountStore(Database &database) : database_(database)
-    {
-    }
+    explicit AccountStore(Database& database) : database_(database) {}
 
-    void AddApplication(const Application &application, std::int64_t nowMs);
+    void AddApplication(const Application& application, std::int64_t nowMs);
     std::vector<Application> ListApplications();
-    std::optional<Application> FindApplication(const std::string &uuid);
+    std::optional<Application> FindApplication(const std::string& uuid);
 
-    std::int32_t AddUser(const std::string &nick, const std::string &gender, const std::string &passwordHash,
+    std::int32_t AddUser(const std::string& nick, const std::string& gender, const std::string& passwordHash,
                          std::int64_t nowMs);
     std::vector<UserRecord> ListUsers();
-    std::optional<UserRecord> FindUser(const std::string &nick);
+    std::optional<UserRecord> FindUser(const std::string& nick);
     /// Counts one more failed login and returns the new count of consecutive failures.
     std::int32_t RecordLoginFailure(std::int32_t userId);
     void SetLockedUntil(std::int32_t userId, std::int64_t lockedUntilMs);
     void ClearLoginFailures(std::int32_t userId);
 
-    void CreateToken(const std::string &tokenKey, const std::string &appUuid, std::int32_t sessionTicket,
+    void CreateToken(const std::string& tokenKey, const std::string& appUuid, std::int32_t sessionTicket,
                      std::int64_t nowMs);
-    std::optional<TokenSession> FindToken(const std::string &tokenKey);
-    void TouchToken(const std::string &tokenKey, std::int64_t nowMs);
+    std::optional<TokenSession> FindToken(const std::string& tokenKey);
+    void TouchToken(const std::string& tokenKey, std::int64_t nowMs);
     /// Ends a token that is live (not killed, used at or after usedSinceMs); false when there was none.
-    bool KillToken(const std::string &tokenKey, std::int64_t usedSinceMs);
-    void BindUser(const std::string &tokenKey, std::optional<std::int32_t> userId, std::int64_t nowMs);
+    bool KillToken(const std::string& tokenKey, std::int64_t usedSinceMs);
+    void BindUser(const std::string& tokenKey, std::optional<std::int32_t> userId, std::int64_t nowMs);
     /// Removes ended tokens and those unused since the given time; returns how many went.
     std::int64_t DeleteStaleTokens(std::int64_t usedBeforeMs);
 
   private:
-    Database &database_;
+    Database& database_;
 };
 
 } // namespace portal_server

@@ -1,7 +1,6 @@
 #include "app/app_options.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -50,8 +49,14 @@ TEST(AppOptions, DefaultsAreAWindowOfTheDesignAspect)
 TEST(AppOptions, BadOptionsStopWithAMessageAndCode2)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},        {"--size", "12x"},         {"--size", "800"},     {"--size", "10x10"},
-        {"--max-seconds", "-1"}, {"--max-seconds", "soon"}, {"--seed", "minus"}, {"--script", "/nonexistent/file"},
+        {"--bogus"},
+        {"--size", "12x"},
+        {"--size", "800"},
+        {"--size", "10x10"},
+        {"--max-seconds", "-1"},
+        {"--max-seconds", "soon"},
+        {"--seed", "minus"},
+        {"--script", "/nonexistent/file"},
         {"--scene"},
     };
     for (const auto& words : cases)

@@ -4,9 +4,8 @@
 #include "tests/support/run_process.hpp"
 #include "tests/support/temp_dir.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 using test_support::RunProcess;
 using test_support::TempDir;
@@ -39,13 +38,19 @@ std::array<int, 3> PixelAt(const engine::Image& image, int x, int y)
 TEST_F(ChaliceRun, DraggingTheCardOverTheSlotLightsItAndTakingItAwayDimsIt)
 {
     const auto script = WriteScript("frames 10\n"
-                                    "screenshot " + (dir / "before.png").string() + "\n"
+                                    "screenshot " +
+                                    (dir / "before.png").string() +
+                                    "\n"
                                     "drag 704 488 1008 440 0.4\n"
                                     "frames 30\n"
-                                    "screenshot " + (dir / "inside.png").string() + "\n"
+                                    "screenshot " +
+                                    (dir / "inside.png").string() +
+                                    "\n"
                                     "drag 1008 440 420 620 0.4\n"
                                     "frames 30\n"
-                                    "screenshot " + (dir / "outside.png").string() + "\n"
+                                    "screenshot " +
+                                    (dir / "outside.png").string() +
+                                    "\n"
                                     "quit\n");
     const auto run = Run({"--script", script, "--seed", "7"});
     ASSERT_EQ(run.exitCode, 0) << run.err;

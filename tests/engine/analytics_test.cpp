@@ -8,8 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 std::vector<std::string> Lines(const std::filesystem::path& path)
 {

@@ -5,8 +5,7 @@
 
 using namespace engine;
 
-namespace
-{
+namespace {
 
 struct CurveCase
 {

@@ -20,8 +20,7 @@
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace
-{
+namespace {
 
 constexpr std::uintmax_t kBytesPerSecond = 44100 * 2 * 2; // the mixer's stereo 16-bit output
 

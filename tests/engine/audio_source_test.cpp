@@ -17,8 +17,7 @@
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace
-{
+namespace {
 
 void Put32(std::ofstream& out, std::uint32_t v)
 {

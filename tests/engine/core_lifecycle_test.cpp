@@ -2,7 +2,6 @@
 #include "tests/support/headless_engine.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -24,8 +23,7 @@ class Recorder : public Component
     void Awake() override
     {
         Note("awake");
-        if (onAwake)
-            onAwake(*this);
+        if (onAwake) onAwake(*this);
     }
     void OnEnable() override { Note("enable"); }
     void Start() override { Note("start"); }
@@ -37,8 +35,7 @@ class Recorder : public Component
   private:
     void Note(const char* moment)
     {
-        if (journal)
-            journal->push_back(label_ + ":" + moment);
+        if (journal) journal->push_back(label_ + ":" + moment);
     }
     std::string label_;
 };

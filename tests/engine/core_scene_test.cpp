@@ -30,8 +30,7 @@ class Keeper : public Component
     void Update() override { ++frames; }
     void OnDestroy() override
     {
-        if (instance == this)
-            instance = nullptr;
+        if (instance == this) instance = nullptr;
     }
 };
 

@@ -3,7 +3,6 @@
 #include "tests/support/headless_engine.hpp"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 using namespace engine;

@@ -10,8 +10,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-namespace
-{
+namespace {
 
 using Clock = std::chrono::steady_clock;
 

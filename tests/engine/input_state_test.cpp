@@ -8,8 +8,7 @@
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace
-{
+namespace {
 
 class InputTest : public ::testing::Test
 {

@@ -7,8 +7,7 @@
 #include <sstream>
 #include <string>
 
-namespace
-{
+namespace {
 
 enum class Status
 {

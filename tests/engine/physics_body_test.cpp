@@ -9,8 +9,7 @@
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace
-{
+namespace {
 
 /// Asks its body to move in every physics step, as a dragged card does.
 class Follower : public Component

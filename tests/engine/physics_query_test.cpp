@@ -8,8 +8,7 @@
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace
-{
+namespace {
 
 constexpr int kCardLayer = 8;
 constexpr int kSlotLayer = 9;

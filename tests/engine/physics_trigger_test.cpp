@@ -10,8 +10,7 @@
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace
-{
+namespace {
 
 /// Writes down every contact its object receives, as "enter:<other tag>" / "exit:<other tag>".
 class ContactLog : public Component

@@ -16,8 +16,7 @@ using namespace engine;
 using test_support::HeadlessEngine;
 namespace inject = engine::SdlEventInjector;
 
-namespace
-{
+namespace {
 
 EngineConfig Sized(int width, int height)
 {

@@ -8,8 +8,7 @@
 
 using namespace engine;
 
-namespace
-{
+namespace {
 
 Image SolidImage(int width, int height, std::array<std::uint8_t, 4> rgba)
 {

@@ -6,9 +6,8 @@
 #include "engine/render/text_mesh.hpp"
 #include "tests/support/headless_engine.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 using namespace engine;
 using test_support::HeadlessEngine;
@@ -49,8 +48,7 @@ int LitWidth(const Image& image, int y)
 {
     int lit = 0;
     for (int x = 0; x < image.width; ++x)
-        if (!Near(At(image, x, y), {0, 0, 0, 255}, 8))
-            ++lit;
+        if (!Near(At(image, x, y), {0, 0, 0, 255}, 8)) ++lit;
     return lit;
 }
 
@@ -105,9 +103,9 @@ TEST_F(SpriteDrawing, SortingOrderDecidesWhatIsOnTop)
     SpriteRenderer& red = Add("Red", Solid(kRed), {0, 0}, 1);
     SpriteRenderer& blue = Add("Blue", Solid(kBlue), {0.5f, 0}, 0);
     Image frame = Frame();
-    EXPECT_TRUE(Near(At(frame, 165, 90), kRed)) << Text(At(frame, 165, 90));   // overlap
-    EXPECT_TRUE(Near(At(frame, 175, 90), kBlue)) << Text(At(frame, 175, 90));  // blue alone
-    EXPECT_TRUE(Near(At(frame, 10, 10), {0, 0, 0, 255}));                      // background
+    EXPECT_TRUE(Near(At(frame, 165, 90), kRed)) << Text(At(frame, 165, 90));  // overlap
+    EXPECT_TRUE(Near(At(frame, 175, 90), kBlue)) << Text(At(frame, 175, 90)); // blue alone
+    EXPECT_TRUE(Near(At(frame, 10, 10), {0, 0, 0, 255}));                     // background
 
     blue.sortingOrder = 2;
     frame = Frame();
@@ -259,8 +257,7 @@ TEST_F(SpriteDrawing, WorldTextIsSortedWithSprites)
     int red = 0;
     for (int y = 60; y < 120; ++y)
         for (int x = 120; x < 200; ++x)
-            if (Near(At(frame, x, y), kRed, 30))
-                ++red;
+            if (Near(At(frame, x, y), kRed, 30)) ++red;
     EXPECT_GT(red, 50);
     EXPECT_GT(text.Size().x, 1.0f);
     EXPECT_NEAR(text.Size().y, 2.3f, 0.5f);

@@ -2,7 +2,6 @@
 #include "engine/render/text_markup.hpp"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,19 +48,20 @@ TEST_P(ColorMarkup, SplitsIntoColouredRuns)
 INSTANTIATE_TEST_SUITE_P(
     Table, ColorMarkup,
     ::testing::Values(
-        MarkupCase{"Plain", "Init", {{"Init", std::nullopt}}},
-        MarkupCase{"Empty", "", {}},
+        MarkupCase{"Plain", "Init", {{"Init", std::nullopt}}}, MarkupCase{"Empty", "", {}},
         MarkupCase{"Named", "<color=red>AITurn</color>", {{"AITurn", kRed}}},
-        MarkupCase{"DebugStrip",
-                   "Init, <color=white>BattleBegin</color>, <color=yellow>TurnBegin</color>, <color=aqua>PlayerTurn</color>",
-                   {{"Init, ", std::nullopt},
-                    {"BattleBegin", kWhite},
-                    {", ", std::nullopt},
-                    {"TurnBegin", kYellow},
-                    {", ", std::nullopt},
-                    {"PlayerTurn", kAqua}}},
+        MarkupCase{
+            "DebugStrip",
+            "Init, <color=white>BattleBegin</color>, <color=yellow>TurnBegin</color>, <color=aqua>PlayerTurn</color>",
+            {{"Init, ", std::nullopt},
+             {"BattleBegin", kWhite},
+             {", ", std::nullopt},
+             {"TurnBegin", kYellow},
+             {", ", std::nullopt},
+             {"PlayerTurn", kAqua}}},
         MarkupCase{"Hex", "a<color=#FF0000>b</color>c", {{"a", std::nullopt}, {"b", kRed}, {"c", std::nullopt}}},
-        MarkupCase{"HexWithAlpha", "<color=#00808080>x</color>", {{"x", Color(0, 128 / 255.0f, 128 / 255.0f, 128 / 255.0f)}}},
+        MarkupCase{
+            "HexWithAlpha", "<color=#00808080>x</color>", {{"x", Color(0, 128 / 255.0f, 128 / 255.0f, 128 / 255.0f)}}},
         MarkupCase{"ShortHex", "<color=#ff0>x</color>", {{"x", kYellow}}},
         MarkupCase{"Quoted", "<color=\"orange\">x</color>", {{"x", kOrange}}},
         MarkupCase{"TagCaseIgnored", "<COLOR=Teal>x</Color>", {{"x", kTeal}}},
@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"TagBrokenByAngle", "<color=red<b>", {{"<color=red<b>", std::nullopt}}},
         MarkupCase{"StrayClose", "a</color>b", {{"a</color>b", std::nullopt}}},
         MarkupCase{"OtherTagsAreText", "<b>bold</b> 3 < 4", {{"<b>bold</b> 3 < 4", std::nullopt}}},
-        MarkupCase{"MalformedInsideGood", "<color=red>a<color=nope>b</color>c",
+        MarkupCase{"MalformedInsideGood",
+                   "<color=red>a<color=nope>b</color>c",
                    {{"a<color=nope>b", kRed}, {"c", std::nullopt}}}),
     [](const ::testing::TestParamInfo<MarkupCase>& p) { return std::string(p.param.name); });
 
@@ -94,11 +95,18 @@ TEST(NamedColors, KnowsTheUsualNamesInAnyCase)
         Color color;
     };
     const Case cases[] = {
-        {"red", {1, 0, 0, 1}},         {"green", {0, 128 / 255.0f, 0, 1}},   {"blue", {0, 0, 1, 1}},
-        {"yellow", {1, 1, 0, 1}},      {"white", {1, 1, 1, 1}},              {"black", {0, 0, 0, 1}},
-        {"orange", kOrange},           {"grey", {128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1}},
-        {"gray", {128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1}},             {"aqua", kAqua},
-        {"Cyan", kAqua},               {"MAGENTA", {1, 0, 1, 1}},
+        {"red", {1, 0, 0, 1}},
+        {"green", {0, 128 / 255.0f, 0, 1}},
+        {"blue", {0, 0, 1, 1}},
+        {"yellow", {1, 1, 0, 1}},
+        {"white", {1, 1, 1, 1}},
+        {"black", {0, 0, 0, 1}},
+        {"orange", kOrange},
+        {"grey", {128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1}},
+        {"gray", {128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1}},
+        {"aqua", kAqua},
+        {"Cyan", kAqua},
+        {"MAGENTA", {1, 0, 1, 1}},
     };
     for (const Case& c : cases)
     {

@@ -7,10 +7,9 @@
 #include "tests/support/headless_engine.hpp"
 #include "tests/support/temp_dir.hpp"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace engine;
 using test_support::HeadlessEngine;
@@ -41,9 +40,9 @@ TEST(Texture, PixelsCountFromTheBottomLeft)
 
     const std::vector<Color32> pixels = texture->GetPixels32();
     ASSERT_EQ(pixels.size(), 4u);
-    EXPECT_EQ(pixels[0], (Color32{255, 0, 0, 255}));  // (0, 0)
-    EXPECT_EQ(pixels[1], (Color32{0, 255, 0, 255}));  // (1, 0)
-    EXPECT_EQ(pixels[2], (Color32{0, 0, 255, 255}));  // (0, 1)
+    EXPECT_EQ(pixels[0], (Color32{255, 0, 0, 255})); // (0, 0)
+    EXPECT_EQ(pixels[1], (Color32{0, 255, 0, 255})); // (1, 0)
+    EXPECT_EQ(pixels[2], (Color32{0, 0, 255, 255})); // (0, 1)
 
     auto copy = std::make_shared<Texture>(2, 2);
     EXPECT_TRUE(copy->SetPixels32(pixels));

@@ -8,8 +8,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
-namespace
-{
+namespace {
 
 std::string ReadFile(const std::filesystem::path& path)
 {

@@ -13,8 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 // Values large enough that a write takes many system calls, each tied to its generation so a
 // mix of two writes cannot pass for either.

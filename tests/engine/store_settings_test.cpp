@@ -10,8 +10,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
-namespace
-{
+namespace {
 
 std::string ReadFile(const std::filesystem::path& path)
 {

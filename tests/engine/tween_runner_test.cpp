@@ -9,8 +9,7 @@
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace
-{
+namespace {
 
 /// A component with a plain value to tween, so a test can destroy the value's owner.
 class Gauge : public Component

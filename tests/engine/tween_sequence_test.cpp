@@ -9,8 +9,7 @@
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace
-{
+namespace {
 
 struct TweenSequencing : ::testing::Test
 {

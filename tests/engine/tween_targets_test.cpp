@@ -12,8 +12,7 @@
 using namespace engine;
 using test_support::HeadlessEngine;
 
-namespace
-{
+namespace {
 
 struct TweenTargets : ::testing::Test
 {

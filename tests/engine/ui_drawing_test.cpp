@@ -13,10 +13,9 @@
 #include "engine/ui/ui_text.hpp"
 #include "tests/support/headless_engine.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace engine;
 using test_support::HeadlessEngine;
@@ -295,9 +294,11 @@ TEST_F(UiDrawing, SceneScreenshot)
     GameObject& panel = Place("Panel", {960, 930}, {1800, 260});
     panel.AddComponent<UiImage>().color = {0.46f, 0.71f, 0.65f, 1.0f};
     panel.AddComponent<CanvasGroup>().alpha = 0.9f;
-    UiText& strip = Place("Strip", {900, 40}, {1600, 40}, &panel).AddComponent<UiText>(
-        "Init, <color=white>BattleBegin</color>, <color=yellow>TurnBegin</color>, <color=red>AITurn</color>, "
-        "<color=aqua>PlayerTurn</color>");
+    UiText& strip =
+        Place("Strip", {900, 40}, {1600, 40}, &panel)
+            .AddComponent<UiText>(
+                "Init, <color=white>BattleBegin</color>, <color=yellow>TurnBegin</color>, <color=red>AITurn</color>, "
+                "<color=aqua>PlayerTurn</color>");
     strip.fontSize = 30;
     strip.color = Colors::Black;
 
@@ -351,8 +352,7 @@ TEST_F(UiDrawing, SceneScreenshot)
     const Image reloaded = device->LoadImage(path.string());
     EXPECT_EQ(reloaded.width, 960);
     EXPECT_EQ(reloaded.rgba, frame.rgba);
-    if (!dir)
-        std::filesystem::remove(path);
+    if (!dir) std::filesystem::remove(path);
 }
 
 } // namespace

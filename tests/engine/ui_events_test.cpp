@@ -9,7 +9,6 @@
 #include "tests/support/headless_engine.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -159,15 +158,14 @@ TEST_P(ButtonClicks, FireOnlyForAPressAndReleaseOnTheButton)
     EXPECT_EQ(clicks, c.clicks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ButtonClicks,
-    ::testing::Values(ClickCase{"DownUpInside", {{400, 300}, {400, 300}}, 1},
-                      ClickCase{"NearTheEdge", {{301, 251}, {499, 349}}, 1},
-                      ClickCase{"UpOutside", {{400, 300}, {600, 300}}, 0},
-                      ClickCase{"DownOutside", {{600, 300}, {400, 300}}, 0},
-                      ClickCase{"OutAndBackIn", {{400, 300}, {800, 800}, {420, 310}}, 1},
-                      ClickCase{"Elsewhere", {{1500, 900}, {1500, 900}}, 0}),
-    [](const ::testing::TestParamInfo<ClickCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, ButtonClicks,
+                         ::testing::Values(ClickCase{"DownUpInside", {{400, 300}, {400, 300}}, 1},
+                                           ClickCase{"NearTheEdge", {{301, 251}, {499, 349}}, 1},
+                                           ClickCase{"UpOutside", {{400, 300}, {600, 300}}, 0},
+                                           ClickCase{"DownOutside", {{600, 300}, {400, 300}}, 0},
+                                           ClickCase{"OutAndBackIn", {{400, 300}, {800, 800}, {420, 310}}, 1},
+                                           ClickCase{"Elsewhere", {{1500, 900}, {1500, 900}}, 0}),
+                         [](const ::testing::TestParamInfo<ClickCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PointerEvents, NoClickWhileTheButtonOrItsGroupIsNotInteractable)
 {

@@ -10,7 +10,6 @@
 #include "tests/support/headless_engine.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -3,9 +3,8 @@
 #include "engine/ui/rect_transform.hpp"
 #include "tests/support/headless_engine.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace engine;
 using test_support::HeadlessEngine;
@@ -77,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
             LayoutCase{"TopRight", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}, {1710, 10, 200, 100}},
             LayoutCase{"StretchWithMargins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}, {20, 10, 1880, 1060}},
             LayoutCase{"BottomBar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 80}, {0, 1000, 1920, 80}},
-            LayoutCase{"MiddleHalf", {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {0, 60}, {480, 410, 960, 60}},
+            LayoutCase{
+                "MiddleHalf", {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {0, 60}, {480, 410, 960, 60}},
             LayoutCase{"PivotTopLeft", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 100}, {960, 540, 100, 100}},
             LayoutCase{"OffsetStretchPivotLeft", {0, 0}, {1, 1}, {0, 0.5f}, {30, 0}, {-60, 0}, {30, 0, 1860, 1080}}),
         ::testing::Values(Output{1920, 1080}, Output{1280, 720})),
@@ -96,9 +96,9 @@ struct ScaleCase
 TEST(Canvas, ScalesTheReferenceToMatchWidthOrHeight)
 {
     const ScaleCase cases[] = {
-        {1920, 1080, 0.0f, 1.0f},  {1920, 1080, 1.0f, 1.0f},          {1280, 720, 0.5f, 2.0f / 3.0f},
-        {1920, 540, 0.0f, 1.0f},   {1920, 540, 1.0f, 0.5f},           {1920, 540, 0.5f, std::sqrt(0.5f)},
-        {960, 1080, 0.0f, 0.5f},   {960, 1080, 1.0f, 1.0f},
+        {1920, 1080, 0.0f, 1.0f}, {1920, 1080, 1.0f, 1.0f}, {1280, 720, 0.5f, 2.0f / 3.0f},
+        {1920, 540, 0.0f, 1.0f},  {1920, 540, 1.0f, 0.5f},  {1920, 540, 0.5f, std::sqrt(0.5f)},
+        {960, 1080, 0.0f, 0.5f},  {960, 1080, 1.0f, 1.0f},
     };
     for (const ScaleCase& c : cases)
     {

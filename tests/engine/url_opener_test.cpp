@@ -8,8 +8,7 @@
 #include <sys/stat.h>
 #include <thread>
 
-namespace
-{
+namespace {
 
 std::vector<std::string> WaitForLines(const std::filesystem::path& path)
 {

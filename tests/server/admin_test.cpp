@@ -3,10 +3,8 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
-namespace portal_test
-{
-namespace
-{
+namespace portal_test {
+namespace {
 
 using AdminTest = PortalServerTest;
 
@@ -28,7 +26,7 @@ TEST_P(AdminTest, BadAdministrationRequestsFailWithAMessage)
 {
     struct Case
     {
-        const char *what;
+        const char* what;
         std::vector<std::string> arguments;
         std::string input;
     };
@@ -38,12 +36,14 @@ TEST_P(AdminTest, BadAdministrationRequestsFailWithAMessage)
         {"empty password", {"user", "add", "--db", Url(), "--nick", "new"}, "\n"},
         {"duplicate application", {"app", "add", "--db", Url(), "--uuid", kAppUuid, "--name", "again"}, ""},
         {"bad UUID", {"app", "add", "--db", Url(), "--uuid", "12345", "--name", "x"}, ""},
-        {"too many slots", {"app", "add", "--db", Url(), "--uuid", "11111111-2222-3333-4444-555555555555", "--name", "x",
-                            "--max-slots", "0"}, ""},
+        {"too many slots",
+         {"app", "add", "--db", Url(), "--uuid", "11111111-2222-3333-4444-555555555555", "--name", "x", "--max-slots",
+          "0"},
+         ""},
         {"unknown database kind", {"app", "list", "--db", "mysql://x"}, ""},
         {"no subcommand", {}, ""},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         const ToolResult result = RunTool(c.arguments, c.input);
         EXPECT_NE(result.exitCode, 0) << c.what;
@@ -66,8 +66,9 @@ TEST_P(AdminTest, AGeneratedSigningValueIsPrintedOnceAndWorks)
         client_->Call("AppConfig", "getAppConfig", {{"token", token}}).data["flashvars"]["sessionTicket"];
     const auto signature =
         static_cast<std::int32_t>((static_cast<std::uint32_t>(signing) ^ static_cast<std::uint32_t>(ticket)) + 1u);
-    EXPECT_EQ(client_->Call("Metric", "incrementCounter",
-                            {{"key", "k"}, {"increment", 1}, {"signature", signature}, {"token", token}})
+    EXPECT_EQ(client_
+                  ->Call("Metric", "incrementCounter",
+                         {{"key", "k"}, {"increment", 1}, {"signature", signature}, {"token", token}})
                   .data["status"],
               "OK");
 }
@@ -81,8 +82,9 @@ TEST_P(AdminTest, TheLogHoldsNoSecrets)
     EXPECT_EQ(server_->Terminate(), 0);
     const std::string log = server_->Log();
     EXPECT_NE(log.find("stopped"), std::string::npos) << log;
-    for (const std::string &secret : std::vector<std::string>{token, std::string(kPassword), std::string("wrong password text"),
-                                     std::to_string(kSigningValue), std::string(":ci@")})
+    for (const std::string& secret :
+         std::vector<std::string>{token, std::string(kPassword), std::string("wrong password text"),
+                                  std::to_string(kSigningValue), std::string(":ci@")})
         EXPECT_EQ(log.find(secret), std::string::npos) << "log line with a secret: " << log;
 }
 
@@ -91,7 +93,9 @@ TEST_P(AdminTest, ServingOverTlsWithADevelopmentCertificate)
     const std::filesystem::path certs = folder_.Path() / "certs";
     const ToolResult made = RunTool({"dev-cert", "--out", certs.string()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    struct stat keyStat{};
+    struct stat keyStat
+    {
+    };
     ASSERT_EQ(stat((certs / "key.pem").c_str(), &keyStat), 0);
     EXPECT_EQ(keyStat.st_mode & 0777, 0600u);
     EXPECT_NE(RunTool({"dev-cert", "--out", certs.string()}).exitCode, 0) << "existing files are kept";
@@ -117,7 +121,7 @@ TEST_P(AdminTest, PlainHttpIsRefusedOffLoopbackAndBadListenAddressesAreRefused)
     std::string err;
     EXPECT_EQ(RunServeExpectingRefusal({"--db", Url(), "--listen", "0.0.0.0:0"}, err), 2);
     EXPECT_NE(err.find("loopback"), std::string::npos) << err;
-    for (const std::string &listen : std::vector<std::string>{"127.0.0.1", "127.0.0.1:99999", ":80", "127.0.0.1:x"})
+    for (const std::string& listen : std::vector<std::string>{"127.0.0.1", "127.0.0.1:99999", ":80", "127.0.0.1:x"})
         EXPECT_NE(RunServeExpectingRefusal({"--db", Url(), "--listen", listen}, err), 0) << listen;
 }
 

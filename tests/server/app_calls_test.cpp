@@ -2,10 +2,8 @@
 
 #include <chrono>
 
-namespace portal_test
-{
-namespace
-{
+namespace portal_test {
+namespace {
 
 using AppCallsTest = PortalServerTest;
 
@@ -20,7 +18,7 @@ TEST_P(AppCallsTest, GetAppConfigDescribesTheApplicationThePlayerAndTheSession)
     const std::string token = LoggedInToken();
     const CallReply reply = client_->Post("AppConfig", ClientEnvelope("getAppConfig", R"({"token":")" + token + "\"}"));
     ASSERT_EQ(reply.httpStatus, 200);
-    const nlohmann::json &data = reply.data;
+    const nlohmann::json& data = reply.data;
     EXPECT_EQ(data["status"], "OK");
     EXPECT_EQ(data["flashvars"]["token"], token);
     EXPECT_TRUE(data["flashvars"]["sessionTicket"].is_number_integer());
@@ -66,11 +64,11 @@ TEST_P(AppCallsTest, SaveRankKeepsTheBestScorePerSlotAndCreditsIt)
 {
     const std::string token = LoggedInToken();
     const auto save = [&](int slot, int score) {
-        return client_->Post("Ranking",
-                             ClientEnvelope("saveRank", R"({"token":")" + token + R"(","slotNumber":)" +
-                                                            std::to_string(slot) + R"(,"score":)" +
-                                                            std::to_string(score) +
-                                                            R"(,"time":0,"finished":false,"answer":"","level":0})"))
+        return client_
+            ->Post("Ranking",
+                   ClientEnvelope("saveRank", R"({"token":")" + token + R"(","slotNumber":)" + std::to_string(slot) +
+                                                  R"(,"score":)" + std::to_string(score) +
+                                                  R"(,"time":0,"finished":false,"answer":"","level":0})"))
             .data;
     };
     EXPECT_EQ(save(0, 40)["credit"], 40);
@@ -86,9 +84,9 @@ TEST_P(AppCallsTest, SaveRankKeepsTheBestScorePerSlotAndCreditsIt)
     EXPECT_EQ(save(kMaxSlots, 1)["status"], "ERROR");
     EXPECT_EQ(save(-1, 1)["status"], "ERROR");
     const std::string anonymous = client_->CreateToken(kAppUuid);
-    EXPECT_EQ(client_->Call("Ranking", "saveRank", {{"token", anonymous}, {"slotNumber", 0}, {"score", 1}})
-                  .data["status"],
-              "ERROR");
+    EXPECT_EQ(
+        client_->Call("Ranking", "saveRank", {{"token", anonymous}, {"slotNumber", 0}, {"score", 1}}).data["status"],
+        "ERROR");
     EXPECT_EQ(client_->Call("Ranking", "getRanking", {{"token", "dead"}}).data["status"], "ERROR");
 }
 
@@ -98,14 +96,15 @@ TEST_P(AppCallsTest, CountersCountSignedIncrements)
     const std::int32_t ticket =
         client_->Call("AppConfig", "getAppConfig", {{"token", token}}).data["flashvars"]["sessionTicket"];
     const auto signature = [&](std::int32_t increment) {
-        return static_cast<std::int32_t>((static_cast<std::uint32_t>(kSigningValue) ^ static_cast<std::uint32_t>(ticket)) +
-                                         static_cast<std::uint32_t>(increment));
+        return static_cast<std::int32_t>(
+            (static_cast<std::uint32_t>(kSigningValue) ^ static_cast<std::uint32_t>(ticket)) +
+            static_cast<std::uint32_t>(increment));
     };
     const auto increment = [&](std::int32_t by, std::int32_t signed_) {
-        return client_->Post("Metric", ClientEnvelope("incrementCounter", R"({"key":"wins","increment":)" +
-                                                                              std::to_string(by) + R"(,"signature":)" +
-                                                                              std::to_string(signed_) +
-                                                                              R"(,"token":")" + token + "\"}"))
+        return client_
+            ->Post("Metric", ClientEnvelope("incrementCounter", R"({"key":"wins","increment":)" + std::to_string(by) +
+                                                                    R"(,"signature":)" + std::to_string(signed_) +
+                                                                    R"(,"token":")" + token + "\"}"))
             .data;
     };
     const auto count = [&] {
@@ -135,8 +134,9 @@ TEST_P(AppCallsTest, CountersCountSignedIncrements)
 
     // Another session has another ticket, so the old signature does not carry over.
     const std::string other = client_->CreateToken(kAppUuid);
-    EXPECT_EQ(client_->Call("Metric", "incrementCounter",
-                            {{"key", "wins"}, {"increment", 3}, {"signature", signature(3)}, {"token", other}})
+    EXPECT_EQ(client_
+                  ->Call("Metric", "incrementCounter",
+                         {{"key", "wins"}, {"increment", 3}, {"signature", signature(3)}, {"token", other}})
                   .data["status"],
               "ERROR");
     EXPECT_EQ(client_->Call("Metric", "getCounter", {{"token", "dead"}, {"key", "wins"}}).data["status"], "ERROR");
@@ -148,9 +148,12 @@ TEST_P(AppCallsTest, TwoServersOnOneDatabaseShareEverything)
     PortalClient other(second.Port());
     const std::string token = client_->CreateToken(kAppUuid);
     ASSERT_EQ(other.Login(token, kNick, kPassword), "success");
-    ASSERT_EQ(client_->Call("AppState", "saveAppState",
-                            {{"token", token}, {"slotNumber", 1}, {"metaData", "m"},
-                             {"data", {{{"name", "n"}, {"state", "sdílený"}}}}})
+    ASSERT_EQ(client_
+                  ->Call("AppState", "saveAppState",
+                         {{"token", token},
+                          {"slotNumber", 1},
+                          {"metaData", "m"},
+                          {"data", {{{"name", "n"}, {"state", "sdílený"}}}}})
                   .data["status"],
               "OK");
     const nlohmann::json loaded =

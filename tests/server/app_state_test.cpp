@@ -1,24 +1,22 @@
 #include "tests/server/portal_fixture.hpp"
 
-namespace portal_test
-{
-namespace
-{
+namespace portal_test {
+namespace {
 
 using AppStateTest = PortalServerTest;
 
 // The progress text the game keeps in slot 0, with Czech letters and JSON punctuation.
-const std::string kProgress = R"({"_pf":2,"_rcli":3,"_as":[1],"_lwsaa":[2],"jméno":"Žižka z Trocnova, ěščřžýáíéůú ĚŠČŘŽÝÁÍÉŮÚ"})";
+const std::string kProgress =
+    R"({"_pf":2,"_rcli":3,"_as":[1],"_lwsaa":[2],"jméno":"Žižka z Trocnova, ěščřžýáíéůú ĚŠČŘŽÝÁÍÉŮÚ"})";
 
 TEST_P(AppStateTest, TheGamesWholeSequenceKeepsTheProgressByteForByte)
 {
     const std::string token = client_->CreateToken(kAppUuid);
     ASSERT_EQ(client_->Login(token, kNick, kPassword), "success");
 
-    const std::string save = ClientEnvelope("saveAppState", R"({"token":")" + token +
-                                                                R"(","slotNumber":0,"metaData":"metadata","data":[)" +
-                                                                R"({"name":"state name","state":)" +
-                                                                nlohmann::json(kProgress).dump() + "}]}");
+    const std::string save = ClientEnvelope(
+        "saveAppState", R"({"token":")" + token + R"(","slotNumber":0,"metaData":"metadata","data":[)" +
+                            R"({"name":"state name","state":)" + nlohmann::json(kProgress).dump() + "}]}");
     const CallReply saved = client_->Post("AppState", save);
     ASSERT_EQ(saved.httpStatus, 200) << saved.body;
     EXPECT_EQ(saved.data["status"], "OK");
@@ -36,8 +34,10 @@ TEST_P(AppStateTest, TheGamesWholeSequenceKeepsTheProgressByteForByte)
     const CallReply removed =
         client_->Post("AppState", ClientEnvelope("removeAppState", R"({"token":")" + token + R"(","slotNumber":0})"));
     EXPECT_EQ(removed.data["status"], "OK");
-    EXPECT_EQ(client_->Post("AppState", ClientEnvelope("loadAppState", R"({"token":")" + token +
-                                                                           R"(","slotNumber":0,"resourceName":"state name"})"))
+    EXPECT_EQ(client_
+                  ->Post("AppState",
+                         ClientEnvelope("loadAppState",
+                                        R"({"token":")" + token + R"(","slotNumber":0,"resourceName":"state name"})"))
                   .data["status"],
               "ERROR");
     EXPECT_TRUE(client_->Call("AppState", "getAppStates", {{"token", token}}).data["slots"].empty());
@@ -46,16 +46,17 @@ TEST_P(AppStateTest, TheGamesWholeSequenceKeepsTheProgressByteForByte)
 TEST_P(AppStateTest, ASaveReplacesTheSlotAndKeepsOtherSlotsAndUsersApart)
 {
     const std::string token = LoggedInToken();
-    const auto saveSlot = [&](const std::string &useToken, int slot, const std::string &metadata,
-                              const nlohmann::json &states) {
+    const auto saveSlot = [&](const std::string& useToken, int slot, const std::string& metadata,
+                              const nlohmann::json& states) {
         return client_
             ->Call("AppState", "saveAppState",
                    {{"token", useToken}, {"slotNumber", slot}, {"metaData", metadata}, {"data", states}})
             .data["status"];
     };
-    const auto load = [&](const std::string &useToken, int slot, const std::string &name) {
+    const auto load = [&](const std::string& useToken, int slot, const std::string& name) {
         const nlohmann::json data =
-            client_->Call("AppState", "loadAppState", {{"token", useToken}, {"slotNumber", slot}, {"resourceName", name}})
+            client_
+                ->Call("AppState", "loadAppState", {{"token", useToken}, {"slotNumber", slot}, {"resourceName", name}})
                 .data;
         return data["status"] == "OK" ? DecodeBase64(data["state"]) : std::string("(none)");
     };
@@ -89,25 +90,28 @@ TEST_P(AppStateTest, CallsWithoutALoggedInUserOrOutsideTheSlotsAreErrors)
         std::string token;
         int slot;
     };
-    for (const Case &c : {Case{anonymous, 0}, Case{"dead", 0}, Case{"", 0}, Case{token, kMaxSlots}, Case{token, -1},
+    for (const Case& c : {Case{anonymous, 0}, Case{"dead", 0}, Case{"", 0}, Case{token, kMaxSlots}, Case{token, -1},
                           Case{token, 1000000}})
     {
         SCOPED_TRACE("slot " + std::to_string(c.slot));
-        EXPECT_EQ(client_->Call("AppState", "saveAppState",
-                                {{"token", c.token}, {"slotNumber", c.slot}, {"metaData", "m"}, {"data", states}})
+        EXPECT_EQ(client_
+                      ->Call("AppState", "saveAppState",
+                             {{"token", c.token}, {"slotNumber", c.slot}, {"metaData", "m"}, {"data", states}})
                       .data["status"],
                   "ERROR");
-        EXPECT_EQ(client_->Call("AppState", "loadAppState",
-                                {{"token", c.token}, {"slotNumber", c.slot}, {"resourceName", "a"}})
-                      .data["status"],
-                  "ERROR");
-        EXPECT_EQ(client_->Call("AppState", "removeAppState", {{"token", c.token}, {"slotNumber", c.slot}})
-                      .data["status"],
-                  "ERROR");
+        EXPECT_EQ(
+            client_
+                ->Call("AppState", "loadAppState", {{"token", c.token}, {"slotNumber", c.slot}, {"resourceName", "a"}})
+                .data["status"],
+            "ERROR");
+        EXPECT_EQ(
+            client_->Call("AppState", "removeAppState", {{"token", c.token}, {"slotNumber", c.slot}}).data["status"],
+            "ERROR");
     }
     EXPECT_EQ(client_->Call("AppState", "getAppStates", {{"token", anonymous}}).data["status"], "ERROR");
-    EXPECT_EQ(client_->Call("AppState", "saveAppState",
-                            {{"token", token}, {"slotNumber", kMaxSlots - 1}, {"metaData", "m"}, {"data", states}})
+    EXPECT_EQ(client_
+                  ->Call("AppState", "saveAppState",
+                         {{"token", token}, {"slotNumber", kMaxSlots - 1}, {"metaData", "m"}, {"data", states}})
                   .data["status"],
               "OK");
 }

@@ -2,15 +2,13 @@
 
 #include <stdexcept>
 
-namespace portal_test
-{
+namespace portal_test {
 
 // Written independently of the server's encoder so that a test does not check it against itself.
-std::string DecodeBase64(const std::string &text)
+std::string DecodeBase64(const std::string& text)
 {
     static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    if (text.size() % 4 != 0)
-        throw std::runtime_error("Base64 length is not a multiple of 4");
+    if (text.size() % 4 != 0) throw std::runtime_error("Base64 length is not a multiple of 4");
     std::string bytes;
     for (std::size_t at = 0; at < text.size(); at += 4)
     {
@@ -26,15 +24,12 @@ std::string DecodeBase64(const std::string &text)
                 continue;
             }
             const std::size_t digit = alphabet.find(c);
-            if (digit == std::string::npos || padding > 0)
-                throw std::runtime_error("not Base64");
+            if (digit == std::string::npos || padding > 0) throw std::runtime_error("not Base64");
             value |= static_cast<unsigned>(digit);
         }
         bytes += static_cast<char>((value >> 16) & 0xff);
-        if (padding < 2)
-            bytes += static_cast<char>((value >> 8) & 0xff);
-        if (padding < 1)
-            bytes += static_cast<char>(value & 0xff);
+        if (padding < 2) bytes += static_cast<char>((value >> 8) & 0xff);
+        if (padding < 1) bytes += static_cast<char>(value & 0xff);
     }
     return bytes;
 }

@@ -6,19 +6,16 @@
 #include "tests/server/portal_client.hpp"
 #include "tests/server/server_process.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
-namespace portal_test
-{
-namespace
-{
+namespace portal_test {
+namespace {
 
 using namespace portal_server;
 
-constexpr const char *kUuid = "abcdef01-2345-4678-9abc-def012345678";
+constexpr const char* kUuid = "abcdef01-2345-4678-9abc-def012345678";
 constexpr std::int64_t kIdleMs = 10 * 60 * 1000;
 
 /// The service without HTTP, on a SQLite file, with a clock the test moves.
@@ -44,19 +41,17 @@ class ServiceRulesTest : public ::testing::Test
         service_ = std::make_unique<PortalService>(*environment_);
     }
 
-    nlohmann::json Call(const std::string &service, const std::string &target, const nlohmann::json &data)
+    nlohmann::json Call(const std::string& service, const std::string& target, const nlohmann::json& data)
     {
-        const ServiceReply reply = service_->Handle(service, ClientEnvelope(target, data.dump()), CallContext{"test", ""});
+        const ServiceReply reply =
+            service_->Handle(service, ClientEnvelope(target, data.dump()), CallContext{"test", ""});
         EXPECT_EQ(reply.httpStatus, 200) << reply.body;
         return nlohmann::json::parse(reply.body)["bodies"][0]["data"][0];
     }
 
-    std::string Token()
-    {
-        return Call("Token", "createToken", {{"appUuid", kUuid}})["flashvars"]["token"];
-    }
+    std::string Token() { return Call("Token", "createToken", {{"appUuid", kUuid}})["flashvars"]["token"]; }
 
-    std::string Login(const std::string &token, const std::string &password)
+    std::string Login(const std::string& token, const std::string& password)
     {
         return Call("Token", "login", {{"token", token}, {"login", "eva"}, {"password", password}})["status"];
     }
@@ -109,7 +104,7 @@ TEST(SqliteGroupCommit, AFailingWriteIsRolledBackAloneWhileOthersCommit)
 {
     TempFolder folder;
     const auto database = OpenDatabase("sqlite:" + (folder.Path() / "group.db").string(), 2);
-    database->Write([](DbSession &session) { session.Execute("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)"); });
+    database->Write([](DbSession& session) { session.Execute("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)"); });
     constexpr int kThreads = 32;
     constexpr int kWritesPerThread = 20;
     std::atomic<int> refused{0};
@@ -121,23 +116,22 @@ TEST(SqliteGroupCommit, AFailingWriteIsRolledBackAloneWhileOthersCommit)
                 const std::int64_t key = thread * 1000 + write;
                 try
                 {
-                    database->Write([&](DbSession &session) {
+                    database->Write([&](DbSession& session) {
                         session.Execute("INSERT INTO t (k, v) VALUES ($1, $2)", {key, std::string("kept")});
-                        if (key % 3 == 0)
-                            throw std::runtime_error("refused");
+                        if (key % 3 == 0) throw std::runtime_error("refused");
                     });
                 }
-                catch (const std::runtime_error &)
+                catch (const std::runtime_error&)
                 {
                     ++refused;
                 }
             }
         });
-    for (std::thread &thread : threads)
+    for (std::thread& thread : threads)
         thread.join();
     std::int64_t rows = 0;
     std::int64_t refusedRows = 0;
-    database->Read([&](DbSession &session) {
+    database->Read([&](DbSession& session) {
         rows = session.Query("SELECT count(*) FROM t").at(0).Integer(0);
         refusedRows = session.Query("SELECT count(*) FROM t WHERE k % 3 = 0").at(0).Integer(0);
     });
@@ -160,7 +154,7 @@ TEST(CounterSignature, CombinesSigningValueAndTicketWithWrapping)
         {-1, 0x7fffffff, 0, std::numeric_limits<std::int32_t>::min()},
         {std::numeric_limits<std::int32_t>::min(), 0, -1, 0x7fffffff},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(CounterSignature(c.signing, c.ticket, c.increment), c.expected)
             << c.signing << " " << c.ticket << " " << c.increment;
 }
@@ -168,20 +162,27 @@ TEST(CounterSignature, CombinesSigningValueAndTicketWithWrapping)
 TEST(NormaliseUuid, AcceptsTheClientsFormsAndNothingElse)
 {
     const std::string plain = "0123abcd-ef01-2345-6789-abcdefabcdef";
-    for (const std::string &good : std::vector<std::string>{plain, "{0123ABCD-EF01-2345-6789-ABCDEFABCDEF}", "{" + plain, plain + "}"})
+    for (const std::string& good :
+         std::vector<std::string>{plain, "{0123ABCD-EF01-2345-6789-ABCDEFABCDEF}", "{" + plain, plain + "}"})
         EXPECT_EQ(NormaliseUuid(good), plain) << good;
-    for (const std::string &bad : std::vector<std::string>{std::string(), std::string("0123abcdef0123456789abcdefabcdef"), "{" + plain + "}}",
-                                  plain.substr(1), "0123abcd-ef01-2345-6789-abcdefabcdeg", "0123abcd_ef01-2345-6789-abcdefabcdef"})
+    for (const std::string& bad : std::vector<std::string>{
+             std::string(), std::string("0123abcdef0123456789abcdefabcdef"), "{" + plain + "}}", plain.substr(1),
+             "0123abcd-ef01-2345-6789-abcdefabcdeg", "0123abcd_ef01-2345-6789-abcdefabcdef"})
         EXPECT_EQ(NormaliseUuid(bad), "") << bad;
 }
 
 TEST(EncodeBase64, FollowsRfc4648)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"},
-        {"\xc4\x8d", "xI0="}, {std::string("\0\xff", 2), "AP8="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foobar", "Zm9vYmFy"},
+        {"\xc4\x8d", "xI0="},
+        {std::string("\0\xff", 2), "AP8="},
     };
-    for (const auto &[bytes, text] : cases)
+    for (const auto& [bytes, text] : cases)
         EXPECT_EQ(EncodeBase64(bytes), text);
 }
 
@@ -200,7 +201,8 @@ TEST(ParseEnvelope, ReadsEveryBodyAndRefusesBrokenOnes)
     for (int k = 0; k < 17; ++k)
         many += std::string(k ? "," : "") + R"({"targetURI":"a","data":[{}]})";
     many += "]}";
-    for (const std::string &bad : {std::string("{"), many, std::string(R"({"bodies":[{"targetURI":"a","data":[[]]}]})")})
+    for (const std::string& bad :
+         {std::string("{"), many, std::string(R"({"bodies":[{"targetURI":"a","data":[[]]}]})")})
         EXPECT_THROW(ParseEnvelope(bad, 16), RequestRejected) << bad.substr(0, 60);
 }
 

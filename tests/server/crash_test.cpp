@@ -3,14 +3,12 @@
 #include <atomic>
 #include <thread>
 
-namespace portal_test
-{
-namespace
-{
+namespace portal_test {
+namespace {
 
 using CrashTest = PortalServerTest;
 
-constexpr const char *kCrashAppUuid = "0a0b0c0d-1111-4222-8333-444455556666";
+constexpr const char* kCrashAppUuid = "0a0b0c0d-1111-4222-8333-444455556666";
 constexpr int kWriters = 8;
 
 std::string StateFor(int writer, long sequence)
@@ -47,11 +45,10 @@ TEST_P(CrashTest, EveryAcknowledgedSaveSurvivesAKillDuringSaves)
                                   {"slotNumber", writer},
                                   {"metaData", std::to_string(sequence)},
                                   {"data", {{{"name", "state name"}, {"state", StateFor(writer, sequence)}}}}});
-                    if (reply.httpStatus != 200 || reply.data["status"] != "OK")
-                        return;
+                    if (reply.httpStatus != 200 || reply.data["status"] != "OK") return;
                     acknowledged[static_cast<std::size_t>(writer)] = sequence;
                 }
-                catch (const std::exception &)
+                catch (const std::exception&)
                 {
                     return; // the server is gone
                 }
@@ -59,16 +56,15 @@ TEST_P(CrashTest, EveryAcknowledgedSaveSurvivesAKillDuringSaves)
         });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     const auto enoughSaves = [&] {
-        for (const auto &count : acknowledged)
-            if (count < 20)
-                return false;
+        for (const auto& count : acknowledged)
+            if (count < 20) return false;
         return true;
     };
     while (!enoughSaves() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     server_->Kill();
     stop = true;
-    for (std::thread &writer : writers)
+    for (std::thread& writer : writers)
         writer.join();
 
     StartServer({});
@@ -81,7 +77,9 @@ TEST_P(CrashTest, EveryAcknowledgedSaveSurvivesAKillDuringSaves)
         const long acked = acknowledged[static_cast<std::size_t>(writer)];
         ASSERT_GT(acked, 0);
         const nlohmann::json loaded =
-            client_->Call("AppState", "loadAppState", {{"token", after}, {"slotNumber", writer}, {"resourceName", "state name"}})
+            client_
+                ->Call("AppState", "loadAppState",
+                       {{"token", after}, {"slotNumber", writer}, {"resourceName", "state name"}})
                 .data;
         ASSERT_EQ(loaded["status"], "OK");
         const std::string state = DecodeBase64(loaded["state"]);
@@ -90,9 +88,8 @@ TEST_P(CrashTest, EveryAcknowledgedSaveSurvivesAKillDuringSaves)
         const bool isInFlight = state == StateFor(writer, acked + 1);
         EXPECT_TRUE(isAcked || isInFlight) << "acknowledged " << acked << ", found: " << state.substr(0, 40);
         std::string metadata;
-        for (const auto &slot : slots)
-            if (slot["slotNumber"] == writer)
-                metadata = slot["metadata"];
+        for (const auto& slot : slots)
+            if (slot["slotNumber"] == writer) metadata = slot["metadata"];
         // Metadata and state were written in one transaction.
         EXPECT_EQ(metadata, std::to_string(isInFlight ? acked + 1 : acked));
     }

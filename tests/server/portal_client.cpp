@@ -1,13 +1,11 @@
 #include "tests/server/portal_client.hpp"
 
 #include <httplib.h>
-
 #include <stdexcept>
 
-namespace portal_test
-{
+namespace portal_test {
 
-std::string ClientEnvelope(const std::string &targetUri, const std::string &dataJson)
+std::string ClientEnvelope(const std::string& targetUri, const std::string& dataJson)
 {
     return R"({"version":3,"headers":[],"bodies":[{"targetURI":")" + targetUri + R"(","responseURI":"/1","data":[)" +
            dataJson + "]}]}";
@@ -21,28 +19,26 @@ PortalClient::PortalClient(int port) : client_(std::make_unique<httplib::Client>
 
 PortalClient::~PortalClient() = default;
 
-CallReply PortalClient::Post(const std::string &service, const std::string &body)
+CallReply PortalClient::Post(const std::string& service, const std::string& body)
 {
     auto result = client_->Post(("/rest/" + service + "/amfJson").c_str(), body, "application/json");
-    if (!result)
-        throw std::runtime_error("no HTTP answer: " + httplib::to_string(result.error()));
+    if (!result) throw std::runtime_error("no HTTP answer: " + httplib::to_string(result.error()));
     CallReply reply;
     reply.httpStatus = result->status;
     reply.body = result->body;
     const nlohmann::json envelope = nlohmann::json::parse(result->body, nullptr, false);
     if (envelope.is_object() && envelope.contains("bodies") && envelope["bodies"].is_array() &&
-        !envelope["bodies"].empty() && envelope["bodies"][0].contains("data") &&
-        !envelope["bodies"][0]["data"].empty())
+        !envelope["bodies"].empty() && envelope["bodies"][0].contains("data") && !envelope["bodies"][0]["data"].empty())
         reply.data = envelope["bodies"][0]["data"][0];
     return reply;
 }
 
-CallReply PortalClient::Call(const std::string &service, const std::string &targetUri, const nlohmann::json &data)
+CallReply PortalClient::Call(const std::string& service, const std::string& targetUri, const nlohmann::json& data)
 {
     return Post(service, ClientEnvelope(targetUri, data.dump()));
 }
 
-std::string PortalClient::CreateToken(const std::string &uuid)
+std::string PortalClient::CreateToken(const std::string& uuid)
 {
     const CallReply reply =
         Post("Token", ClientEnvelope("createToken", R"({"appUuid":")" + uuid +
@@ -53,7 +49,7 @@ std::string PortalClient::CreateToken(const std::string &uuid)
     return reply.data["flashvars"]["token"].get<std::string>();
 }
 
-std::string PortalClient::Login(const std::string &token, const std::string &nick, const std::string &password)
+std::string PortalClient::Login(const std::string& token, const std::string& nick, const std::string& password)
 {
     const CallReply reply = Call("Token", "login", {{"token", token}, {"login", nick}, {"password", password}});
     return reply.data.value("status", std::string("(no status)"));

@@ -1,17 +1,14 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
-namespace httplib
-{
+namespace httplib {
 class Client;
 }
 
-namespace portal_test
-{
+namespace portal_test {
 
 struct CallReply
 {
@@ -29,18 +26,18 @@ class PortalClient
     ~PortalClient();
 
     /// Posts a raw body.
-    CallReply Post(const std::string &service, const std::string &body);
+    CallReply Post(const std::string& service, const std::string& body);
     /// Posts {"version":3,"headers":[],"bodies":[{"targetURI":..,"responseURI":"/1","data":[data]}]}.
-    CallReply Call(const std::string &service, const std::string &targetUri, const nlohmann::json &data);
+    CallReply Call(const std::string& service, const std::string& targetUri, const nlohmann::json& data);
 
-    std::string CreateToken(const std::string &uuid);
-    std::string Login(const std::string &token, const std::string &nick, const std::string &password);
+    std::string CreateToken(const std::string& uuid);
+    std::string Login(const std::string& token, const std::string& nick, const std::string& password);
 
   private:
     std::unique_ptr<httplib::Client> client_;
 };
 
 /// The request text exactly as the client writes it (compact, keys in the client's order).
-std::string ClientEnvelope(const std::string &targetUri, const std::string &dataJson);
+std::string ClientEnvelope(const std::string& targetUri, const std::string& dataJson);
 
 } // namespace portal_test

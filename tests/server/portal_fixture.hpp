@@ -4,18 +4,16 @@
 #include "tests/server/server_process.hpp"
 #include "tests/server/test_database.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 
-namespace portal_test
-{
+namespace portal_test {
 
-inline constexpr const char *kAppUuid = "6f1c2a3b-4d5e-4f60-8a9b-0c1d2e3f4a5b";
-inline constexpr const char *kNick = "honza";
-inline constexpr const char *kGender = "male";
-inline constexpr const char *kPassword = "Kalich-1419";
+inline constexpr const char* kAppUuid = "6f1c2a3b-4d5e-4f60-8a9b-0c1d2e3f4a5b";
+inline constexpr const char* kNick = "honza";
+inline constexpr const char* kGender = "male";
+inline constexpr const char* kPassword = "Kalich-1419";
 inline constexpr std::int32_t kSigningValue = 1234567;
 inline constexpr int kMaxSlots = 3;
 
@@ -31,9 +29,9 @@ class PortalServerTest : public ::testing::TestWithParam<Backend>
         PORTAL_REQUIRE_DATABASE(database_, why);
         const std::filesystem::path signingFile = folder_.Path() / "signing-value";
         std::ofstream(signingFile) << kSigningValue << "\n";
-        const ToolResult app = RunTool({"app", "add", "--db", Url(), "--uuid", kAppUuid, "--name", "Kalich",
-                                        "--version", "2.1", "--max-slots", std::to_string(kMaxSlots),
-                                        "--signing-value-file", signingFile.string()});
+        const ToolResult app =
+            RunTool({"app", "add", "--db", Url(), "--uuid", kAppUuid, "--name", "Kalich", "--version", "2.1",
+                     "--max-slots", std::to_string(kMaxSlots), "--signing-value-file", signingFile.string()});
         ASSERT_EQ(app.exitCode, 0) << app.err;
         const ToolResult user = RunTool({"user", "add", "--db", Url(), "--nick", kNick, "--gender", kGender},
                                         std::string(kPassword) + "\n");
@@ -41,21 +39,15 @@ class PortalServerTest : public ::testing::TestWithParam<Backend>
         StartServer(ExtraServerArguments());
     }
 
-    virtual std::vector<std::string> ExtraServerArguments() const
-    {
-        return {"--db-pool", "4", "--threads", "16"};
-    }
+    virtual std::vector<std::string> ExtraServerArguments() const { return {"--db-pool", "4", "--threads", "16"}; }
 
-    void StartServer(const std::vector<std::string> &arguments)
+    void StartServer(const std::vector<std::string>& arguments)
     {
         server_ = std::make_unique<ServerProcess>(Url(), arguments, folder_.Path() / "server.log");
         client_ = std::make_unique<PortalClient>(server_->Port());
     }
 
-    const std::string &Url() const
-    {
-        return database_->Url();
-    }
+    const std::string& Url() const { return database_->Url(); }
 
     /// A token with kNick logged in.
     std::string LoggedInToken()
@@ -71,17 +63,17 @@ class PortalServerTest : public ::testing::TestWithParam<Backend>
     std::unique_ptr<PortalClient> client_;
 };
 
-inline std::string ParamName(const ::testing::TestParamInfo<Backend> &info)
+inline std::string ParamName(const ::testing::TestParamInfo<Backend>& info)
 {
     return BackendName(info.param);
 }
 
 /// Decodes standard Base64; throws on a character outside the alphabet.
-std::string DecodeBase64(const std::string &text);
+std::string DecodeBase64(const std::string& text);
 
 } // namespace portal_test
 
 #define PORTAL_INSTANTIATE(Suite)                                                                                      \
     INSTANTIATE_TEST_SUITE_P(Databases, Suite,                                                                         \
-                             ::testing::Values(::portal_test::Backend::Sqlite, ::portal_test::Backend::Postgres),       \
+                             ::testing::Values(::portal_test::Backend::Sqlite, ::portal_test::Backend::Postgres),      \
                              ::portal_test::ParamName)

@@ -1,27 +1,24 @@
 #include "tests/server/server_process.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <random>
+#include <signal.h>
+#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
-namespace portal_test
-{
+namespace portal_test {
 
-namespace
-{
+namespace {
 
 struct Pipe
 {
@@ -30,19 +27,18 @@ struct Pipe
     Pipe()
     {
         int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe failed");
+        if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
         read = ends[0];
         write = ends[1];
     }
 };
 
-pid_t Spawn(const std::vector<std::string> &arguments, int in, int out, int err)
+pid_t Spawn(const std::vector<std::string>& arguments, int in, int out, int err)
 {
     std::vector<std::string> all = {ServerExecutable().string()};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (std::string &argument : all)
+    std::vector<char*> argv;
+    for (std::string& argument : all)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -53,8 +49,7 @@ pid_t Spawn(const std::vector<std::string> &arguments, int in, int out, int err)
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        throw std::runtime_error("cannot start " + all[0]);
+    if (rc != 0) throw std::runtime_error("cannot start " + all[0]);
     return pid;
 }
 
@@ -65,8 +60,7 @@ std::string ReadAll(int fd)
     for (;;)
     {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got <= 0)
-            break;
+        if (got <= 0) break;
         text.append(buffer, static_cast<std::size_t>(got));
     }
     return text;
@@ -79,10 +73,8 @@ int WaitExit(pid_t pid, std::chrono::milliseconds limit)
     {
         int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (std::chrono::steady_clock::now() > deadline)
-            return -2;
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (std::chrono::steady_clock::now() > deadline) return -2;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -94,7 +86,7 @@ std::filesystem::path ServerExecutable()
     return PORTAL_SERVER_EXE;
 }
 
-ToolResult RunTool(const std::vector<std::string> &arguments, const std::string &input)
+ToolResult RunTool(const std::vector<std::string>& arguments, const std::string& input)
 {
     Pipe in, out, err;
     const pid_t pid = Spawn(arguments, in.read, out.write, err.write);
@@ -119,10 +111,9 @@ ToolResult RunTool(const std::vector<std::string> &arguments, const std::string 
     return result;
 }
 
-namespace
-{
+namespace {
 
-std::vector<std::string> ServeArguments(const std::string &databaseUrl, const std::vector<std::string> &extra)
+std::vector<std::string> ServeArguments(const std::string& databaseUrl, const std::vector<std::string>& extra)
 {
     std::vector<std::string> arguments = {"serve", "--db", databaseUrl, "--listen", "127.0.0.1:0"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
@@ -131,13 +122,13 @@ std::vector<std::string> ServeArguments(const std::string &databaseUrl, const st
 
 } // namespace
 
-ServerProcess::ServerProcess(const std::string &databaseUrl, const std::vector<std::string> &extraArguments,
-                             const std::filesystem::path &logFile)
+ServerProcess::ServerProcess(const std::string& databaseUrl, const std::vector<std::string>& extraArguments,
+                             const std::filesystem::path& logFile)
     : ServerProcess(ServeArguments(databaseUrl, extraArguments), logFile)
 {
 }
 
-ServerProcess::ServerProcess(const std::vector<std::string> &arguments, const std::filesystem::path &logFile)
+ServerProcess::ServerProcess(const std::vector<std::string>& arguments, const std::filesystem::path& logFile)
     : logFile_(logFile)
 {
     const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -153,12 +144,10 @@ ServerProcess::ServerProcess(const std::vector<std::string> &arguments, const st
     while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
     {
         pollfd waiting{out.read, POLLIN, 0};
-        if (poll(&waiting, 1, 100) <= 0)
-            continue;
+        if (poll(&waiting, 1, 100) <= 0) continue;
         char buffer[256];
         const ssize_t got = ::read(out.read, buffer, sizeof buffer);
-        if (got <= 0)
-            break;
+        if (got <= 0) break;
         text.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(out.read);
@@ -174,14 +163,12 @@ ServerProcess::ServerProcess(const std::vector<std::string> &arguments, const st
 
 ServerProcess::~ServerProcess()
 {
-    if (pid_ > 0)
-        Terminate();
+    if (pid_ > 0) Terminate();
 }
 
 int ServerProcess::Terminate()
 {
-    if (pid_ <= 0)
-        return -1;
+    if (pid_ <= 0) return -1;
     ::kill(pid_, SIGTERM);
     int code = WaitExit(pid_, std::chrono::seconds(20));
     if (code == -2)
@@ -196,8 +183,7 @@ int ServerProcess::Terminate()
 
 void ServerProcess::Kill()
 {
-    if (pid_ <= 0)
-        return;
+    if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
     WaitExit(pid_, std::chrono::seconds(10));
     pid_ = -1;
@@ -211,7 +197,7 @@ std::string ServerProcess::Log() const
     return text.str();
 }
 
-int RunServeExpectingRefusal(const std::vector<std::string> &arguments, std::string &err)
+int RunServeExpectingRefusal(const std::vector<std::string>& arguments, std::string& err)
 {
     std::vector<std::string> all = {"serve"};
     all.insert(all.end(), arguments.begin(), arguments.end());

@@ -5,8 +5,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace portal_test
-{
+namespace portal_test {
 
 struct ToolResult
 {
@@ -16,29 +15,23 @@ struct ToolResult
 };
 
 /// Runs portal-server with the arguments, feeding `input` to its standard input, and waits for it.
-ToolResult RunTool(const std::vector<std::string> &arguments, const std::string &input = "");
+ToolResult RunTool(const std::vector<std::string>& arguments, const std::string& input = "");
 
 /// A running `portal-server serve`: started on 127.0.0.1 port 0, ready once its ready line arrived.
 /// Its log (standard error) goes to a file that the test can read.
 class ServerProcess
 {
   public:
-    ServerProcess(const std::string &databaseUrl, const std::vector<std::string> &extraArguments,
-                  const std::filesystem::path &logFile);
+    ServerProcess(const std::string& databaseUrl, const std::vector<std::string>& extraArguments,
+                  const std::filesystem::path& logFile);
     /// Runs portal-server with exactly these arguments (which must start a server).
-    ServerProcess(const std::vector<std::string> &arguments, const std::filesystem::path &logFile);
+    ServerProcess(const std::vector<std::string>& arguments, const std::filesystem::path& logFile);
     ~ServerProcess();
-    ServerProcess(const ServerProcess &) = delete;
-    ServerProcess &operator=(const ServerProcess &) = delete;
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
 
-    int Port() const
-    {
-        return port_;
-    }
-    const std::string &ReadyLine() const
-    {
-        return readyLine_;
-    }
+    int Port() const { return port_; }
+    const std::string& ReadyLine() const { return readyLine_; }
     /// Sends SIGTERM and returns the exit status (-1 when it did not exit normally within 20 s).
     int Terminate();
     /// Ends it with SIGKILL, as a crash would.
@@ -53,7 +46,7 @@ class ServerProcess
 };
 
 /// Starts `portal-server serve` and expects it to exit without serving; returns its exit code.
-int RunServeExpectingRefusal(const std::vector<std::string> &arguments, std::string &err);
+int RunServeExpectingRefusal(const std::vector<std::string>& arguments, std::string& err);
 
 std::filesystem::path ServerExecutable();
 
@@ -63,12 +56,9 @@ class TempFolder
   public:
     TempFolder();
     ~TempFolder();
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-    const std::filesystem::path &Path() const
-    {
-        return path_;
-    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
 
   private:
     std::filesystem::path path_;

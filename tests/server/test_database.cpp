@@ -1,39 +1,35 @@
 #include "tests/server/test_database.hpp"
 
-#include <libpq-fe.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
+#include <libpq-fe.h>
 #include <random>
 #include <stdexcept>
+#include <unistd.h>
 
-namespace portal_test
-{
+namespace portal_test {
 
-namespace
-{
+namespace {
 
-void RunAdminStatement(const std::string &url, const std::string &sql)
+void RunAdminStatement(const std::string& url, const std::string& sql)
 {
-    PGconn *connection = PQconnectdb(url.c_str());
+    PGconn* connection = PQconnectdb(url.c_str());
     if (PQstatus(connection) != CONNECTION_OK)
     {
         const std::string message = PQerrorMessage(connection);
         PQfinish(connection);
         throw std::runtime_error("cannot connect to the test PostgreSQL: " + message);
     }
-    PGresult *result = PQexec(connection, sql.c_str());
+    PGresult* result = PQexec(connection, sql.c_str());
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     const std::string message = PQerrorMessage(connection);
     PQclear(result);
     PQfinish(connection);
-    if (!ok)
-        throw std::runtime_error("PostgreSQL refused " + sql + ": " + message);
+    if (!ok) throw std::runtime_error("PostgreSQL refused " + sql + ": " + message);
 }
 
 /// The URL with its database name replaced.
-std::string WithDatabase(const std::string &url, const std::string &name)
+std::string WithDatabase(const std::string& url, const std::string& name)
 {
     const std::size_t hostStart = url.find("://") + 3;
     const std::size_t query = url.find('?', hostStart);
@@ -51,12 +47,12 @@ std::string BackendName(Backend backend)
 
 bool InCi()
 {
-    const char *ci = std::getenv("CI");
+    const char* ci = std::getenv("CI");
     return ci != nullptr && std::string(ci) == "true";
 }
 
-std::unique_ptr<TestDatabase> TestDatabase::Create(Backend backend, const std::filesystem::path &folder,
-                                                   std::string &why)
+std::unique_ptr<TestDatabase> TestDatabase::Create(Backend backend, const std::filesystem::path& folder,
+                                                   std::string& why)
 {
     std::unique_ptr<TestDatabase> database(new TestDatabase());
     if (backend == Backend::Sqlite)
@@ -64,7 +60,7 @@ std::unique_ptr<TestDatabase> TestDatabase::Create(Backend backend, const std::f
         database->url_ = "sqlite:" + (folder / "portal.db").string();
         return database;
     }
-    const char *base = std::getenv("PORTAL_TEST_POSTGRES_URL");
+    const char* base = std::getenv("PORTAL_TEST_POSTGRES_URL");
     if (base == nullptr || *base == '\0')
     {
         why = "PORTAL_TEST_POSTGRES_URL is not set (source tools/test_env/postgres.sh)";
@@ -83,13 +79,12 @@ std::unique_ptr<TestDatabase> TestDatabase::Create(Backend backend, const std::f
 
 TestDatabase::~TestDatabase()
 {
-    if (postgresName_.empty())
-        return;
+    if (postgresName_.empty()) return;
     try
     {
         RunAdminStatement(adminUrl_, "DROP DATABASE IF EXISTS " + postgresName_ + " WITH (FORCE)");
     }
-    catch (const std::exception &)
+    catch (const std::exception&)
     {
         // A leftover test database is harmless; the next run uses new names.
     }

@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace portal_test
-{
+namespace portal_test {
 
 enum class Backend
 {
@@ -22,16 +21,12 @@ class TestDatabase
 {
   public:
     /// Null when PostgreSQL is wanted but not configured; `why` then says so.
-    static std::unique_ptr<TestDatabase> Create(Backend backend, const std::filesystem::path &folder,
-                                                std::string &why);
+    static std::unique_ptr<TestDatabase> Create(Backend backend, const std::filesystem::path& folder, std::string& why);
     ~TestDatabase();
-    TestDatabase(const TestDatabase &) = delete;
-    TestDatabase &operator=(const TestDatabase &) = delete;
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
 
-    const std::string &Url() const
-    {
-        return url_;
-    }
+    const std::string& Url() const { return url_; }
 
   private:
     TestDatabase() = default;
@@ -52,8 +47,7 @@ bool InCi();
     {                                                                                                                  \
         if (!(pointer))                                                                                                \
         {                                                                                                              \
-            if (::portal_test::InCi())                                                                                 \
-                FAIL() << (why);                                                                                       \
+            if (::portal_test::InCi()) FAIL() << (why);                                                                \
             GTEST_SKIP() << (why);                                                                                     \
         }                                                                                                              \
     } while (false)

@@ -4,18 +4,17 @@
 #include <set>
 #include <thread>
 
-namespace portal_test
-{
-namespace
-{
+namespace portal_test {
+namespace {
 
 using TokenCallsTest = PortalServerTest;
 
 TEST_P(TokenCallsTest, CreateTokenGivesLongRandomTokensForARegisteredApplication)
 {
     std::set<std::string> tokens;
-    for (const std::string &uuid : std::vector<std::string>{std::string(kAppUuid), "{6F1C2A3B-4D5E-4F60-8A9B-0C1D2E3F4A5B}",
-                                   "{6f1c2a3b-4d5e-4f60-8a9b-0c1d2e3f4a5b", "6f1c2a3b-4d5e-4f60-8a9b-0c1d2e3f4a5b}"})
+    for (const std::string& uuid :
+         std::vector<std::string>{std::string(kAppUuid), "{6F1C2A3B-4D5E-4F60-8A9B-0C1D2E3F4A5B}",
+                                  "{6f1c2a3b-4d5e-4f60-8a9b-0c1d2e3f4a5b", "6f1c2a3b-4d5e-4f60-8a9b-0c1d2e3f4a5b}"})
     {
         const CallReply reply = client_->Post(
             "Token", ClientEnvelope("createToken", R"({"appUuid":")" + uuid +
@@ -32,7 +31,7 @@ TEST_P(TokenCallsTest, CreateTokenGivesLongRandomTokensForARegisteredApplication
 
 TEST_P(TokenCallsTest, CreateTokenForAnUnknownApplicationCarriesNoToken)
 {
-    for (const std::string &uuid : std::vector<std::string>{"00000000-0000-0000-0000-000000000000", "not a uuid", ""})
+    for (const std::string& uuid : std::vector<std::string>{"00000000-0000-0000-0000-000000000000", "not a uuid", ""})
     {
         const CallReply reply = client_->Call("Token", "createToken", {{"appUuid", uuid}});
         ASSERT_EQ(reply.httpStatus, 200);
@@ -48,7 +47,7 @@ TEST_P(TokenCallsTest, GetStatusAndKillToken)
     EXPECT_EQ(client_->Call("Token", "killToken", {{"token", token}}).data["tokenStatus"], "killed");
     EXPECT_EQ(client_->Call("Token", "getStatus", {{"token", token}}).data["tokenStatus"], "dead");
     EXPECT_EQ(client_->Call("Token", "killToken", {{"token", token}}).data["tokenStatus"], "noaction");
-    for (const std::string &unknown : std::vector<std::string>{"", "abc", std::string(64, 'f')})
+    for (const std::string& unknown : std::vector<std::string>{"", "abc", std::string(64, 'f')})
     {
         EXPECT_EQ(client_->Call("Token", "getStatus", {{"token", unknown}}).data["tokenStatus"], "dead");
         EXPECT_EQ(client_->Call("Token", "killToken", {{"token", unknown}}).data["tokenStatus"], "noaction");

@@ -27,8 +27,7 @@ bool HeadlessEngine::StepUntil(const std::function<bool()>& condition, int maxFr
 {
     for (int i = 0; i < maxFrames; ++i)
     {
-        if (condition())
-            return true;
+        if (condition()) return true;
         engine_.Step();
     }
     return condition();

@@ -13,8 +13,7 @@
 
 extern char** environ;
 
-namespace test_support
-{
+namespace test_support {
 
 std::string ReceivedRequest::Header(std::string_view name) const
 {

@@ -13,8 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace test_support
-{
+namespace test_support {
 
 /// A request as the server received it.
 struct ReceivedRequest

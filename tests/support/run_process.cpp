@@ -1,13 +1,12 @@
 #include "tests/support/run_process.hpp"
 
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <chrono>
 
 extern char** environ;
 
@@ -31,8 +30,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 {
     ProcessResult result;
     int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
-        return result;
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return result;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -66,10 +64,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     {
         pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
         poll(fds, 2, 200);
-        if (outOpen && (fds[0].revents & (POLLIN | POLLHUP)))
-            Drain(outPipe[0], result.out, outOpen);
-        if (errOpen && (fds[1].revents & (POLLIN | POLLHUP)))
-            Drain(errPipe[0], result.err, errOpen);
+        if (outOpen && (fds[0].revents & (POLLIN | POLLHUP))) Drain(outPipe[0], result.out, outOpen);
+        if (errOpen && (fds[1].revents & (POLLIN | POLLHUP))) Drain(errPipe[0], result.err, errOpen);
         if (!killed && std::chrono::steady_clock::now() > deadline)
         {
             kill(pid, SIGKILL);

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace test_support
-{
+namespace test_support {
 
 TempDir::TempDir()
 {

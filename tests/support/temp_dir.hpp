@@ -3,8 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace test_support
-{
+namespace test_support {
 
 /// A fresh folder under $TMPDIR (or /tmp), removed with everything in it when this goes.
 class TempDir

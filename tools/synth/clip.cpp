@@ -7,11 +7,9 @@
 
 #include <fstream>
 
-namespace synth
-{
+namespace synth {
 
-namespace
-{
+namespace {
 
 std::uint32_t Fnv1a(const std::string& text)
 {

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace synth
-{
+namespace synth {
 
 /// A clip rendered from its description (a sound effect patch or a music score), before encoding.
 struct RenderedClip

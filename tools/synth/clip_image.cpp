@@ -8,11 +8,9 @@
 #include <png.h>
 #include <stdexcept>
 
-namespace synth
-{
+namespace synth {
 
-namespace
-{
+namespace {
 
 constexpr int kWidth = 1000, kWaveHeight = 160, kSpectrumHeight = 240, kFft = 2048;
 

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace synth
-{
+namespace synth {
 
 inline constexpr int kSampleRate = 44100;
 inline constexpr double kPi = std::numbers::pi;

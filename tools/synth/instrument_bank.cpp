@@ -6,11 +6,9 @@
 #include <array>
 #include <string>
 
-namespace synth
-{
+namespace synth {
 
-namespace
-{
+namespace {
 
 constexpr std::array<std::pair<std::string_view, Instrument>, 9> kNames{{
     {"lute", Instrument::Lute},
@@ -40,7 +38,8 @@ std::vector<double> Spectrum(Instrument instrument, double hz)
         double a = 0.0;
         switch (instrument)
         {
-        case Instrument::Recorder: {
+        case Instrument::Recorder:
+        {
             static constexpr double kRecorder[] = {1.0, 0.09, 0.22, 0.03, 0.07, 0.015, 0.025, 0.01};
             a = h <= 8 ? kRecorder[h - 1] : 0.0;
             break;
@@ -55,7 +54,8 @@ std::vector<double> Spectrum(Instrument instrument, double hz)
             a = (h % 2 == 1 ? 1.0 : 0.35) * std::pow(h, -0.9) * (0.4 + 0.8 * Bump(f, 1500.0, 900.0)) *
                 (f > 5000.0 ? 0.3 : 1.0);
             break;
-        case Instrument::Organ: {
+        case Instrument::Organ:
+        {
             // Principal rank plus an octave rank: flue pipes, few upper partials.
             static constexpr double kOrgan[] = {1.0, 0.75, 0.22, 0.35, 0.08, 0.12, 0.03, 0.06};
             a = h <= 8 ? kOrgan[h - 1] : 0.0;

@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace synth
-{
+namespace synth {
 
 /// The period voices of the score: plucked lute and harp (Karplus-Strong), recorder, shawm,
 /// bagpipe drone and portative organ (band-limited wavetables), bell, and two drums.

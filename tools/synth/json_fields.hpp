@@ -4,8 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace synth
-{
+namespace synth {
 
 /// A bad clip description; the message names the field.
 class DescriptionError : public std::runtime_error

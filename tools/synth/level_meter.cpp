@@ -4,8 +4,7 @@
 
 #include <vector>
 
-namespace synth
-{
+namespace synth {
 
 Levels MeasureLevels(const float* interleaved, std::size_t frames, int channels)
 {

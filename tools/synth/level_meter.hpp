@@ -1,8 +1,7 @@
 #pragma once
 #include <cstddef>
 
-namespace synth
-{
+namespace synth {
 
 /// Levels of a clip in dBFS (full scale = 1.0).
 struct Levels

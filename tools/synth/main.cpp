@@ -11,8 +11,7 @@
 #include <iostream>
 #include <string>
 
-namespace
-{
+namespace {
 
 std::string Fixed(double v, int digits = 1)
 {

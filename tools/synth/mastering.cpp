@@ -3,8 +3,7 @@
 #include "tools/synth/dsp.hpp"
 #include "tools/synth/level_meter.hpp"
 
-namespace synth
-{
+namespace synth {
 
 std::vector<std::int16_t> Master(const std::vector<float>& interleaved, int channels, bool loop,
                                  const LevelTarget& target, double extraGainDb)

@@ -2,8 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace synth
-{
+namespace synth {
 
 /// How loud a clip is made before encoding.
 struct LevelTarget

@@ -5,8 +5,7 @@
 #include "tools/synth/reverb.hpp"
 #include "tools/synth/rng.hpp"
 
-namespace synth
-{
+namespace synth {
 
 double MusicScore::Seconds() const
 {

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace synth
-{
+namespace synth {
 
 struct MusicVoice
 {

@@ -6,11 +6,9 @@
 #include <charconv>
 #include <string>
 
-namespace synth
-{
+namespace synth {
 
-namespace
-{
+namespace {
 
 struct Token
 {

@@ -2,8 +2,7 @@
 #include <string_view>
 #include <vector>
 
-namespace synth
-{
+namespace synth {
 
 /// One sounding note (or chord) of a voice, in beats from the start of the piece.
 struct Note

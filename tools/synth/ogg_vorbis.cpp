@@ -7,11 +7,9 @@
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
-namespace synth
-{
+namespace synth {
 
-namespace
-{
+namespace {
 
 void Append(std::vector<unsigned char>& out, const ogg_page& page)
 {

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace synth
-{
+namespace synth {
 
 /// Encodes 16-bit PCM to Ogg Vorbis (VBR). The stream serial is given, not random,
 /// and no date goes into the comments, so the same samples always give the same bytes.

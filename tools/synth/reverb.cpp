@@ -2,11 +2,9 @@
 
 #include "tools/synth/dsp.hpp"
 
-namespace synth
-{
+namespace synth {
 
-namespace
-{
+namespace {
 // Mutually prime lengths at 44.1 kHz (the classic Freeverb set) keep the tail free of flutter.
 constexpr std::array<int, 8> kCombLengths{1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
 constexpr std::array<int, 4> kPassLengths{556, 441, 341, 225};

@@ -2,8 +2,7 @@
 #include <array>
 #include <vector>
 
-namespace synth
-{
+namespace synth {
 
 /// Schroeder-Moorer room (eight damped combs, four all-passes per side), mono in, stereo out.
 /// The delay lengths are fixed, so the tail is the same on every run.

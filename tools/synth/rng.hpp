@@ -1,8 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace synth
-{
+namespace synth {
 
 /// SplitMix64: small, fast and fully determined by its seed, so every build renders the same noise.
 class Rng

@@ -6,11 +6,9 @@
 #include "tools/synth/rng.hpp"
 #include "tools/synth/wavetable.hpp"
 
-namespace synth
-{
+namespace synth {
 
-namespace
-{
+namespace {
 
 template <class E, std::size_t N>
 E ParseName(JsonFields& fields, const std::string& key, E fallback, const std::pair<const char*, E> (&names)[N])
@@ -165,7 +163,8 @@ void RenderLayer(const SfxLayer& l, double pitchSemis, double gain, double start
         double v = 0.0;
         switch (l.wave)
         {
-        case Wave::Sine: {
+        case Wave::Sine:
+        {
             const double index = l.fmIndex + (l.fmIndexEnd - l.fmIndex) * u;
             fmPhase += hz * l.fmRatio / kSampleRate;
             v = Wavetable::Sine(phase + (l.fmRatio > 0.0 ? index * Wavetable::Sine(fmPhase) / (2.0 * kPi) : 0.0));
@@ -174,7 +173,8 @@ void RenderLayer(const SfxLayer& l, double pitchSemis, double gain, double start
         case Wave::Triangle:
             v = 4.0 * std::abs(phase - 0.5) - 1.0;
             break;
-        case Wave::Square: {
+        case Wave::Square:
+        {
             const double duty = l.duty + (l.dutyEnd - l.duty) * u;
             v = (phase < duty ? 1.0 : -1.0) + Blep(phase, dt);
             double shifted = phase - duty;

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace synth
-{
+namespace synth {
 
 enum class Wave
 {
@@ -32,8 +31,8 @@ enum class FilterType
 struct SfxLayer
 {
     Wave wave = Wave::Square;
-    double start = 0.0;  ///< seconds from the clip's start
-    double length = 0.0; ///< 0: attack + hold + decay
+    double start = 0.0;                   ///< seconds from the clip's start
+    double length = 0.0;                  ///< 0: attack + hold + decay
     double freq = 440.0, freqEnd = 440.0; ///< for noise: the sample-and-hold rate, 0 for white
     bool expSlide = true;
     double duty = 0.5, dutyEnd = 0.5;

@@ -2,11 +2,9 @@
 
 #include "tools/synth/dsp.hpp"
 
-namespace synth
-{
+namespace synth {
 
-namespace
-{
+namespace {
 const std::vector<double>& SineTable()
 {
     static const std::vector<double> table = [] {

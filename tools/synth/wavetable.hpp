@@ -1,8 +1,7 @@
 #pragma once
 #include <vector>
 
-namespace synth
-{
+namespace synth {
 
 /// One period of a periodic wave built from its harmonics, read with linear interpolation.
 /// Built per note with only the harmonics below Nyquist, so wind and reed voices do not alias.

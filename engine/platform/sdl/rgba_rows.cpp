@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-namespace engine
-{
+namespace engine {
 
 Image CopyRgbaRows(const void* pixels, int width, int height, int pitch)
 {

@@ -1,8 +1,7 @@
 #pragma once
 #include "engine/platform/image.hpp"
 
-namespace engine
-{
+namespace engine {
 
 /// Copies tightly packed RGBA rows out of a buffer whose rows are `pitch` bytes apart.
 Image CopyRgbaRows(const void* pixels, int width, int height, int pitch);

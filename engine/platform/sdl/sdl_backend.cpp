@@ -11,11 +11,9 @@
 #include <map>
 #include <optional>
 
-namespace engine
-{
+namespace engine {
 
-namespace
-{
+namespace {
 std::optional<Key> KeyFromScancode(SDL_Scancode code)
 {
     switch (code)
@@ -121,7 +119,8 @@ struct SdlBackend::Impl
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
+        case SDL_FINGERUP:
+        {
             const bool down = event.type == SDL_FINGERDOWN;
             const int id = FingerId(event.tfinger.fingerId, down);
             if (id < 0) break;

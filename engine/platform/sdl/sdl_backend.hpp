@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace engine
-{
+namespace engine {
 
 struct EngineConfig;
 

@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace engine::SdlEventInjector
-{
+namespace engine::SdlEventInjector {
 
-namespace
-{
+namespace {
 Uint32 FocusWindowId()
 {
     SDL_Window* window = SDL_GetKeyboardFocus();

@@ -1,14 +1,12 @@
 #pragma once
 #include <string>
 
-namespace engine
-{
+namespace engine {
 
 /// Puts synthetic window-system events into SDL's event queue, where the backend's next
 /// BeginFrame picks them up exactly like real ones. For end-to-end tests of the event path and
 /// for tools; needs SDL video running (an SdlBackend alive). Coordinates are window units.
-namespace SdlEventInjector
-{
+namespace SdlEventInjector {
 
 void MouseMove(int x, int y);
 void MouseButton(int x, int y, bool down, int button = 1);

@@ -10,11 +10,9 @@
 #include <algorithm>
 #include <cctype>
 
-namespace engine
-{
+namespace engine {
 
-namespace
-{
+namespace {
 bool HasSvgExtension(const std::string& path)
 {
     if (path.size() < 4) return false;

@@ -3,8 +3,7 @@
 
 #include <string>
 
-namespace engine
-{
+namespace engine {
 
 /// Reads a PNG (or anything SDL_image knows) or a simple SVG into RGBA. An SVG is rasterised at
 /// its own size, or scaled to svgWidth pixels wide keeping its aspect. Empty, with a warning

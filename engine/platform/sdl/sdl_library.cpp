@@ -8,11 +8,9 @@
 #include <SDL_ttf.h>
 #include <cstdlib>
 
-namespace engine
-{
+namespace engine {
 
-namespace
-{
+namespace {
 int coreHolders = 0;
 
 bool AcquireCore(std::string& error)

@@ -1,8 +1,7 @@
 #pragma once
 #include <string>
 
-namespace engine
-{
+namespace engine {
 
 /// Keeps SDL, SDL_image and SDL_ttf initialised while any holder lives, and one SDL subsystem
 /// (video or audio) on top. The libraries are set up by the first holder and shut down with the

@@ -9,11 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine
-{
+namespace engine {
 
-namespace
-{
+namespace {
 constexpr int kInitialChannels = 16;
 constexpr int kFrequency = 44100;
 constexpr int kChunkFrames = 1024;

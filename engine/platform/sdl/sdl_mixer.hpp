@@ -3,8 +3,7 @@
 #include <memory>
 #include <string>
 
-namespace engine
-{
+namespace engine {
 
 /// SDL_mixer behind an SDL-free face: one open sound output and sounds decoded for it.
 /// Channels are added as more sounds overlap. Volumes are 0..1.

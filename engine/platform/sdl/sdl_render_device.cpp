@@ -12,11 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace engine
-{
+namespace engine {
 
-namespace
-{
+namespace {
 Uint8 ToByte(float channel)
 {
     return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));

@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace engine
-{
+namespace engine {
 
 /// The RenderDevice over SDL's 2D renderer. Windowed it draws with the accelerated renderer into a
 /// resizable window; headless it draws with the software renderer into an offscreen picture of a

@@ -10,11 +10,9 @@
 #include <set>
 #include <tuple>
 
-namespace engine
-{
+namespace engine {
 
-namespace
-{
+namespace {
 #ifndef CHALICE_FONT_PATH
 #define CHALICE_FONT_PATH "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 #endif

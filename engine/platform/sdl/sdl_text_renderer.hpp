@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace engine
-{
+namespace engine {
 
 /// Renders and measures lines of UTF-8 text with SDL_ttf. Fonts are opened on first use and kept
 /// per file, pixel size and boldness. Needs SDL_ttf initialised (an SdlLibrary held) while it lives.

@@ -19,8 +19,7 @@
 
 extern char** environ;
 
-namespace
-{
+namespace {
 
 namespace fs = std::filesystem;
 

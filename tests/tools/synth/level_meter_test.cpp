@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace
-{
+namespace {
 
 std::vector<float> Sine(double amplitude, double hz, double seconds, int channels = 1)
 {

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 nlohmann::json Score(const nlohmann::json& voices, bool loop = true)
 {

@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 
 std::vector<std::int16_t> Tone(int channels, double seconds)
 {

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 nlohmann::json Patch(const nlohmann::json& layer, double duration = 0.3)
 {
