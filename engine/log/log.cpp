@@ -1,5 +1,7 @@
 #include "engine/log/log.hpp"
 
+#include "engine/log/timestamp.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,18 +24,6 @@ LogState& State()
     // Never destroyed: messages written by static destructors must still find it.
     static auto* state = new LogState();
     return *state;
-}
-
-std::string Timestamp()
-{
-    auto now = std::chrono::system_clock::now();
-    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    return std::string(text) + "." + std::to_string(1000 + millis).substr(1) + "Z";
 }
 
 std::string Prefixed(LogLevel level, std::string_view text)
@@ -88,7 +78,7 @@ void Log::Write(LogLevel level, std::string_view text)
     }
     if (state.file != nullptr)
     {
-        std::string stamped = Timestamp() + " " + line;
+        std::string stamped = UtcTimestamp() + " " + line;
         std::fwrite(stamped.data(), 1, stamped.size(), state.file);
         std::fflush(state.file);
     }

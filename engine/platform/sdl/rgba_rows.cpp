@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/rgba_rows.hpp"
 
+#include <SDL.h>
 #include <cstring>
 
 namespace engine {
@@ -15,6 +16,19 @@ Image CopyRgbaRows(const void* pixels, int width, int height, int pitch)
     const auto* source = static_cast<const std::uint8_t*>(pixels);
     for (int y = 0; y < height; ++y)
         std::memcpy(image.rgba.data() + rowBytes * y, source + static_cast<std::ptrdiff_t>(pitch) * y, rowBytes);
+    return image;
+}
+
+Image ImageFromSurface(SDL_Surface* surface)
+{
+    if (surface == nullptr) return {};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (rgba == nullptr) return {};
+    SDL_LockSurface(rgba);
+    Image image = CopyRgbaRows(rgba->pixels, rgba->w, rgba->h, rgba->pitch);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
     return image;
 }
 

@@ -21,18 +21,6 @@ bool HasSvgExtension(const std::string& path)
     return ext == ".svg";
 }
 
-// Takes ownership of the surface.
-Image ImageFromSurface(SDL_Surface* surface)
-{
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    if (rgba == nullptr) return {};
-    SDL_LockSurface(rgba);
-    Image image = CopyRgbaRows(rgba->pixels, rgba->w, rgba->h, rgba->pitch);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return image;
-}
 } // namespace
 
 Image LoadImageFile(const std::string& path, int svgWidth)

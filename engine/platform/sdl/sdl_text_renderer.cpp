@@ -77,14 +77,7 @@ Image SdlTextRenderer::Render(const std::string& utf8, const TextStyle& style)
         Log::Warning(Format("Cannot render text \"{0}\": {1}", utf8, TTF_GetError()));
         return {};
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(glyphs);
-    if (rgba == nullptr) return {};
-    SDL_LockSurface(rgba);
-    Image image = CopyRgbaRows(rgba->pixels, rgba->w, rgba->h, rgba->pitch);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return image;
+    return ImageFromSurface(glyphs);
 }
 
 void SdlTextRenderer::Measure(const std::string& utf8, const TextStyle& style, int& width, int& height)
