@@ -1,0 +1,103 @@
+#include "tests/support/headless_game.hpp"
+
+#include "engine/input/input.hpp"
+#include "engine/platform/render_device.hpp"
+
+#include <gtest/gtest.h>
+
+namespace test_support {
+
+engine::EngineConfig HeadlessGame::Headless(engine::EngineConfig config)
+{
+    config.headless = true;
+    return config;
+}
+
+HeadlessGame::HeadlessGame(engine::EngineConfig config)
+    : engine_(std::make_unique<engine::Engine>(Headless(std::move(config))))
+{
+    if (!engine::AddStandardSubsystems(*engine_, {}, subsystems_))
+        ADD_FAILURE() << "the headless subsystems could not be set up";
+}
+
+void HeadlessGame::StepFrames(int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        engine_->Step();
+}
+
+void HeadlessGame::StepSeconds(double seconds)
+{
+    const double end = engine_->time().unscaledTime + seconds - 1e-9;
+    while (engine_->time().unscaledTime < end)
+        engine_->Step();
+}
+
+bool HeadlessGame::StepUntil(const std::function<bool()>& condition, int maxFrames)
+{
+    for (int i = 0; i < maxFrames; ++i)
+    {
+        if (condition()) return true;
+        engine_->Step();
+    }
+    return condition();
+}
+
+void HeadlessGame::Click(engine::Vec2 position)
+{
+    subsystems_.input->QueuePointerMove(position);
+    subsystems_.input->QueuePointerDown(position);
+    StepFrames(1);
+    subsystems_.input->QueuePointerUp(position);
+    StepFrames(1);
+}
+
+void HeadlessGame::Drag(engine::Vec2 from, engine::Vec2 to, int frames, int holdFrames)
+{
+    subsystems_.input->QueuePointerMove(from);
+    subsystems_.input->QueuePointerDown(from);
+    StepFrames(1);
+    for (int i = 1; i <= frames; ++i)
+    {
+        subsystems_.input->QueuePointerMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames)));
+        StepFrames(1);
+    }
+    StepFrames(holdFrames);
+    subsystems_.input->QueuePointerUp(to);
+    StepFrames(1);
+}
+
+void HeadlessGame::PressKey(engine::Key key)
+{
+    subsystems_.input->QueueKey(key, true);
+    StepFrames(1);
+    subsystems_.input->QueueKey(key, false);
+    StepFrames(1);
+}
+
+void HeadlessGame::Type(const std::string& text)
+{
+    subsystems_.input->QueueText(text);
+    StepFrames(1);
+}
+
+engine::Image HeadlessGame::Frame()
+{
+    return subsystems_.device ? subsystems_.device->ReadPixels() : engine::Image{};
+}
+
+std::array<int, 4> HeadlessGame::PixelAt(int x, int y)
+{
+    const engine::Image frame = Frame();
+    if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) return {-1, -1, -1, -1};
+    const std::uint8_t* p = frame.Pixel(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+bool HeadlessGame::SaveFrame(const std::string& path)
+{
+    const engine::Image frame = Frame();
+    return !frame.IsEmpty() && engine::SavePng(frame, path);
+}
+
+} // namespace test_support
