@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace engine {
 
@@ -146,6 +147,20 @@ struct SdlBackend::Impl
     }
 };
 
+namespace {
+// SDL falls back to its windowless drivers when there is no display; a window opened there would
+// run the game where nobody can see it. Asking for one of them by name is still allowed.
+bool HasDisplay()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && name == asked;
+}
+} // namespace
+
 SdlBackend::SdlBackend(const EngineConfig& config) : impl_(std::make_unique<Impl>())
 {
     impl_->headless = config.headless;
@@ -162,6 +177,11 @@ SdlBackend::SdlBackend(const EngineConfig& config) : impl_(std::make_unique<Impl
 
     if (config.headless)
         impl_->device = SdlRenderDevice::CreateHeadless(config.width, config.height);
+    else if (impl_->video->Ok() && !HasDisplay())
+        Log::Error(
+            Format("No display to open the game window on (video driver \"{0}\"); set DISPLAY or WAYLAND_DISPLAY, "
+                   "or run with --headless",
+                   SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none"));
     else if (impl_->video->Ok())
         impl_->device = SdlRenderDevice::CreateWindowed(config.title, config.width, config.height, config.fullscreen);
     impl_->ok = impl_->device != nullptr && (config.headless || impl_->video->Ok());
