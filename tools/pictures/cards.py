@@ -42,9 +42,9 @@ def art_paveznik(f):
 
 
 def art_kusinik(f):
-    man = _man(f, helmet="hood_red", hands=((10, -58), (26, -60)), emblem=fg.tunic_mark("hussites"),
-               front=[fg.crossbow(20, -60)])
-    return [place([man], 92, 188, 1.62)]
+    man = _man(f, helmet="hood_red", hands=((14, -55), (36, -58)), emblem=fg.tunic_mark("hussites"),
+               front=[fg.crossbow(18, -62)])
+    return [place([man], 84, 188, 1.62)]
 
 
 def art_pistalnik(f):
@@ -117,8 +117,8 @@ def art_rytir(f):
 
 
 def art_samostrilnik(f):
-    man = _man(f, helmet="kettle", hands=((10, -58), (26, -60)), pants=CRUSADERS["dark"],
-               emblem=fg.tunic_mark("crusaders"), front=[fg.crossbow(20, -60)])
+    man = _man(f, helmet="kettle", hands=((14, -55), (36, -58)), pants=CRUSADERS["dark"],
+               emblem=fg.tunic_mark("crusaders"), front=[fg.crossbow(18, -62)])
     return [place([fg.pavise(0, 0, 50, 96, f)], 62, 190, 1.51), place([man], 120, 190, 1.55)]
 
 

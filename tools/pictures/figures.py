@@ -151,13 +151,32 @@ def mace(hx, hy):
 
 
 def crossbow(hx, hy):
-    # aimed to the right at chest height
+    """Aimed to the right at chest height: a long stock with its butt at the shoulder, a short steel
+    prod lying across the fore end (seen a little from above, so its limbs splay up and down), a
+    stirrup at the tip, a bolt in the groove and the trigger lever hanging under the stock."""
+    fx = hx + 30  # where the prod crosses the stock
+    prod = d("M", fx - 8, hy - 17, "C", fx + 6, hy - 12, fx + 7, hy + 10, fx - 10, hy + 19)
     return group([
-        rect(hx - 30, hy - 4, 44, 8, WOOD, INK, 3.5, rx=2),
-        path(d("M", hx + 12, hy - 26, "C", hx + 22, hy - 12, hx + 22, hy + 12, hx + 12, hy + 26), "none", INK, 6),
-        path(d("M", hx + 12, hy - 26, "C", hx + 22, hy - 12, hx + 22, hy + 12, hx + 12, hy + 26), "none", WOOD_DARK, 3),
-        line(hx + 12, hy - 26, hx - 8, hy, CREAM, 1.6), line(hx + 12, hy + 26, hx - 8, hy, CREAM, 1.6),
-        rect(hx + 14, hy - 2, 10, 4, STEEL_LIGHT, INK, 1.5),
+        # the string, drawn back to the nut
+        line(fx - 7, hy - 16, hx - 4, hy - 3, CREAM, 1.8), line(fx - 9, hy + 18, hx - 4, hy - 3, CREAM, 1.8),
+        # stock: a butt that widens towards the shoulder and a straight tiller to the fore end
+        path(d("M", hx - 26, hy - 6, "L", hx - 10, hy - 5, "L", fx + 10, hy - 5, "L", fx + 10, hy + 2, "L", hx - 6, hy + 2,
+               "L", hx - 18, hy + 8, "L", hx - 28, hy + 9, "Z"), WOOD, INK, 3.5),
+        line(hx - 8, hy - 3, fx + 6, hy - 3, WOOD_LIGHT, 1.6),
+        # the trigger lever under the stock
+        path(d("M", hx - 2, hy + 1, "C", hx - 2, hy + 10, hx - 8, hy + 15, hx - 14, hy + 16), "none", INK, 5),
+        path(d("M", hx - 2, hy + 1, "C", hx - 2, hy + 10, hx - 8, hy + 15, hx - 14, hy + 16), "none", STEEL_DARK, 2.4),
+        # the bolt with its head past the prod
+        line(hx - 4, hy - 7, fx + 14, hy - 7, WOOD_DARK, 2.6),
+        polygon([(fx + 12, hy - 11), (fx + 20, hy - 7), (fx + 12, hy - 3)], STEEL_LIGHT, INK, 1.5),
+        # the nut holding the string
+        circle(hx - 4, hy - 3, 3, STEEL, INK, 1.5),
+        # the prod, thick and steel so it cannot pass for a long bow
+        path(prod, "none", INK, 8), path(prod, "none", STEEL, 4.5),
+        # binding and stirrup at the fore end
+        rect(fx - 3, hy - 6, 7, 9, STEEL_DARK, INK, 1.8, rx=1.5),
+        path(d("M", fx + 9, hy - 5, "C", fx + 20, hy - 5, fx + 20, hy + 6, fx + 9, hy + 3), "none", INK, 4.5),
+        path(d("M", fx + 9, hy - 5, "C", fx + 20, hy - 5, fx + 20, hy + 6, fx + 9, hy + 3), "none", STEEL_DARK, 2),
     ])
 
 
