@@ -25,9 +25,10 @@ def _man(fac, **kw):
 
 
 def art_cepnik(f):
-    man = _man(f, helmet="hood_brown", pants="#6b4a2a", hands=((24, -52), (-16, -46)),
-               emblem=fg.tunic_mark("hussites"), behind=[fg.flail(24, -52)])
-    return [place([man], 100, 188, 1.62)]
+    # both hands on the haft, raised over the right shoulder; the swipple swings out in front
+    man = _man(f, helmet="hood_brown", pants="#6b4a2a", hands=((28, -62), (14, -50)),
+               emblem=fg.tunic_mark("hussites"), front=[fg.flail(8, -44, 48, -84, 58), circle(14, -50, 5, fg.SKIN, INK, 3)])
+    return [place([man], 86, 188, 1.56)]
 
 
 def art_sudlicnik(f):

@@ -115,14 +115,20 @@ def tunic_mark(faction_key, y=-58, size=16):
 
 # --- weapons, in the man's frame ---
 
-def flail(hx, hy):
-    top = (hx + 4, hy - 46)
+def flail(x0, y0, x1, y1, swing=62):
+    """A war flail: the haft from (x0, y0) to (x1, y1), a short chain and the studded swipple swinging
+    out at 'swing' degrees (0 points right, positive turns downwards), clear of the bearer's head."""
+    import math as _m
+    a = _m.radians(swing)
+    jx, jy = x1 + 5 * _m.cos(a), y1 + 5 * _m.sin(a)
+    studs = [polygon([(x, -5), (x + 3, -11), (x + 6, -5)], STEEL_LIGHT, INK, 1.5) for x in (7, 16, 25)]
+    studs += [polygon([(x, 5), (x + 3, 11), (x + 6, 5)], STEEL_LIGHT, INK, 1.5) for x in (11, 20)]
     return group([
-        pole(hx - 6, hy + 16, top[0], top[1]),
-        line(top[0], top[1], top[0] + 10, top[1] - 6, INK, 3),
-        place([rect(0, -5, 34, 11, WOOD_LIGHT, INK, 4, rx=4)] +
-              [polygon([(x, -5), (x + 3, -11), (x + 6, -5)], STEEL_LIGHT, INK, 1.5) for x in (6, 15, 24)],
-              top[0] + 9, top[1] - 6, 1.0, -28),
+        pole(x0, y0, x1, y1, WOOD, 6),
+        circle(x1, y1, 3.2, STEEL_DARK, INK, 2),
+        line(x1, y1, jx, jy, INK, 3.5),
+        place([rect(0, -5, 34, 11, WOOD_LIGHT, INK, 4, rx=4)] + studs +
+              [rect(28, -6, 5, 13, STEEL, INK, 2, rx=1.5)], jx, jy, 1.0, swing),
     ])
 
 
