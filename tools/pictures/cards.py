@@ -68,8 +68,8 @@ def art_houfnice(f):
 
 
 def art_valecny_vuz(f):
-    return [place([fg.war_wagon(f)], 112, 190, 1.2), fg.smoke_puff(196, 100, 10),
-            banner(56, 82, 70, HUSSITES, 0.2, sw=2.5)]
+    # kept low in the window so the crew and the banner stay clear of the corner badges
+    return [place([fg.war_wagon(f, flag=True)], 108, 192, 0.98), fg.smoke_puff(196, 126, 8)]
 
 
 def art_jan_zizka(f):

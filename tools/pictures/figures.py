@@ -296,18 +296,32 @@ def wheel(cx, cy, r):
     return group(s)
 
 
-def war_wagon(faction):
-    """A Hussite war wagon: plank walls, a painted board, a gun and two heads in kettle hats."""
+def war_wagon(faction, flag=False):
+    """A Hussite war wagon: plank walls with iron corners, a painted board, a gun through a loophole
+    and two crewmen looking over the top board; 'flag' adds a small banner between them."""
     s = []
-    for x in (-30, 10):
-        s.append(place([head("kettle")], x, -44, 0.9))
+    if flag:
+        from style import banner
+        s.append(banner(20, -98, 52, faction, 0.2, sw=2.2))
+    crew = ((-50, "kettle"), (-12, "hood_red"))
+    for x, hat in crew:
+        s.append(path(d("M", x - 15, -96, "C", x - 14, -108, x + 14, -108, x + 15, -96, "Z"), faction["cloth"], INK, 3.5))
+        s.append(place([head(hat)], x, -45, 0.85))
     s.append(rect(-72, -84, 144, 56, WOOD, INK, OUT, rx=4))
     for y in (-70, -56, -42):
         s.append(line(-70, y, 70, y, WOOD_DARK, 3))
     s.append(rect(-72, -100, 144, 18, WOOD_LIGHT, INK, OUT, rx=3))
-    s.append(place([rect(-3, -8, 58, 14, STEEL_DARK, INK, 3.5, rx=4), rect(50, -9, 8, 16, STEEL, INK, 2.5)], 40, -64))
-    s.append(rect(-22, -80, 40, 48, faction["main"], INK, 4, rx=5))
-    s.append(chalice(-2, -56, 32, GOLD, INK, 2.2, inner=GOLD_LIGHT))
+    for x in (-40, -8, 24, 56):
+        s.append(line(x, -98, x, -84, WOOD, 2.5))
+    # iron bands on the corners
+    for x in (-72, 62):
+        s.append(rect(x, -100, 10, 72, STEEL_DARK, INK, 3, rx=2))
+        s += [circle(x + 5, y, 1.8, STEEL_LIGHT) for y in (-92, -64, -38)]
+    # the gun in its loophole
+    s.append(rect(34, -72, 18, 16, INK, rx=3))
+    s.append(place([rect(-3, -7, 40, 13, STEEL_DARK, INK, 3.5, rx=4), rect(34, -8, 7, 15, STEEL, INK, 2.5)], 42, -64))
+    s.append(rect(-26, -80, 40, 48, faction["main"], INK, 4, rx=5))
+    s.append(chalice(-6, -56, 32, GOLD, INK, 2.2, inner=GOLD_LIGHT))
     s.append(rect(-78, -30, 156, 8, WOOD_DARK, INK, 3.5, rx=3))
     s.append(wheel(-46, -16, 18))
     s.append(wheel(46, -16, 18))
