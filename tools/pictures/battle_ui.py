@@ -37,18 +37,63 @@ def morale_card(fac, level):
     svg = Svg(150, 150)
     svg.add(rect(6, 6, 138, 138, fac["main"], INK, 5, rx=22))
     svg.add(rect(14, 14, 122, 122, CREAM, INK, 3, rx=16))
-    helmet = "kettle" if fac["key"] == "hussites" else "cap_blue"
-    svg.add(place([fg.head(helmet, mood=m["mood"])], 64, 226, 1.9))
+    svg.add(group(morale_face(fac, m["mood"]), extra=svg.clip(rect(14, 14, 122, 122, "#000", rx=16))))
     if level == "great":
-        svg.add(sparkle(30, 34, 11), sparkle(120, 30, 8))
+        svg.add(sparkle(28, 32, 10), sparkle(124, 34, 8), sparkle(124, 70, 6))
     if level == "poor":
-        svg.add(path("M36,62 C30,74 30,80 36,82 C42,80 42,74 36,62 Z", "#8cc7e8", INK, 2.5))
-    svg.add(circle(116, 114, 24, m["badge"], INK, 4))
+        svg.add(path("M30,66 C23,79 23,86 30,88 C37,86 37,79 30,66 Z", "#8cc7e8", INK, 2.5))
+    svg.add(circle(118, 116, 21, m["badge"], INK, 4))
     if m["arrow"]:
-        svg.add(arrow_shape(116, 114, 30, m["arrow"], CREAM, INK, 3))
+        svg.add(arrow_shape(118, 116, 27, m["arrow"], CREAM, INK, 3))
     else:
-        svg.add(rect(103, 108, 26, 11, CREAM, INK, 3, rx=4))
+        svg.add(rect(107, 111, 22, 10, CREAM, INK, 3, rx=4))
     return svg.render()
+
+
+def morale_face(fac, mood):
+    """A big friendly bust drawn at the card's own scale, so the outlines stay as thin as elsewhere:
+    a Hussite in a kettle hat, a Crusader in a blue cap; brows and mouth carry the mood."""
+    cx, cy, r = 70, 82, 34
+    s = []
+    cloth = fac["main"] if fac["key"] == "hussites" else fac["second"]
+    s.append(path("M22,140 C22,116 40,108 70,108 C100,108 118,116 118,140 Z", cloth, INK, 4))
+    if fac["key"] == "hussites":
+        s.append(chalice(70, 126, 18, GOLD, INK, 1.6, inner=GOLD_LIGHT))
+    else:
+        s.append(cross(70, 126, 18, HUSSITES["main"], INK, 1.6))
+    s.append(path("M36,70 C30,90 40,104 52,108 L40,74 Z", fg.HAIR, INK, 3.5))
+    s.append(circle(38, 86, 8, fg.SKIN, INK, 3.5))
+    s.append(circle(cx, cy, r, fg.SKIN, INK, 4.5))
+    s.append(path("M36,88 C36,84 40,82 40,86", "none", fg.SKIN_SHADE, 2.5))
+    # eyes looking a little to the right, with a catch light
+    for ex in (66, 88):
+        s.append(ellipse(ex, 80, 4.2, 5, INK))
+        s.append(circle(ex + 1.4, 78.4, 1.5, "#ffffff"))
+    brows = {"grin": ("M59,69 C62,65 68,65 71,68", "M83,68 C86,65 92,65 95,69"),
+             "flat": ("M60,69 L71,69", "M83,69 L94,69"),
+             "sad": ("M59,68 C63,70 68,68 71,65", "M83,65 C86,68 91,70 95,68")}[mood]
+    s += [path(b, "none", INK, 3) for b in brows]
+    s.append(path("M80,84 C85,86 85,92 79,92", "none", fg.SKIN_SHADE, 3))
+    for bx, by in ((60, 96), (98, 94)):
+        s.append(circle(bx, by, 5.5, "#f29a86", opacity=0.6))
+    if mood == "grin":
+        s.append(path("M66,98 C70,112 90,112 94,98 C86,101 74,101 66,98 Z", "#7a2a22", INK, 3))
+        s.append(path("M72,104 C76,100 84,100 88,104 C84,108 76,108 72,104 Z", "#e8705a"))
+    elif mood == "flat":
+        s.append(path("M70,102 L90,102", "none", INK, 3.2))
+    else:
+        s.append(path("M69,106 C73,98 87,98 91,106", "none", INK, 3.2))
+    if fac["key"] == "hussites":
+        s.append(path("M40,62 C40,30 100,30 100,62 Z", STEEL, INK, 4.5))
+        s.append(path("M56,40 C62,34 72,33 78,35", "none", STEEL_LIGHT, 3))
+        s.append(ellipse(70, 63, 50, 8, STEEL_DARK, INK, 4.5))
+    else:
+        s.append(path("M38,70 C34,42 52,30 72,30 C92,30 106,42 102,66 C92,56 84,58 78,62 C66,56 50,58 38,70 Z",
+                      fg.HAIR, INK, 4))
+        s.append(path("M36,58 C36,28 104,28 104,56 C84,50 56,50 36,58 Z", CRUSADERS["main"], INK, 4.5))
+        s.append(path("M36,58 C56,50 84,50 104,56 L104,50 C84,44 56,44 36,52 Z", CRUSADERS["dark"], INK, 3))
+        s.append(circle(70, 28, 6, CREAM, INK, 3))
+    return s
 
 
 def fight_button():
