@@ -39,8 +39,9 @@ class Subscription
     std::function<void()> cancel_;
 };
 
-/// A list of listeners called in registration order. Listeners added or removed while the
-/// event is being invoked take effect from the next invocation.
+/// A list of listeners called in registration order. A listener added while the event is being
+/// invoked is first called by the next invocation; one removed meanwhile is not called again, not
+/// even later in the running invocation (its owner may be gone by then).
 template <class... Args> class Event
 {
   public:
