@@ -151,6 +151,13 @@ def sky(svg, top, bottom, mid=None):
     svg.add(rect(0, 0, W, H, svg.linear(stops)))
 
 
+# Near snow is tinted sky-blue rather than grey, and the fade over it is a clear light blue:
+# a dark tint over white reads as dirty grey.
+SNOW_NEAR = "#e6eff9"
+SNOW_FRONT = "#d3e3f4"
+SNOW_FADE = "#5f8fd0"
+
+
 # --- the battle backgrounds, one look per level ---
 
 def bg_skirmish(svg):
@@ -213,7 +220,7 @@ def bg_kutna_hora(svg):
     svg.add(tower(1010, 470, 60, 170, "#e6d6bc", "#5a4a4a", 1.2, True))
     svg.add(group([house(700 + i * 70, 500 + abs(i - 5) * 12, 58, 44, "#e6d6bc", "#8c4a3a", True) for i in range(11) if i != 5]))
     svg.add(headframe(300, 640, 0.9), headframe(1700, 650, 0.8))
-    ground_band(svg, (760, 880, 990), (SNOW, "#e6edf4", SNOW_SHADE))
+    ground_band(svg, (760, 880, 990), (SNOW, SNOW_NEAR, SNOW_FRONT))
     svg.add(group([conifer(x, 780, 120, "#4f6a4a", True) for x in (80, 170, 1780, 1860)]))
 
 
@@ -226,7 +233,7 @@ def bg_nemecky_brod(svg):
     svg.add(path(smooth_path([(-40, 610), (500, 640), (1000, 620), (1500, 660), (1960, 640)]) + " L1960,720 L-40,720 Z", "#cfe6f2"))
     svg.add(path("M200,640 L240,628 M600,650 L660,646 M1200,640 L1260,652", "none", "#ffffff", 6))
     svg.add(path("M620,650 C700,560 900,560 980,650 L950,650 C890,600 710,600 650,650 Z", "#b8ab98", INK, 4))
-    ground_band(svg, (760, 880, 990), (SNOW, "#e8eef4", SNOW_SHADE))
+    ground_band(svg, (760, 880, 990), (SNOW, SNOW_NEAR, SNOW_FRONT))
     svg.add(group([conifer(x, 800, 140, "#47634a", True) for x in (60, 150, 240, 1700, 1820)]))
 
 
@@ -286,7 +293,7 @@ def battle_background(name):
     svg = Svg(W, H)
     BACKGROUNDS[slug](svg)
     if slug in SNOWY:
-        vignette(svg, "#3a4f78", 0.35)
+        vignette(svg, SNOW_FADE, 0.3)
     else:
         vignette(svg)
     return svg.render()
