@@ -12,6 +12,7 @@ from style import (INK, CREAM, PARCHMENT, PARCHMENT_DARK, GOLD, GOLD_DARK, GOLD_
                    STEEL, STEEL_DARK, GRASS, GRASS_DARK, GREEN_DEEP, WATER, WATER_DARK, SNOW, SNOW_SHADE, HUSSITES,
                    CRUSADERS, FACTIONS, banner, sparkle, chalice, cross)
 import figures as fg
+import map_details as md
 
 W, H = 1920, 1080
 
@@ -406,6 +407,18 @@ def campaign_map(campaign, source):
     def clear_of_road(x, y, gap):
         return all((x - rx) ** 2 + (y - ry) ** 2 > gap * gap for rx, ry in road_samples)
 
+    land_pts = [(200, 240), (700, 140), (1300, 170), (1760, 320), (1800, 760), (1400, 960), (700, 960), (180, 820)]
+    placer = md.Placer(md.curve_samples(land_pts, closed=True))
+    road_pts = [(x, y) for x, y, _ in stops]
+    road_curve = md.curve_samples(road_pts)
+    river_pts = [(600, 1000), (780, 760), (860, 520), (760, 260), (820, 60)]
+    river_curve = md.curve_samples(river_pts)
+    placer.take_line(road_curve, 40)
+    placer.take_line(river_curve, 22)
+    for x, y in road_pts:
+        placer.take(x, y, 80)
+        placer.take_line([(x - 90, y - 80), (x, y - 80), (x + 90, y - 80)], 90)  # the landmark above the stop
+
     # mountains along the border, forests in the free land, all kept off the road and its stops
     rng = random.Random(301)
     for _ in range(60):
@@ -415,14 +428,20 @@ def campaign_map(campaign, source):
         if clear_of_road(x, y, 190) and 90 < x < W - 90 and 90 < y < H - 70:
             svg.add(polygon([(x - 40, y + 20), (x, y - 40), (x + 40, y + 20)], "#a89a7a", INK, 3))
             svg.add(polygon([(x - 12, y - 22), (x, y - 40), (x + 12, y - 22)], SNOW))
-    svg.add(path(smooth_path([(600, 1000), (780, 760), (860, 520), (760, 260), (820, 60)]), "none", WATER, 18))
+            placer.take(x, y, 44)
+    svg.add(path(smooth_path(river_pts), "none", WATER, 18))
     for _ in range(40):
         x, y = rng.uniform(260, W - 260), rng.uniform(220, H - 200)
         if clear_of_road(x, y, 200):
             svg.add(group([conifer(x + i * 30, y + (i % 2) * 14, 56, "#5d7a46") for i in range(3)]))
-    road = smooth_path([(x, y) for x, y, _ in stops])
+            placer.take(x + 30, y - 20, 62)
+    # fields, groves, villages and hills in what is left, the calm middle kept empty
+    svg.add(md.scatter(placer, 411))
+    road = smooth_path(road_pts)
     svg.add(path(road, "none", WOOD_DARK, 20))
     svg.add(path(road, "none", "#e8cf94", 10, extra='stroke-dasharray="22 14"'))
+    svg.add(group([md.bridge(x, y, a) for x, y, a in md.crossings(road_curve, river_curve)]))
+    svg.add(md.compass_rose(1760, 950, 56))
     for x, y, level in stops:
         slug = os.path.basename(level["backgroundVisual"])[:-4].split("_", 2)[2]
         svg.add(LANDMARKS[slug](x, y - 70))
