@@ -392,8 +392,8 @@ def campaign_map(campaign, source):
     svg.add(rect(0, 0, W, H, PARCHMENT_DARK))
     svg.add(rect(40, 40, W - 80, H - 80, PARCHMENT, WOOD_DARK, 8, rx=30))
     # the land with a ring of border mountains and forests
-    land = smooth_path([(200, 240), (700, 140), (1300, 170), (1760, 320), (1800, 760), (1400, 960), (700, 960), (180, 820)], closed=True)
-    svg.add(path(land, "#c9d58a", "#8a9a4a", 6))
+    land_pts = [(200, 240), (700, 140), (1300, 170), (1760, 320), (1800, 760), (1400, 960), (700, 960), (180, 820)]
+    svg.add(path(smooth_path(land_pts, closed=True), "#c9d58a", "#8a9a4a", 6))
     stops = []
     for b in campaign["levelSelect"]["levelButtons"]:
         with open(os.path.join(source, b["levelDef"]), encoding="utf-8") as f:
@@ -407,7 +407,6 @@ def campaign_map(campaign, source):
     def clear_of_road(x, y, gap):
         return all((x - rx) ** 2 + (y - ry) ** 2 > gap * gap for rx, ry in road_samples)
 
-    land_pts = [(200, 240), (700, 140), (1300, 170), (1760, 320), (1800, 760), (1400, 960), (700, 960), (180, 820)]
     placer = md.Placer(md.curve_samples(land_pts, closed=True))
     road_pts = [(x, y) for x, y, _ in stops]
     road_curve = md.curve_samples(road_pts)
