@@ -32,9 +32,10 @@ def art_cepnik(f):
 
 
 def art_sudlicnik(f):
-    man = _man(f, helmet="kettle", hands=((18, -56), (-14, -40)), emblem=fg.tunic_mark("hussites"),
-               front=[fg.sudlice(18, -56)])
-    return [place([man], 96, 190, 1.51)]
+    # the pole-arm leans forward, ready for a rider, its blade between the top badges
+    man = _man(f, helmet="kettle", hands=((18, -56), (6, -38)), emblem=fg.tunic_mark("hussites"),
+               front=[fg.sudlice(18, -56, 33, 70, 60), circle(6, -38, 5, fg.SKIN, INK, 3)])
+    return [place([man], 86, 190, 1.42)]
 
 
 def art_paveznik(f):

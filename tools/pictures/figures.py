@@ -44,14 +44,17 @@ def head(helmet, hair=HAIR, beard=None, eyepatch=False, mustache=False, face_cov
     if mustache:
         s.append(path("M0,-77 C4,-80 10,-80 16,-74 C10,-76 5,-76 0,-75 Z", hair, INK, 2))
     if helmet == "kettle":
-        s.append(path("M-13,-88 C-13,-106 13,-106 13,-88 Z", STEEL, INK, OUT))
-        s.append(ellipse(0, -88, 23, 5, STEEL_DARK, INK, OUT))
+        # brim above the eyes so the face stays open and friendly
+        s.append(path("M-13,-93 C-13,-110 13,-110 13,-93 Z", STEEL, INK, OUT))
+        s.append(path("M-6,-103 C-3,-106 2,-107 5,-106", "none", STEEL_LIGHT, 2.2))
+        s.append(ellipse(0, -93, 23, 4.2, STEEL_DARK, INK, OUT * 0.8))
     elif helmet == "bascinet":
-        s.append(path("M-14,-80 L-14,-92 C-12,-104 4,-112 10,-112 C12,-104 15,-96 15,-88 L15,-84 L4,-86 L-2,-80 Z",
+        s.append(path("M-14,-80 L-14,-92 C-12,-104 4,-112 10,-112 C12,-104 15,-98 15,-92 L15,-90 L2,-90 L-2,-80 Z",
                       STEEL, INK, OUT))
         s.append(path("M-15,-74 L-15,-66 L12,-66 L12,-72 C4,-70 -8,-70 -15,-74 Z", STEEL_DARK, INK, 3))
     elif helmet == "sallet":
-        s.append(path("M-20,-82 C-18,-104 16,-104 16,-86 L16,-82 L-2,-84 Z", STEEL, INK, OUT))
+        s.append(path("M-20,-80 C-18,-106 16,-106 16,-92 L16,-90 L-2,-90 Z", STEEL, INK, OUT))
+        s.append(line(-16, -86, -2, -90, STEEL_DARK, 2.2))
     elif helmet == "greathelm":
         s.append(rect(-15, -100, 30, 32, STEEL, INK, OUT, rx=4))
         s.append(rect(-2, -88, 17, 4, INK))
@@ -132,11 +135,18 @@ def flail(x0, y0, x1, y1, swing=62):
     ])
 
 
-def sudlice(hx, hy):
-    x1, y1, x2, y2 = hx - 4, hy + 30, hx + 8, hy - 96
-    blade = polygon([(x2 - 1, y2 + 14), (x2 - 2, y2 - 18), (x2 + 8, y2 - 2), (x2 + 5, y2 + 14)], STEEL_LIGHT, INK, 3.5)
-    hook = path(d("M", x2 - 2, y2 + 6, "C", x2 - 14, y2 + 4, x2 - 16, y2 - 6, x2 - 12, y2 - 10), "none", INK, 4)
-    return group([pole(x1, y1, x2, y2 + 14), blade, hook])
+def sudlice(hx, hy, angle=0.0, reach=126, butt=30):
+    """The Hussite pole-arm against riders: a long blade with a hook on its back, on a stout haft.
+    The haft passes through the hand at (hx, hy), leaning 'angle' degrees forward; the blade tip is
+    'reach' above the hand along the haft, its butt 'butt' below."""
+    y2 = -reach + 40
+    blade = path(d("M", -3, y2 + 8, "L", -4, y2 - 20, "C", -2, y2 - 30, 2, y2 - 36, 4, y2 - 40,
+                   "C", 10, y2 - 30, 12, y2 - 18, 9, y2 - 6, "L", 7, y2 + 8, "Z"), STEEL_LIGHT, INK, 3.5)
+    edge = line(3, y2 - 30, 6, y2 + 2, STEEL, 2)
+    hook = path(d("M", -3, y2 - 4, "C", -12, y2 - 6, -18, y2 - 12, -17, y2 - 22, "C", -13, y2 - 16,
+                  -8, y2 - 13, -3, y2 - 12, "Z"), STEEL, INK, 3)
+    socket = rect(-3, y2 + 4, 8, 12, STEEL_DARK, INK, 2.5, rx=2)
+    return place([pole(0, butt, 1, y2 + 10, WOOD, 6), hook, blade, edge, socket], hx, hy, 1.0, angle)
 
 
 def spear(hx, hy, length=120, tip=STEEL_LIGHT):
