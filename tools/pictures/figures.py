@@ -5,7 +5,7 @@ import math
 
 from svg import circle, d, ellipse, group, line, path, polygon, rect
 from style import (INK, GOLD, GOLD_DARK, GOLD_LIGHT, WOOD, WOOD_DARK, WOOD_LIGHT, STEEL, STEEL_DARK,
-                   STEEL_LIGHT, SKIN, SKIN_SHADE, HAIR, CREAM, chalice, cross, shield_path)
+                   STEEL_LIGHT, SKIN, SKIN_SHADE, HAIR, CREAM, banner, chalice, cross, shield_path)
 from svg import place
 
 OUT = 5.0  # outline width in the local frame
@@ -121,9 +121,8 @@ def tunic_mark(faction_key, y=-58, size=16):
 def flail(x0, y0, x1, y1, swing=62):
     """A war flail: the haft from (x0, y0) to (x1, y1), a short chain and the studded swipple swinging
     out at 'swing' degrees (0 points right, positive turns downwards), clear of the bearer's head."""
-    import math as _m
-    a = _m.radians(swing)
-    jx, jy = x1 + 5 * _m.cos(a), y1 + 5 * _m.sin(a)
+    a = math.radians(swing)
+    jx, jy = x1 + 5 * math.cos(a), y1 + 5 * math.sin(a)
     studs = [polygon([(x, -5), (x + 3, -11), (x + 6, -5)], STEEL_LIGHT, INK, 1.5) for x in (7, 16, 25)]
     studs += [polygon([(x, 5), (x + 3, 11), (x + 6, 5)], STEEL_LIGHT, INK, 1.5) for x in (11, 20)]
     return group([
@@ -311,7 +310,6 @@ def war_wagon(faction, flag=False):
     and two crewmen looking over the top board; 'flag' adds a small banner between them."""
     s = []
     if flag:
-        from style import banner
         s.append(banner(20, -98, 52, faction, 0.2, sw=2.2))
     crew = ((-50, "kettle"), (-12, "hood_red"))
     for x, hat in crew:
