@@ -7,40 +7,10 @@
 
 namespace test_support {
 
-engine::EngineConfig HeadlessGame::Headless(engine::EngineConfig config)
+HeadlessGame::HeadlessGame(engine::EngineConfig config) : HeadlessEngine(std::move(config))
 {
-    config.headless = true;
-    return config;
-}
-
-HeadlessGame::HeadlessGame(engine::EngineConfig config)
-    : engine_(std::make_unique<engine::Engine>(Headless(std::move(config))))
-{
-    if (!engine::AddStandardSubsystems(*engine_, {}, subsystems_))
+    if (!engine::AddStandardSubsystems(engine(), {}, subsystems_))
         ADD_FAILURE() << "the headless subsystems could not be set up";
-}
-
-void HeadlessGame::StepFrames(int frames)
-{
-    for (int i = 0; i < frames; ++i)
-        engine_->Step();
-}
-
-void HeadlessGame::StepSeconds(double seconds)
-{
-    const double end = engine_->time().unscaledTime + seconds - 1e-9;
-    while (engine_->time().unscaledTime < end)
-        engine_->Step();
-}
-
-bool HeadlessGame::StepUntil(const std::function<bool()>& condition, int maxFrames)
-{
-    for (int i = 0; i < maxFrames; ++i)
-    {
-        if (condition()) return true;
-        engine_->Step();
-    }
-    return condition();
 }
 
 void HeadlessGame::Click(engine::Vec2 position)

@@ -2,8 +2,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/platform/image.hpp"
 #include "engine/platform/standard_subsystems.hpp"
+#include "tests/support/headless_engine.hpp"
 
-#include <functional>
 #include <string>
 
 namespace test_support {
@@ -11,19 +11,13 @@ namespace test_support {
 /// A headless engine with every standard subsystem (drawing, input, UI events, physics, tweens,
 /// audio, HTTP), on the virtual clock, for tests that play a scene as a player would: inject
 /// pointer and key input, step frames, and look at the drawn frame.
-class HeadlessGame
+class HeadlessGame : public HeadlessEngine
 {
   public:
     explicit HeadlessGame(engine::EngineConfig config = {});
 
-    engine::Engine& engine() { return *engine_; }
-    engine::World& world() { return engine_->world(); }
-    engine::SceneManager& scenes() { return engine_->scenes(); }
+    engine::SceneManager& scenes() { return engine().scenes(); }
     const engine::StandardSubsystems& subsystems() const { return subsystems_; }
-
-    void StepFrames(int frames);
-    void StepSeconds(double seconds);
-    bool StepUntil(const std::function<bool()>& condition, int maxFrames = 600);
 
     /// Pointer down at a window position, one frame, up, one frame.
     void Click(engine::Vec2 position);
@@ -40,8 +34,6 @@ class HeadlessGame
     bool SaveFrame(const std::string& path);
 
   private:
-    static engine::EngineConfig Headless(engine::EngineConfig config);
-    std::unique_ptr<engine::Engine> engine_;
     engine::StandardSubsystems subsystems_;
 };
 
