@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "tests/support/headless_engine.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/wav_tone.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -23,41 +24,6 @@ using test_support::HeadlessEngine;
 namespace {
 
 constexpr std::uintmax_t kBytesPerSecond = 44100 * 2 * 2; // the mixer's stereo 16-bit output
-
-void Put32(std::ofstream& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.put(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
-void Put16(std::ofstream& out, std::uint16_t v)
-{
-    out.put(static_cast<char>(v & 0xff));
-    out.put(static_cast<char>(v >> 8));
-}
-
-/// A mono 16-bit 440 Hz tone at 44.1 kHz.
-void WriteTone(const std::filesystem::path& path, double seconds, double amplitude)
-{
-    const int rate = 44100;
-    const auto frames = static_cast<std::uint32_t>(std::lround(seconds * rate));
-    std::ofstream out(path, std::ios::binary);
-    out.write("RIFF", 4);
-    Put32(out, 36 + frames * 2);
-    out.write("WAVEfmt ", 8);
-    Put32(out, 16);
-    Put16(out, 1);
-    Put16(out, 1);
-    Put32(out, rate);
-    Put32(out, rate * 2);
-    Put16(out, 2);
-    Put16(out, 16);
-    out.write("data", 4);
-    Put32(out, frames * 2);
-    for (std::uint32_t i = 0; i < frames; ++i)
-        Put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(
-                       std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * 440.0 * i / rate)))));
-}
 
 /// Sets an environment variable for the life of the object.
 class ScopedEnv
@@ -89,7 +55,7 @@ class DiskOutput : public ::testing::Test
         AudioSystem::SetMasterVolume(1.0f);
         system = &headless.engine().AddSubsystem<AudioSystem>(headless.engine().config());
         ASSERT_EQ(system->DriverName(), "disk");
-        WriteTone(dir / "tone.wav", 0.3, 0.5);
+        test_support::WriteToneWav(dir / "tone.wav", 0.3, 44100, 0.5);
         tone = AudioClip::Load((dir / "tone.wav").string());
         ASSERT_TRUE(tone);
         source = &headless.world().CreateObject("speaker").AddComponent<AudioSource>();

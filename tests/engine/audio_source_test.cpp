@@ -6,6 +6,7 @@
 #include "engine/log/log.hpp"
 #include "tests/support/headless_engine.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/wav_tone.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -18,40 +19,6 @@ using namespace engine;
 using test_support::HeadlessEngine;
 
 namespace {
-
-void Put32(std::ofstream& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.put(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
-void Put16(std::ofstream& out, std::uint16_t v)
-{
-    out.put(static_cast<char>(v & 0xff));
-    out.put(static_cast<char>(v >> 8));
-}
-
-/// A mono 16-bit sine tone.
-void WriteTone(const std::filesystem::path& path, double seconds, int rate = 22050, double amplitude = 0.5)
-{
-    const auto frames = static_cast<std::uint32_t>(std::lround(seconds * rate));
-    std::ofstream out(path, std::ios::binary);
-    out.write("RIFF", 4);
-    Put32(out, 36 + frames * 2);
-    out.write("WAVEfmt ", 8);
-    Put32(out, 16);
-    Put16(out, 1); // PCM
-    Put16(out, 1);
-    Put32(out, static_cast<std::uint32_t>(rate));
-    Put32(out, static_cast<std::uint32_t>(rate) * 2);
-    Put16(out, 2);
-    Put16(out, 16);
-    out.write("data", 4);
-    Put32(out, frames * 2);
-    for (std::uint32_t i = 0; i < frames; ++i)
-        Put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(
-                       std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * 440.0 * i / rate)))));
-}
 
 /// The pages of an Ogg Vorbis stream that give its length: the identification header and a last
 /// page with the granule position (no audio, so only the length can be read from it).
@@ -83,8 +50,8 @@ void WriteOggHeaders(const std::filesystem::path& path, std::uint32_t rate, std:
 TEST(AudioFileLength, ReadsWavAndOggHeaders)
 {
     test_support::TempDir dir;
-    WriteTone(dir / "tone.wav", 0.75, 22050);
-    WriteTone(dir / "cd.wav", 1.5, 44100);
+    test_support::WriteToneWav(dir / "tone.wav", 0.75, 22050);
+    test_support::WriteToneWav(dir / "cd.wav", 1.5, 44100);
     WriteOggHeaders(dir / "music.ogg", 48000, 48000 * 3 + 24000);
     std::ofstream(dir / "text.wav") << "RIFF but nothing else";
     std::ofstream(dir / "notes.txt") << "hello";
@@ -115,8 +82,8 @@ class AudioSourceTest : public ::testing::TestWithParam<Output>
             system = &headless.engine().AddSubsystem<AudioSystem>(headless.engine().config());
             ASSERT_TRUE(system->IsMixing());
         }
-        WriteTone(dir / "half.wav", 0.5);
-        WriteTone(dir / "quarter.wav", 0.25);
+        test_support::WriteToneWav(dir / "half.wav", 0.5);
+        test_support::WriteToneWav(dir / "quarter.wav", 0.25);
         half = AudioClip::Load((dir / "half.wav").string());
         quarter = AudioClip::Load((dir / "quarter.wav").string());
         ASSERT_TRUE(half);
@@ -376,8 +343,8 @@ TEST_F(AudioSystemTest, HeadlessMixesIntoTheSilentDriver)
 
 TEST_F(AudioSystemTest, ClipsAreCachedByPathWhileHeld)
 {
-    WriteTone(dir / "a.wav", 0.1);
-    WriteTone(dir / "b.wav", 0.2);
+    test_support::WriteToneWav(dir / "a.wav", 0.1);
+    test_support::WriteToneWav(dir / "b.wav", 0.2);
     const AudioClip a = AudioClip::Load((dir / "a.wav").string());
     EXPECT_EQ(AudioClip::Load((dir / "a.wav").string()), a);
     const AudioClip b = AudioClip::Load((dir / "b.wav").string());
@@ -399,7 +366,7 @@ TEST_F(AudioSystemTest, BadFilesLoadAsNoClip)
 
 TEST_F(AudioSystemTest, ChannelsGrowForOverlappingSounds)
 {
-    WriteTone(dir / "long.wav", 2.0);
+    test_support::WriteToneWav(dir / "long.wav", 2.0);
     const AudioClip clip = AudioClip::Load((dir / "long.wav").string());
     auto& source = headless.world().CreateObject("crowd").AddComponent<AudioSource>();
     headless.StepFrames(1);
@@ -426,7 +393,7 @@ TEST_F(AudioSystemTest, MasterVolumeIsClampedAndProcessWide)
 TEST(AudioLifetime, ClipLoadedWithoutOutputPlaysOnALaterOne)
 {
     test_support::TempDir dir;
-    WriteTone(dir / "early.wav", 0.3);
+    test_support::WriteToneWav(dir / "early.wav", 0.3);
     const AudioClip early = AudioClip::Load((dir / "early.wav").string());
     ASSERT_TRUE(early);
     EXPECT_NEAR(early.length(), 0.3f, 1e-3f);

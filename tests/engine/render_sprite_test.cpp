@@ -5,12 +5,16 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_mesh.hpp"
 #include "tests/support/headless_engine.hpp"
+#include "tests/support/pixels.hpp"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace engine;
+using test_support::ColorText;
 using test_support::HeadlessEngine;
+using test_support::NearColor;
+using test_support::PixelOf;
 
 namespace {
 
@@ -27,28 +31,12 @@ EngineConfig Sized()
     return config;
 }
 
-Color32 At(const Image& image, int x, int y)
-{
-    const std::uint8_t* p = image.Pixel(x, y);
-    return {p[0], p[1], p[2], p[3]};
-}
-
-bool Near(Color32 a, Color32 b, int tolerance = 3)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-std::string Text(Color32 c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
 // Width of the run of non-background pixels through the middle of row y.
 int LitWidth(const Image& image, int y)
 {
     int lit = 0;
     for (int x = 0; x < image.width; ++x)
-        if (!Near(At(image, x, y), {0, 0, 0, 255}, 8)) ++lit;
+        if (!NearColor(PixelOf(image, x, y), {0, 0, 0, 255}, 8)) ++lit;
     return lit;
 }
 
@@ -103,24 +91,24 @@ TEST_F(SpriteDrawing, SortingOrderDecidesWhatIsOnTop)
     SpriteRenderer& red = Add("Red", Solid(kRed), {0, 0}, 1);
     SpriteRenderer& blue = Add("Blue", Solid(kBlue), {0.5f, 0}, 0);
     Image frame = Frame();
-    EXPECT_TRUE(Near(At(frame, 165, 90), kRed)) << Text(At(frame, 165, 90));  // overlap
-    EXPECT_TRUE(Near(At(frame, 175, 90), kBlue)) << Text(At(frame, 175, 90)); // blue alone
-    EXPECT_TRUE(Near(At(frame, 10, 10), {0, 0, 0, 255}));                     // background
+    EXPECT_TRUE(NearColor(PixelOf(frame, 165, 90), kRed)) << ColorText(PixelOf(frame, 165, 90));  // overlap
+    EXPECT_TRUE(NearColor(PixelOf(frame, 175, 90), kBlue)) << ColorText(PixelOf(frame, 175, 90)); // blue alone
+    EXPECT_TRUE(NearColor(PixelOf(frame, 10, 10), {0, 0, 0, 255}));                               // background
 
     blue.sortingOrder = 2;
     frame = Frame();
-    EXPECT_TRUE(Near(At(frame, 165, 90), kBlue)) << Text(At(frame, 165, 90));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 165, 90), kBlue)) << ColorText(PixelOf(frame, 165, 90));
 
     // Equal orders: the later-made sprite is drawn on top.
     red.sortingOrder = 2;
     frame = Frame();
-    EXPECT_TRUE(Near(At(frame, 165, 90), kBlue)) << Text(At(frame, 165, 90));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 165, 90), kBlue)) << ColorText(PixelOf(frame, 165, 90));
 
     // The sorting layer outranks the order.
     red.sortingLayer = 1;
     red.sortingOrder = -10;
     frame = Frame();
-    EXPECT_TRUE(Near(At(frame, 165, 90), kRed)) << Text(At(frame, 165, 90));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 165, 90), kRed)) << ColorText(PixelOf(frame, 165, 90));
 }
 
 TEST_F(SpriteDrawing, HiddenDisabledAndInactiveSpritesDrawNothing)
@@ -128,37 +116,37 @@ TEST_F(SpriteDrawing, HiddenDisabledAndInactiveSpritesDrawNothing)
     SpriteRenderer& top = Add("Top", Solid(kRed), {0, 0}, 5);
     Add("Below", Solid(kBlue), {0, 0}, 0);
     top.visible = false;
-    EXPECT_TRUE(Near(At(Frame(), 160, 90), kBlue));
+    EXPECT_TRUE(NearColor(PixelOf(Frame(), 160, 90), kBlue));
     top.visible = true;
     top.SetEnabled(false);
-    EXPECT_TRUE(Near(At(Frame(), 160, 90), kBlue));
+    EXPECT_TRUE(NearColor(PixelOf(Frame(), 160, 90), kBlue));
     top.SetEnabled(true);
     top.gameObject().SetActive(false);
-    EXPECT_TRUE(Near(At(Frame(), 160, 90), kBlue));
+    EXPECT_TRUE(NearColor(PixelOf(Frame(), 160, 90), kBlue));
     top.gameObject().SetActive(true);
-    EXPECT_TRUE(Near(At(Frame(), 160, 90), kRed));
+    EXPECT_TRUE(NearColor(PixelOf(Frame(), 160, 90), kRed));
 }
 
 TEST_F(SpriteDrawing, EffectAmountGreysThePicture)
 {
     SpriteRenderer& sprite = Add("Face", Solid(kRed), {0, 0});
-    Color32 pixel = At(Frame(), 160, 90);
-    EXPECT_TRUE(Near(pixel, kRed)) << Text(pixel);
+    Color32 pixel = PixelOf(Frame(), 160, 90);
+    EXPECT_TRUE(NearColor(pixel, kRed)) << ColorText(pixel);
 
     sprite.SetFloat(SpriteRenderer::kEffectAmount, 1.0f);
     EXPECT_FLOAT_EQ(sprite.effectAmount, 1.0f);
-    pixel = At(Frame(), 160, 90);
+    pixel = PixelOf(Frame(), 160, 90);
     EXPECT_EQ(pixel.r, pixel.g);
     EXPECT_EQ(pixel.g, pixel.b);
-    EXPECT_TRUE(Near(pixel, {76, 76, 76, 255})) << Text(pixel);
+    EXPECT_TRUE(NearColor(pixel, {76, 76, 76, 255})) << ColorText(pixel);
 
     sprite.effectAmount = 0.5f;
-    pixel = At(Frame(), 160, 90);
-    EXPECT_TRUE(Near(pixel, {166, 38, 38, 255}, 4)) << Text(pixel);
+    pixel = PixelOf(Frame(), 160, 90);
+    EXPECT_TRUE(NearColor(pixel, {166, 38, 38, 255}, 4)) << ColorText(pixel);
 
     // Beyond 1 it stays fully grey.
     sprite.effectAmount = 3.0f;
-    EXPECT_TRUE(Near(At(Frame(), 160, 90), {76, 76, 76, 255}));
+    EXPECT_TRUE(NearColor(PixelOf(Frame(), 160, 90), {76, 76, 76, 255}));
 }
 
 TEST_F(SpriteDrawing, TurningAboutTheVerticalAxisSquashesTheWidth)
@@ -186,18 +174,18 @@ TEST_F(SpriteDrawing, ScaleRotationAndFlipFollowTheTransform)
             halves->SetPixel32(x, y, kGreen);
     SpriteRenderer& sprite = Add("Halves", halves, {0, 0});
     Image frame = Frame();
-    EXPECT_TRUE(Near(At(frame, 155, 90), kRed));
-    EXPECT_TRUE(Near(At(frame, 165, 90), kGreen));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 155, 90), kRed));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 165, 90), kGreen));
 
     sprite.flipX = true;
     frame = Frame();
-    EXPECT_TRUE(Near(At(frame, 155, 90), kGreen));
-    EXPECT_TRUE(Near(At(frame, 165, 90), kRed));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 155, 90), kGreen));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 165, 90), kRed));
 
     sprite.flipX = false;
     sprite.transform().localEulerAngles = {0, 0, 180};
     frame = Frame();
-    EXPECT_TRUE(Near(At(frame, 155, 90), kGreen));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 155, 90), kGreen));
 
     sprite.transform().localEulerAngles = {};
     sprite.transform().localScale = {2, 1, 1};
@@ -209,9 +197,9 @@ TEST_F(SpriteDrawing, TintMultipliesThePicture)
     SpriteRenderer& sprite = Add("White", Solid(kWhite), {-2, 1});
     sprite.color = {0.0f, 1.0f, 0.0f, 1.0f};
     // (-2, 1) world is pixel (120, 70).
-    EXPECT_TRUE(Near(At(Frame(), 120, 70), kGreen));
+    EXPECT_TRUE(NearColor(PixelOf(Frame(), 120, 70), kGreen));
     sprite.color = {1.0f, 1.0f, 1.0f, 0.5f};
-    EXPECT_TRUE(Near(At(Frame(), 120, 70), {128, 128, 128, 255}, 3));
+    EXPECT_TRUE(NearColor(PixelOf(Frame(), 120, 70), {128, 128, 128, 255}, 3));
 }
 
 TEST_F(SpriteDrawing, SpritesSharingATextureGoInOneDrawCall)
@@ -257,7 +245,7 @@ TEST_F(SpriteDrawing, WorldTextIsSortedWithSprites)
     int red = 0;
     for (int y = 60; y < 120; ++y)
         for (int x = 120; x < 200; ++x)
-            if (Near(At(frame, x, y), kRed, 30)) ++red;
+            if (NearColor(PixelOf(frame, x, y), kRed, 30)) ++red;
     EXPECT_GT(red, 50);
     EXPECT_GT(text.Size().x, 1.0f);
     EXPECT_NEAR(text.Size().y, 2.3f, 0.5f);
@@ -267,7 +255,7 @@ TEST_F(SpriteDrawing, WorldTextIsSortedWithSprites)
     frame = Frame();
     for (int y = 60; y < 120; ++y)
         for (int x = 120; x < 200; ++x)
-            ASSERT_TRUE(Near(At(frame, x, y), kBlue)) << x << "," << y;
+            ASSERT_TRUE(NearColor(PixelOf(frame, x, y), kBlue)) << x << "," << y;
 }
 
 } // namespace

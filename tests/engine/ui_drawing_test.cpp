@@ -12,31 +12,19 @@
 #include "engine/ui/ui_input_field.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "tests/support/headless_engine.hpp"
+#include "tests/support/pixels.hpp"
 
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace engine;
+using test_support::ColorText;
 using test_support::HeadlessEngine;
+using test_support::NearColor;
+using test_support::PixelOf;
 
 namespace {
-
-Color32 At(const Image& image, int x, int y)
-{
-    const std::uint8_t* p = image.Pixel(x, y);
-    return {p[0], p[1], p[2], p[3]};
-}
-
-bool Near(Color32 a, Color32 b, int tolerance = 3)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-std::string Text(Color32 c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
 
 // The bounding box of pixels that differ from the background inside an area.
 struct Ink
@@ -55,7 +43,7 @@ template <class Pred> Ink FindInk(const Image& image, Pred&& isInk)
     Ink ink;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            if (isInk(At(image, x, y)))
+            if (isInk(PixelOf(image, x, y)))
             {
                 ink.left = std::min(ink.left, x);
                 ink.right = std::max(ink.right, x);
@@ -129,22 +117,22 @@ TEST_F(UiDrawing, CanvasGroupAlphaMultipliesEverythingBelowIt)
     inner.AddComponent<UiImage>();
 
     Image frame = Frame();
-    EXPECT_TRUE(Near(At(frame, 200, 270), {255, 255, 255, 255})) << Text(At(frame, 200, 270));
-    EXPECT_TRUE(Near(At(frame, 100, 270), kBlack)); // outside the images (x 150..250)
+    EXPECT_TRUE(NearColor(PixelOf(frame, 200, 270), {255, 255, 255, 255})) << ColorText(PixelOf(frame, 200, 270));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 100, 270), kBlack)); // outside the images (x 150..250)
 
     group.alpha = 0.5f;
     inner.AddComponent<CanvasGroup>().alpha = 0.5f;
     frame = Frame();
-    EXPECT_TRUE(Near(At(frame, 200, 270), {128, 128, 128, 255})) << Text(At(frame, 200, 270));
-    EXPECT_TRUE(Near(At(frame, 700, 270), {64, 64, 64, 255})) << Text(At(frame, 700, 270));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 200, 270), {128, 128, 128, 255})) << ColorText(PixelOf(frame, 200, 270));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 700, 270), {64, 64, 64, 255})) << ColorText(PixelOf(frame, 700, 270));
 
     // The image's own alpha multiplies in too; a group at 0 draws nothing.
     inner.GetComponent<UiImage>()->color.a = 0.5f;
     frame = Frame();
-    EXPECT_TRUE(Near(At(frame, 700, 270), {32, 32, 32, 255})) << Text(At(frame, 700, 270));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 700, 270), {32, 32, 32, 255})) << ColorText(PixelOf(frame, 700, 270));
     group.alpha = 0.0f;
     frame = Frame();
-    EXPECT_TRUE(Near(At(frame, 200, 270), kBlack));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 200, 270), kBlack));
     EXPECT_EQ(renderer->LastFrame().uiGraphics, 0);
 }
 
@@ -156,8 +144,8 @@ TEST_F(UiDrawing, UiIsDrawnOverTheWorldAndInCanvasOrder)
     UiImage& image = Place("Blue", {960, 540}, {200, 200}).AddComponent<UiImage>();
     image.color = {0, 0, 1, 1};
     Image frame = Frame();
-    EXPECT_TRUE(Near(At(frame, 480, 270), {0, 0, 255, 255})) << Text(At(frame, 480, 270));
-    EXPECT_TRUE(Near(At(frame, 480, 150), {255, 0, 0, 255})) << Text(At(frame, 480, 150));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 480, 270), {0, 0, 255, 255})) << ColorText(PixelOf(frame, 480, 270));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 480, 150), {255, 0, 0, 255})) << ColorText(PixelOf(frame, 480, 150));
 
     GameObject& lower = engine.world().CreateObject("Lower");
     Canvas& lowerCanvas = lower.AddComponent<Canvas>();
@@ -166,10 +154,10 @@ TEST_F(UiDrawing, UiIsDrawnOverTheWorldAndInCanvasOrder)
     RectTransform::Of(green).Stretch();
     green.AddComponent<UiImage>().color = {0, 1, 0, 1};
     frame = Frame();
-    EXPECT_TRUE(Near(At(frame, 480, 270), {0, 0, 255, 255}));
-    EXPECT_TRUE(Near(At(frame, 100, 100), {0, 255, 0, 255}));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 480, 270), {0, 0, 255, 255}));
+    EXPECT_TRUE(NearColor(PixelOf(frame, 100, 100), {0, 255, 0, 255}));
     lowerCanvas.sortingOrder = 1;
-    EXPECT_TRUE(Near(At(Frame(), 480, 270), {0, 255, 0, 255}));
+    EXPECT_TRUE(NearColor(PixelOf(Frame(), 480, 270), {0, 255, 0, 255}));
 }
 
 TEST_F(UiDrawing, ColourMarkupColoursTheTextAndIsNeverDrawn)

@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/platform/image.hpp"
+#include "engine/render/texture.hpp"
+
+#include <cstdlib>
+#include <string>
+
+namespace test_support {
+
+/// The pixel at (x, y) of a read-back frame, rows counted from the top.
+inline engine::Color32 PixelOf(const engine::Image& image, int x, int y)
+{
+    const std::uint8_t* p = image.Pixel(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+/// Colour channels (not alpha) within `tolerance` of each other.
+inline bool NearColor(engine::Color32 a, engine::Color32 b, int tolerance = 3)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+/// "(r, g, b)", for failure messages.
+inline std::string ColorText(engine::Color32 c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+} // namespace test_support
