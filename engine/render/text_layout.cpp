@@ -185,4 +185,20 @@ Vec2 TextCaretPosition(const TextLayout& layout, const TextPlacement& placement,
     return {x, lineTop - height};
 }
 
+const TextLayout& CachedTextLayout::Get(const std::string& text, bool richText, const TextStyle& style, float wrapWidth,
+                                        TextCache& cache)
+{
+    if (!valid_ || text_ != text || style_.pixelSize != style.pixelSize || style_.bold != style.bold ||
+        style_.fontPath != style.fontPath || wrapWidth_ != wrapWidth || richText_ != richText)
+    {
+        layout_ = LayOutText(text, richText, style, wrapWidth, cache);
+        text_ = text;
+        style_ = style;
+        wrapWidth_ = wrapWidth;
+        richText_ = richText;
+        valid_ = true;
+    }
+    return layout_;
+}
+
 } // namespace engine

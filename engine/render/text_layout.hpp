@@ -51,6 +51,23 @@ struct TextLayout
 
 TextLayout LayOutText(std::string_view text, bool richText, const TextStyle& style, float wrapWidth, TextCache& cache);
 
+/// A text's layout kept between frames: laid out again only when the text, style, wrap width or
+/// markup flag changes.
+class CachedTextLayout
+{
+  public:
+    const TextLayout& Get(const std::string& text, bool richText, const TextStyle& style, float wrapWidth,
+                          TextCache& cache);
+
+  private:
+    TextLayout layout_;
+    std::string text_;
+    TextStyle style_;
+    float wrapWidth_ = -1.0f;
+    bool richText_ = true;
+    bool valid_ = false;
+};
+
 /// Where and how a laid-out text is drawn: a box in the local units of `localToScreen`
 /// (y up), `unitsPerPixel` local units per layout pixel, and the alignment inside the box.
 struct TextPlacement

@@ -21,18 +21,8 @@ void TextMesh::DrawWorld(WorldDrawContext& context)
     style.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * context.pixelsPerUnit)));
     const float unitsPerPixel = fontSize / static_cast<float>(style.pixelSize);
     const float wrapPixels = wrapWidth > 0.0f ? wrapWidth / unitsPerPixel : 0.0f;
-    if (!laidOut_ || laidOutText_ != text || laidOutStyle_.pixelSize != style.pixelSize ||
-        laidOutStyle_.bold != style.bold || laidOutStyle_.fontPath != style.fontPath || laidOutWrap_ != wrapPixels ||
-        laidOutRich_ != richText)
-    {
-        layout_ = LayOutText(text, richText, style, wrapPixels, context.text);
-        laidOutText_ = text;
-        laidOutStyle_ = style;
-        laidOutWrap_ = wrapPixels;
-        laidOutRich_ = richText;
-        laidOut_ = true;
-    }
-    size_ = Vec2(layout_.Width(), layout_.Height()) * unitsPerPixel;
+    const TextLayout& layout = layout_.Get(text, richText, style, wrapPixels, context.text);
+    size_ = Vec2(layout.Width(), layout.Height()) * unitsPerPixel;
 
     TextPlacement placement;
     placement.unitsPerPixel = unitsPerPixel;
@@ -44,7 +34,7 @@ void TextMesh::DrawWorld(WorldDrawContext& context)
     const float alignY = anchor == VerticalAlignment::Bottom ? 0.0f : anchor == VerticalAlignment::Middle ? 0.5f : 1.0f;
     placement.box = {-alignX * size_.x, -alignY * size_.y, size_.x, size_.y};
     const Mat4 toScreen = context.worldToScreen * transform().LocalToWorldMatrix();
-    DrawTextLayout(layout_, placement, toScreen, color, 1.0f, context.batch, context.link);
+    DrawTextLayout(layout, placement, toScreen, color, 1.0f, context.batch, context.link);
 }
 
 } // namespace engine

@@ -35,14 +35,8 @@ class TextMesh : public Renderable
     void DrawWorld(WorldDrawContext& context) override;
 
   private:
-    TextLayout layout_;
+    CachedTextLayout layout_;
     Vec2 size_{0.0f};
-    // What the layout was made from; it is redone only when one of these changes.
-    std::string laidOutText_;
-    TextStyle laidOutStyle_;
-    float laidOutWrap_ = -1.0f;
-    bool laidOutRich_ = true;
-    bool laidOut_ = false;
 };
 
 } // namespace engine

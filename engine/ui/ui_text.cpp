@@ -21,18 +21,7 @@ const TextLayout& UiText::LayOut(TextCache& cache, float canvasScale, float& uni
     style.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * canvasScale)));
     unitsPerPixel = fontSize > 0.0f ? fontSize / static_cast<float>(style.pixelSize) : 1.0f / canvasScale;
     const float wrapPixels = wrap ? std::max(rectTransform().Size().x / unitsPerPixel, 1.0f) : 0.0f;
-    if (!laidOut_ || laidOutText_ != text || laidOutStyle_.pixelSize != style.pixelSize ||
-        laidOutStyle_.bold != style.bold || laidOutStyle_.fontPath != style.fontPath || laidOutWrap_ != wrapPixels ||
-        laidOutRich_ != richText)
-    {
-        layout_ = LayOutText(text, richText, style, wrapPixels, cache);
-        laidOutText_ = text;
-        laidOutStyle_ = style;
-        laidOutWrap_ = wrapPixels;
-        laidOutRich_ = richText;
-        laidOut_ = true;
-    }
-    return layout_;
+    return layout_.Get(text, richText, style, wrapPixels, cache);
 }
 
 Vec2 UiText::PreferredSize()

@@ -37,12 +37,7 @@ class UiText : public UiGraphic
   private:
     const TextLayout& LayOut(TextCache& cache, float canvasScale, float& unitsPerPixel);
 
-    TextLayout layout_;
-    std::string laidOutText_;
-    TextStyle laidOutStyle_;
-    float laidOutWrap_ = -1.0f;
-    bool laidOutRich_ = true;
-    bool laidOut_ = false;
+    CachedTextLayout layout_;
 };
 
 } // namespace engine
