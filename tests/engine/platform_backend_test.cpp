@@ -18,19 +18,10 @@ namespace inject = engine::SdlEventInjector;
 
 namespace {
 
-EngineConfig Sized(int width, int height)
-{
-    EngineConfig config;
-    config.headless = true;
-    config.width = width;
-    config.height = height;
-    return config;
-}
-
 class BackendTest : public ::testing::Test
 {
   protected:
-    HeadlessEngine headless{Sized(320, 200)};
+    HeadlessEngine headless{test_support::SizedConfig(320, 200)};
     SdlBackend& backend = headless.engine().AddSubsystem<SdlBackend>(headless.engine().config());
     Input& input = headless.engine().AddSubsystem<Input>();
 
@@ -202,7 +193,7 @@ TEST(BackendLifetime, EnginesOneAfterAnotherEachGetAWorkingBackend)
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE(round);
-        HeadlessEngine headless{Sized(64 + round, 32)};
+        HeadlessEngine headless{test_support::SizedConfig(64 + round, 32)};
         auto& backend = headless.engine().AddSubsystem<SdlBackend>(headless.engine().config());
         auto& input = headless.engine().AddSubsystem<Input>();
         ASSERT_TRUE(backend.Ok());
@@ -222,12 +213,12 @@ TEST(BackendLifetime, EventsLeftInTheQueueDoNotLeakIntoTheNextEngine)
     SdlLibrary keepVideo(SdlLibrary::Part::Video);
     ASSERT_TRUE(keepVideo.Ok());
     {
-        HeadlessEngine first{Sized(16, 16)};
+        HeadlessEngine first{test_support::SizedConfig(16, 16)};
         first.engine().AddSubsystem<SdlBackend>(first.engine().config());
         first.engine().AddSubsystem<Input>();
         inject::KeyByName("Escape", true);
     }
-    HeadlessEngine second{Sized(16, 16)};
+    HeadlessEngine second{test_support::SizedConfig(16, 16)};
     second.engine().AddSubsystem<SdlBackend>(second.engine().config());
     auto& input = second.engine().AddSubsystem<Input>();
     second.StepFrames(1);

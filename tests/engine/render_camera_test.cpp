@@ -10,14 +10,6 @@ using test_support::HeadlessEngine;
 
 namespace {
 
-EngineConfig Sized(int width, int height)
-{
-    EngineConfig config;
-    config.width = width;
-    config.height = height;
-    return config;
-}
-
 struct OutputCase
 {
     int width;
@@ -32,7 +24,7 @@ class CameraProjection : public ::testing::TestWithParam<OutputCase>
 TEST_P(CameraProjection, ScreenAndWorldRoundTrip)
 {
     const OutputCase c = GetParam();
-    HeadlessEngine engine(Sized(c.width, c.height));
+    HeadlessEngine engine(test_support::SizedConfig(c.width, c.height));
     GameObject& object = engine.world().CreateObject("Main Camera");
     Camera& camera = object.AddComponent<Camera>();
     camera.orthographicSize = 5.0f;
@@ -77,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Aspects, CameraProjection,
 
 TEST(Camera, PixelsPerUnitFollowsSizeAndOutputHeight)
 {
-    HeadlessEngine engine(Sized(1920, 1080));
+    HeadlessEngine engine(test_support::SizedConfig(1920, 1080));
     Camera& camera = engine.world().CreateObject("Camera").AddComponent<Camera>();
     camera.orthographicSize = 4.5f;
     EXPECT_FLOAT_EQ(camera.PixelsPerUnit(), 120.0f); // the 16 x 9 design frame exactly

@@ -23,14 +23,6 @@ constexpr int kHeight = 180;
 // An orthographic size of 4.5 over 180 pixels: 20 pixels per world unit, origin at (160, 90).
 constexpr float kPixelsPerUnit = 20.0f;
 
-EngineConfig Sized()
-{
-    EngineConfig config;
-    config.width = kWidth;
-    config.height = kHeight;
-    return config;
-}
-
 // Width of the run of non-background pixels through the middle of row y.
 int LitWidth(const Image& image, int y)
 {
@@ -77,7 +69,7 @@ class SpriteDrawing : public ::testing::Test
     }
 
     std::unique_ptr<SdlRenderDevice> device; // outlives the engine below
-    HeadlessEngine engine{Sized()};
+    HeadlessEngine engine{test_support::SizedConfig(kWidth, kHeight)};
     Renderer* renderer = nullptr;
 };
 

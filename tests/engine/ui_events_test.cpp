@@ -72,14 +72,6 @@ class HoverOnly : public Component, public IPointerEnterHandler, public IPointer
     EventLog& log_;
 };
 
-EngineConfig FullHd()
-{
-    EngineConfig config;
-    config.width = 1920;
-    config.height = 1080;
-    return config;
-}
-
 class PointerEvents : public ::testing::Test
 {
   protected:
@@ -129,7 +121,7 @@ class PointerEvents : public ::testing::Test
         Release(at);
     }
 
-    HeadlessEngine engine{FullHd()};
+    HeadlessEngine engine{test_support::SizedConfig(1920, 1080)};
     Input& input;
     EventSystem& events;
     GameObject& canvasObject;

@@ -18,14 +18,6 @@ using test_support::HeadlessEngine;
 
 namespace {
 
-EngineConfig FullHd()
-{
-    EngineConfig config;
-    config.width = 1920;
-    config.height = 1080;
-    return config;
-}
-
 class InputFields : public ::testing::Test
 {
   protected:
@@ -82,7 +74,7 @@ class InputFields : public ::testing::Test
     static const UiText& Shown(const UiInputField& field) { return *field.textComponent.Get(); }
     static bool HintShown(const UiInputField& field) { return field.placeholder.Get()->IsActiveAndEnabled(); }
 
-    HeadlessEngine engine{FullHd()};
+    HeadlessEngine engine{test_support::SizedConfig(1920, 1080)};
     Input& input;
     EventSystem& events;
     GameObject& canvasObject;

@@ -11,14 +11,6 @@ using test_support::HeadlessEngine;
 
 namespace {
 
-EngineConfig Sized(int width, int height)
-{
-    EngineConfig config;
-    config.width = width;
-    config.height = height;
-    return config;
-}
-
 struct LayoutCase
 {
     const char* name;
@@ -43,7 +35,7 @@ class AnchoredLayout : public ::testing::TestWithParam<std::tuple<LayoutCase, Ou
 TEST_P(AnchoredLayout, PlacesTheRectangleOnScreen)
 {
     const auto& [c, output] = GetParam();
-    HeadlessEngine engine(Sized(output.width, output.height));
+    HeadlessEngine engine(test_support::SizedConfig(output.width, output.height));
     GameObject& root = engine.world().CreateObject("Canvas");
     Canvas& canvas = root.AddComponent<Canvas>();
     const float scale = static_cast<float>(output.height) / 1080.0f; // 16:9 outputs scale evenly
@@ -102,7 +94,7 @@ TEST(Canvas, ScalesTheReferenceToMatchWidthOrHeight)
     };
     for (const ScaleCase& c : cases)
     {
-        HeadlessEngine engine(Sized(c.width, c.height));
+        HeadlessEngine engine(test_support::SizedConfig(c.width, c.height));
         Canvas& canvas = engine.world().CreateObject("Canvas").AddComponent<Canvas>();
         canvas.matchWidthOrHeight = c.match;
         EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-5f) << c.width << "x" << c.height << " match " << c.match;
@@ -120,7 +112,7 @@ class NestedLayout : public ::testing::Test
         corner.Set({1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50});
     }
 
-    HeadlessEngine engine{Sized(1920, 1080)};
+    HeadlessEngine engine{test_support::SizedConfig(1920, 1080)};
     GameObject& canvasObject = engine.world().CreateObject("Canvas");
     GameObject& panelObject = engine.world().CreateObject("Panel", &canvasObject);
     RectTransform& panel = RectTransform::Of(panelObject);

@@ -5,6 +5,16 @@
 
 namespace test_support {
 
+/// A headless configuration with an output of width x height pixels.
+inline engine::EngineConfig SizedConfig(int width, int height)
+{
+    engine::EngineConfig config;
+    config.headless = true;
+    config.width = width;
+    config.height = height;
+    return config;
+}
+
 /// A headless engine on the virtual clock (1/60 s a frame) for tests that step frames.
 class HeadlessEngine
 {
