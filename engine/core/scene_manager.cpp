@@ -62,7 +62,6 @@ void SceneManager::ApplyPendingLoad()
 void SceneManager::LoadNow(int buildIndex)
 {
     if (buildIndex < 0 || buildIndex >= SceneCount()) return;
-    world_.FlushDestroyed();
     world_.DestroyTransient();
     active_ = buildIndex;
     const Entry& entry = scenes_[static_cast<std::size_t>(buildIndex)];

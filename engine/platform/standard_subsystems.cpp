@@ -45,10 +45,8 @@ bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, St
     if (!script.empty())
     {
         RenderDevice* device = out.device;
-        out.script = &engine.AddSubsystem<ScriptPlayer>(std::move(script), [device](const std::string& path) {
-            const Image frame = device->ReadPixels();
-            return !frame.IsEmpty() && SavePng(frame, path);
-        });
+        out.script = &engine.AddSubsystem<ScriptPlayer>(
+            std::move(script), [device](const std::string& path) { return SavePng(device->ReadPixels(), path); });
     }
     return true;
 }

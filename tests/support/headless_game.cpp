@@ -66,8 +66,7 @@ std::array<int, 4> HeadlessGame::PixelAt(int x, int y)
 
 bool HeadlessGame::SaveFrame(const std::string& path)
 {
-    const engine::Image frame = Frame();
-    return !frame.IsEmpty() && engine::SavePng(frame, path);
+    return engine::SavePng(Frame(), path);
 }
 
 } // namespace test_support
