@@ -89,8 +89,10 @@ void Bouncer::Start()
 
 void Bouncer::Grow()
 {
-    Tween::Scale(transform(), baseScale * 1.18f, period * 0.5f).SetEase(Ease::OutBack).OnComplete([this] {
-        Tween::Scale(transform(), baseScale, period * 0.5f).SetEase(Ease::InOutCubic).OnComplete([this] { Grow(); });
+    Tween::Scale(transform(), baseScale * 1.18f, period * 0.5f).SetEase(Ease::OutBack).OnComplete(*this, [this] {
+        Tween::Scale(transform(), baseScale, period * 0.5f).SetEase(Ease::InOutCubic).OnComplete(*this, [this] {
+            Grow();
+        });
     });
 }
 

@@ -65,7 +65,8 @@ class World
     std::vector<GameObject*> Roots() const;
     std::size_t ObjectCount() const { return objects_.size(); }
 
-    /// While a set-up scope is open, new components wait; on closing, they wake in creation order.
+    /// While a set-up scope is open, new components wait; on closing, they wake (and later start) depth
+    /// first by hierarchy: parents before children, siblings in order, components in the order added.
     class SetupScope
     {
       public:

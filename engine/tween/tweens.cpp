@@ -190,7 +190,7 @@ void Tweens::Finish(TweenCore& core)
 {
     core.finished = true;
     Unindex(core);
-    if (core.onComplete)
+    if (core.onComplete && core.CallbackOwnerAlive())
     {
         // Moved out first: the callback may kill or make tweens, and it is called once only.
         auto callback = std::move(core.onComplete);
