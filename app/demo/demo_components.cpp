@@ -24,8 +24,8 @@ void DragBox::Awake()
 
 void DragBox::Update()
 {
-    Input* input = Engine::Current().Get<Input>();
-    Physics* physics = Engine::Current().Get<Physics>();
+    Input* input = Input::Current();
+    Physics* physics = Physics::Current();
     Camera* camera = Camera::Main();
     if (!input || !physics || !camera || !body_) return;
     const Vec3 pointer = camera->ScreenToWorld(input->PointerPosition());

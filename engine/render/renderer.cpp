@@ -34,15 +34,14 @@ void Renderer::Render(World& world)
     stats_ = {};
     batch_.Begin(device_);
 
-    Camera* camera = Camera::Main();
+    Camera* camera = Camera::Main(world);
     device_.Clear(camera ? camera->backgroundColor : Colors::Black);
 
     if (camera && camera->orthographicSize > 0.0f)
     {
         items_.clear();
-        for (Renderable* r : Renderable::All())
-            if (&r->world() == &world && r->IsDrawn())
-                items_.push_back({r->sortingLayer, r->sortingOrder, r->CreationOrder(), r});
+        for (Renderable* r : Renderable::All(world))
+            if (r->IsDrawn()) items_.push_back({r->sortingLayer, r->sortingOrder, r->CreationOrder(), r});
         std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
             if (a.order != b.order) return a.order < b.order;

@@ -37,12 +37,6 @@ Tweens::~Tweens()
     running_.clear();
 }
 
-Tweens* Tweens::Current()
-{
-    Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->Get<Tweens>() : nullptr;
-}
-
 TweenId Tweens::Add(std::unique_ptr<TweenCore> core, const Time& now)
 {
     core->id = ++nextTweenId;

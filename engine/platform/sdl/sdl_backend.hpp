@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/subsystem.hpp"
+#include "engine/core/standard_subsystem.hpp"
 #include "engine/platform/render_device.hpp"
 
 #include <memory>
@@ -12,7 +12,7 @@ struct EngineConfig;
 /// The desktop and headless platform layer over SDL2: the window (or, headless, an offscreen
 /// frame drawn by the software renderer), the render device, and the event pump that feeds Input.
 /// Add it first so its BeginFrame runs before everything that reads input.
-class SdlBackend : public Subsystem
+class SdlBackend : public StandardSubsystem<SdlBackend>
 {
   public:
     /// Headless: no window is shown (SDL_VIDEODRIVER and SDL_AUDIODRIVER default to "dummy") and
