@@ -32,6 +32,10 @@ class SdlBackend : public StandardSubsystem<SdlBackend>
     /// presents the frame (the input script's screenshots run in the Draw phase, after drawing).
     bool SaveFrame(const std::string& path);
 
+    /// Shows or hides the pointer cursor over the window (engine code uses Cursor).
+    void SetCursorVisible(bool visible);
+    bool CursorVisible() const;
+
     /// Pumps SDL events: pointer, touches, keys and text go to Input; a closed window, SIGINT or
     /// SIGTERM request a quit; a resize updates the viewport.
     void BeginFrame(Engine& engine) override;
