@@ -2,7 +2,7 @@
 
 #include "engine/log/log.hpp"
 #include "game/game_config_so.hpp"
-#include "game/visual_database_so.hpp"
+#include "game/visual_database_paths.hpp"
 
 std::int32_t CardSO::GetStrengthAgainstAnotherUnitAttackType(AttackType anotherCardAttackType) const
 {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-class VisualDatabaseSO;
-class SoundDatabaseSO;
+class VisualDatabasePaths;
+class SoundDatabasePaths;
 
 /// The root of the definitions: hand size, rarity table, card and level databases and the shared
 /// databases. Loaded by GameContent, which owns everything this refers to.
@@ -29,8 +29,8 @@ class GameConfigSO
     std::vector<const CardSO*> cardDatabase;
     /// Entry 0 is the Skirmish level; the campaign follows from entry 1.
     std::vector<const LevelSO*> levelDatabase;
-    const VisualDatabaseSO* visualDatabase = nullptr;
-    const SoundDatabaseSO* soundDatabase = nullptr;
+    const VisualDatabasePaths* visualDatabase = nullptr;
+    const SoundDatabasePaths* soundDatabase = nullptr;
     /// Path of the card object template.
     std::string cardTemplate;
 };

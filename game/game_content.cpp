@@ -305,38 +305,38 @@ class GameContentLoader
 
     void ReadVisualDatabase(const std::string& file, const Json& doc)
     {
-        VisualDatabaseSO& v = content->visuals;
+        VisualDatabasePaths& v = content->visuals;
         const Json& backs = Array(file, doc, "cardBacks", "cardBacks");
         for (std::size_t i = 0; i < backs.size(); ++i)
         {
             const std::string field = "cardBacks[" + std::to_string(i) + "]";
             if (!backs[i].is_object()) throw ContentFault(file, field, "expected an object");
-            CardBackVisual back;
+            CardBackPath back;
             back.inspectorLabel = String(file, backs[i], "inspectorLabel", field + ".inspectorLabel");
             back.faction = Enumeration(file, backs[i], "faction", field + ".faction", EnumNames<GameFaction>::sides);
             back.attackType = Enumeration(file, backs[i], "attackType", field + ".attackType", attackTypes);
             back.visual = Picture(file, backs[i], "visual", field + ".visual");
             v.cardBacks.push_back(std::move(back));
         }
-        const std::pair<const char*, std::string VisualDatabaseSO::*> pictures[] = {
-            {"strengthIndicatorUnitHussites", &VisualDatabaseSO::strengthIndicatorUnitHussites},
-            {"strengthIndicatorUnitCrusaders", &VisualDatabaseSO::strengthIndicatorUnitCrusaders},
-            {"factionDefeated", &VisualDatabaseSO::factionDefeated},
-            {"factionWon", &VisualDatabaseSO::factionWon},
-            {"factionDrawGame", &VisualDatabaseSO::factionDrawGame},
-            {"resultButtonDefeated", &VisualDatabaseSO::resultButtonDefeated},
-            {"resultButtonWon", &VisualDatabaseSO::resultButtonWon},
-            {"resultButtonDrawGame", &VisualDatabaseSO::resultButtonDrawGame},
-            {"bgPlayerLostHussites", &VisualDatabaseSO::bgPlayerLostHussites},
-            {"bgPlayerWonHussites", &VisualDatabaseSO::bgPlayerWonHussites},
-            {"bgPlayerWonCampaignHussites", &VisualDatabaseSO::bgPlayerWonCampaignHussites},
-            {"bgDrawGameHussites", &VisualDatabaseSO::bgDrawGameHussites},
-            {"bgPlayerLostCrusaders", &VisualDatabaseSO::bgPlayerLostCrusaders},
-            {"bgPlayerWonCrusaders", &VisualDatabaseSO::bgPlayerWonCrusaders},
-            {"bgPlayerWonCampaignCrusaders", &VisualDatabaseSO::bgPlayerWonCampaignCrusaders},
-            {"bgDrawGameCrusaders", &VisualDatabaseSO::bgDrawGameCrusaders},
-            {"factionHussitesVisual", &VisualDatabaseSO::factionHussitesVisual},
-            {"factionCrusadersVisual", &VisualDatabaseSO::factionCrusadersVisual},
+        const std::pair<const char*, std::string VisualDatabasePaths::*> pictures[] = {
+            {"strengthIndicatorUnitHussites", &VisualDatabasePaths::strengthIndicatorUnitHussites},
+            {"strengthIndicatorUnitCrusaders", &VisualDatabasePaths::strengthIndicatorUnitCrusaders},
+            {"factionDefeated", &VisualDatabasePaths::factionDefeated},
+            {"factionWon", &VisualDatabasePaths::factionWon},
+            {"factionDrawGame", &VisualDatabasePaths::factionDrawGame},
+            {"resultButtonDefeated", &VisualDatabasePaths::resultButtonDefeated},
+            {"resultButtonWon", &VisualDatabasePaths::resultButtonWon},
+            {"resultButtonDrawGame", &VisualDatabasePaths::resultButtonDrawGame},
+            {"bgPlayerLostHussites", &VisualDatabasePaths::bgPlayerLostHussites},
+            {"bgPlayerWonHussites", &VisualDatabasePaths::bgPlayerWonHussites},
+            {"bgPlayerWonCampaignHussites", &VisualDatabasePaths::bgPlayerWonCampaignHussites},
+            {"bgDrawGameHussites", &VisualDatabasePaths::bgDrawGameHussites},
+            {"bgPlayerLostCrusaders", &VisualDatabasePaths::bgPlayerLostCrusaders},
+            {"bgPlayerWonCrusaders", &VisualDatabasePaths::bgPlayerWonCrusaders},
+            {"bgPlayerWonCampaignCrusaders", &VisualDatabasePaths::bgPlayerWonCampaignCrusaders},
+            {"bgDrawGameCrusaders", &VisualDatabasePaths::bgDrawGameCrusaders},
+            {"factionHussitesVisual", &VisualDatabasePaths::factionHussitesVisual},
+            {"factionCrusadersVisual", &VisualDatabasePaths::factionCrusadersVisual},
         };
         for (const auto& [key, member] : pictures)
             v.*member = Picture(file, doc, key, key);
@@ -344,22 +344,22 @@ class GameContentLoader
 
     void ReadSoundDatabase(const std::string& file, const Json& doc)
     {
-        SoundDatabaseSO& s = content->sounds;
-        const std::pair<const char*, std::string SoundDatabaseSO::*> clips[] = {
-            {"uiClick", &SoundDatabaseSO::uiClick},
-            {"battleHustle", &SoundDatabaseSO::battleHustle},
-            {"cardPicked", &SoundDatabaseSO::cardPicked},
-            {"cardPlayed", &SoundDatabaseSO::cardPlayed},
-            {"cardRevealed", &SoundDatabaseSO::cardRevealed},
-            {"spellPlayed", &SoundDatabaseSO::spellPlayed},
-            {"spellPurchased", &SoundDatabaseSO::spellPurchased},
-            {"moraleBoostCardRevealed", &SoundDatabaseSO::moraleBoostCardRevealed},
-            {"moraleNeutralCardRevealed", &SoundDatabaseSO::moraleNeutralCardRevealed},
-            {"moraleDecreaseCardRevealed", &SoundDatabaseSO::moraleDecreaseCardRevealed},
-            {"fightSwordsDrawn", &SoundDatabaseSO::fightSwordsDrawn},
-            {"fightEndedAsDrawGame", &SoundDatabaseSO::fightEndedAsDrawGame},
-            {"fightEndedWithSuccess", &SoundDatabaseSO::fightEndedWithSuccess},
-            {"fightEndedWithFailure", &SoundDatabaseSO::fightEndedWithFailure},
+        SoundDatabasePaths& s = content->sounds;
+        const std::pair<const char*, std::string SoundDatabasePaths::*> clips[] = {
+            {"uiClick", &SoundDatabasePaths::uiClick},
+            {"battleHustle", &SoundDatabasePaths::battleHustle},
+            {"cardPicked", &SoundDatabasePaths::cardPicked},
+            {"cardPlayed", &SoundDatabasePaths::cardPlayed},
+            {"cardRevealed", &SoundDatabasePaths::cardRevealed},
+            {"spellPlayed", &SoundDatabasePaths::spellPlayed},
+            {"spellPurchased", &SoundDatabasePaths::spellPurchased},
+            {"moraleBoostCardRevealed", &SoundDatabasePaths::moraleBoostCardRevealed},
+            {"moraleNeutralCardRevealed", &SoundDatabasePaths::moraleNeutralCardRevealed},
+            {"moraleDecreaseCardRevealed", &SoundDatabasePaths::moraleDecreaseCardRevealed},
+            {"fightSwordsDrawn", &SoundDatabasePaths::fightSwordsDrawn},
+            {"fightEndedAsDrawGame", &SoundDatabasePaths::fightEndedAsDrawGame},
+            {"fightEndedWithSuccess", &SoundDatabasePaths::fightEndedWithSuccess},
+            {"fightEndedWithFailure", &SoundDatabasePaths::fightEndedWithFailure},
         };
         for (const auto& [key, member] : clips)
             s.*member = Sound(file, doc, key, key);

@@ -3,9 +3,9 @@
 #include "game/card_so.hpp"
 #include "game/game_config_so.hpp"
 #include "game/level_so.hpp"
-#include "game/sound_database_so.hpp"
+#include "game/sound_database_paths.hpp"
 #include "game/spell_so.hpp"
-#include "game/visual_database_so.hpp"
+#include "game/visual_database_paths.hpp"
 
 #include <array>
 #include <deque>
@@ -43,8 +43,8 @@ class GameContent
     static const GameContent* Shared();
 
     const GameConfigSO& gameConfig() const { return config; }
-    const VisualDatabaseSO& visualDatabase() const { return visuals; }
-    const SoundDatabaseSO& soundDatabase() const { return sounds; }
+    const VisualDatabasePaths& visualDatabase() const { return visuals; }
+    const SoundDatabasePaths& soundDatabase() const { return sounds; }
     /// The spell definition of a type; never null for a loaded content.
     const SpellSO& Spell(SpellSO::SpellType type) const { return *spellsByType[static_cast<std::size_t>(type)]; }
     const std::filesystem::path& contentDir() const { return dir; }
@@ -55,8 +55,8 @@ class GameContent
 
     std::filesystem::path dir;
     GameConfigSO config;
-    VisualDatabaseSO visuals;
-    SoundDatabaseSO sounds;
+    VisualDatabasePaths visuals;
+    SoundDatabasePaths sounds;
     std::deque<CardSO> cards;
     std::deque<LevelSO> levels;
     std::deque<SpellSO> spells;

@@ -2,7 +2,7 @@
 #include "game/card_so.hpp"
 #include "game/game_config_so.hpp"
 #include "game/spell_so.hpp"
-#include "game/visual_database_so.hpp"
+#include "game/visual_database_paths.hpp"
 #include "rules_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ TEST(CardStrength, AttackTypeOutsideTheEnumerationLogsAndGivesMinusOne)
 
 TEST(CardVisualBack, FirstMatchingEntryIsFoundAndCachedUntilRevalidated)
 {
-    VisualDatabaseSO visuals;
+    VisualDatabasePaths visuals;
     visuals.cardBacks = {{"Hussites - RangedOrCavalry", GameFaction::Hussites, AttackType::RangedOrCavalry, "h_r.png"},
                          {"Hussites - Melee", GameFaction::Hussites, AttackType::Melee, "first.png"},
                          {"Hussites - Melee", GameFaction::Hussites, AttackType::Melee, "second.png"}};
@@ -72,7 +72,7 @@ TEST(CardVisualBack, FirstMatchingEntryIsFoundAndCachedUntilRevalidated)
 
 TEST(CardVisualBack, NoEntryGivesNoPictureAndLooksAgainNextTime)
 {
-    VisualDatabaseSO visuals;
+    VisualDatabasePaths visuals;
     GameConfigSO config;
     config.visualDatabase = &visuals;
     CardSO card = MakeCard("card", AttackType::RangedOrCavalry, 1, 1);

@@ -7,7 +7,7 @@
 #include <vector>
 
 /// One card back: the picture for a faction and attack type.
-struct CardBackVisual
+struct CardBackPath
 {
     std::string inspectorLabel;
     GameController::GameFaction faction = GameController::GameFaction::Unset;
@@ -15,12 +15,13 @@ struct CardBackVisual
     std::string visual;
 };
 
-/// The pictures that depend on faction or outcome, as paths in the content folder. The loader
-/// checks that every one exists; the presentation turns them into sprites.
-class VisualDatabaseSO
+/// The visual database as the rules read it: the pictures that depend on faction or outcome, as
+/// paths in the content folder, each checked to exist when loaded. The sprites themselves, with
+/// their look-ups, are the toolkit's VisualDatabaseSO, loaded from the same file.
+class VisualDatabasePaths
 {
   public:
-    std::vector<CardBackVisual> cardBacks;
+    std::vector<CardBackPath> cardBacks;
     std::string strengthIndicatorUnitHussites;
     std::string strengthIndicatorUnitCrusaders;
     std::string factionDefeated;

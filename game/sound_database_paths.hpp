@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-/// The game's sound clips, as paths in the content folder; the loader checks that each exists.
-/// Playing them (and the no-repeat fight step) belongs to the sound player.
-class SoundDatabaseSO
+/// The sound database's clips as paths in the content folder, each checked to exist when loaded.
+/// The clips themselves and their playing are the toolkit's SoundDatabaseSO.
+class SoundDatabasePaths
 {
   public:
     std::string uiClick;
