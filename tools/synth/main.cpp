@@ -47,7 +47,8 @@ int Report(const std::filesystem::path& outDir, const std::filesystem::path& con
     std::filesystem::create_directories(outDir);
     std::ofstream table(outDir / "levels.md");
     std::ofstream page(outDir / "index.html");
-    table << "| clip | seconds | channels | peak dBFS | RMS dBFS | loudest 100 ms dBFS | above 5 kHz dB | DC offset | KiB "
+    table << "| clip | seconds | channels | peak dBFS | RMS dBFS | loudest 100 ms dBFS | above 5 kHz dB | DC offset | "
+             "KiB "
              "|\n"
           << "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     page << "<!doctype html><meta charset=utf-8><title>Chalice audio</title><body style='background:#222;color:#ddd;"
@@ -71,8 +72,7 @@ int Report(const std::filesystem::path& outDir, const std::filesystem::path& con
               << Fixed(l.dcOffset, 4) << " | " << Fixed(static_cast<double>(bytes) / 1024.0) << " |\n";
         page << "<h3>" << name << " &mdash; " << Fixed(l.seconds, 2) << " s, peak " << Fixed(l.peakDb) << ", RMS "
              << Fixed(l.rmsDb) << ", loudest 100 ms " << Fixed(l.shortTermDb) << " dBFS, above 5 kHz "
-             << Fixed(l.highBandDb) << " dB, DC " << Fixed(l.dcOffset, 4) << "</h3><img src='" << image
-             << "'>\n";
+             << Fixed(l.highBandDb) << " dB, DC " << Fixed(l.dcOffset, 4) << "</h3><img src='" << image << "'>\n";
     }
     table << "\nTotal: " << Fixed(static_cast<double>(total) / 1024.0) << " KiB in " << count << " clips\n";
     std::cout << "audio report: " << count << " clips, " << Fixed(static_cast<double>(total) / 1024.0)

@@ -55,7 +55,9 @@ TEST(LevelMeter, ReadsTheOffsetAndTheShareAboveFiveKilohertz)
         double hz, offset, highBandLo, highBandHi;
     };
     // A 1 kHz tone has nothing up there, a 10 kHz tone everything; the filter's corner halves 5 kHz.
-    const Case cases[] = {{1000.0, 0.0, -200.0, -40.0}, {10000.0, 0.0, -0.2, 0.0}, {5000.0, 0.0, -3.3, -2.7},
+    const Case cases[] = {{1000.0, 0.0, -200.0, -40.0},
+                          {10000.0, 0.0, -0.2, 0.0},
+                          {5000.0, 0.0, -3.3, -2.7},
                           {300.0, -0.08, -200.0, -40.0}};
     for (const auto& c : cases)
     {
