@@ -410,7 +410,8 @@ def campaign_map(campaign, source):
     placer = md.Placer(md.curve_samples(land_pts, closed=True))
     road_pts = [(x, y) for x, y, _ in stops]
     road_curve = md.curve_samples(road_pts)
-    river_pts = [(600, 1000), (780, 760), (860, 520), (760, 260), (820, 60)]
+    # through Prague between Vitkov and Vysehrad, then west of Tachov so its bridge is not under a stop
+    river_pts = [(600, 1000), (780, 760), (740, 560), (720, 400), (800, 220), (820, 60)]
     river_curve = md.curve_samples(river_pts)
     placer.take_line(road_curve, 40)
     placer.take_line(river_curve, 22)
