@@ -152,7 +152,8 @@ def emblem_shield(faction, cx, cy, w, h, sw):
     if faction["key"] == "hussites":
         s.append(place([path(shield_path(w, h), "#2f2622", INK, sw)], cx, cy))
         s.append(place([path(shield_path(w * 0.84, h * 0.86), GOLD, None)], cx, cy - h * 0.01))
-        s.append(chalice(cx, cy + h * 0.02, h * 0.62, HUSSITES["main"], INK, sw * 0.7, inner=HUSSITES["light"]))
+        # small and high enough that the foot stays on gold above the narrowing point
+        s.append(chalice(cx, cy - h * 0.05, h * 0.54, HUSSITES["main"], INK, sw * 0.7, inner=HUSSITES["light"]))
     else:
         s.append(place([path(shield_path(w, h), CRUSADERS["dark"], INK, sw)], cx, cy))
         s.append(place([path(shield_path(w * 0.84, h * 0.86), CRUSADERS["main"], None)], cx, cy - h * 0.01))
@@ -176,12 +177,26 @@ def banner(x, y, h, faction, sway=0.0, pole=WOOD_DARK, sw=4, broken=False):
     top = y - h
     shapes = []
     if broken:
-        stick = d("M", x, y, "L", x + h * 0.05, y - h * 0.45)
-        shapes.append(path(stick, "none", INK, sw * 2.4))
-        shapes.append(path(stick, "none", pole, sw * 1.3))
-        fx, fy = x + h * 0.12, y - h * 0.08
-        shapes.append(path(d("M", fx, fy, "L", fx + fw, fy + 6, "L", fx + fw * 0.8, fy + fh * 0.4, "L", fx + fw * 0.95,
-                             fy + fh * 0.7, "L", fx, fy + fh * 0.6, "Z"), faction["dark"], INK, sw))
+        # a snapped stump, the upper pole lying on the ground and the flag draped beside it, its
+        # mark still showing; (x, y) is the foot of the stump, on the ground
+        def stick(x0, y0, x1, y1):
+            return [path(d("M", x0, y0, "L", x1, y1), "none", INK, sw * 2.4), path(d("M", x0, y0, "L", x1, y1), "none", pole, sw * 1.3)]
+        shapes += stick(x, y, x + h * 0.04, y - h * 0.3)
+        shapes.append(polygon([(x + h * 0.04 - sw * 1.2, y - h * 0.3), (x + h * 0.03, y - h * 0.36), (x + h * 0.06, y - h * 0.31),
+                               (x + h * 0.04 + sw * 1.2, y - h * 0.28)], pole, INK, sw * 0.6))
+        lx0, ly0, lx1, ly1 = x + h * 0.14, y - h * 0.02, x + h * 0.95, y - h * 0.1
+        shapes += stick(lx0, ly0, lx1, ly1)
+        shapes.append(circle(lx1, ly1, sw * 2.2, GOLD, INK, sw * 0.8))
+        fx, fy = lx1 - h * 0.06, ly1 + sw
+        shapes.append(path(d("M", fx, fy, "C", fx - fw * 0.3, fy + fh * 0.25, fx - fw * 0.7, fy - fh * 0.1, fx - fw, fy + fh * 0.2,
+                             "L", fx - fw * 0.85, fy + fh * 0.55, "L", fx - fw * 1.05, fy + fh * 0.85,
+                             "C", fx - fw * 0.7, fy + fh * 0.75, fx - fw * 0.3, fy + fh * 1.05, fx, fy + fh * 0.8, "Z"),
+                           faction["main"], INK, sw))
+        mx, my = fx - fw * 0.45, fy + fh * 0.5
+        if faction["key"] == "hussites":
+            shapes.append(place([chalice(0, 0, fh * 0.6, GOLD, INK, sw * 0.6, inner=GOLD_LIGHT)], mx, my, 1.0, -12))
+        else:
+            shapes.append(place([cross(0, 0, fh * 0.6, CRUSADERS["second"], INK, sw * 0.6)], mx, my, 1.0, -12))
         return group(shapes)
     stick = d("M", x, y, "L", x, top)
     shapes.append(path(stick, "none", INK, sw * 2.6))
