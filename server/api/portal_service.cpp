@@ -31,6 +31,13 @@ bool PortalService::KnowsService(std::string_view service) const
     return false;
 }
 
+bool PortalService::RunsWithoutStorage(std::string_view service) const
+{
+    for (const CallEntry& entry : table_)
+        if (entry.service == service && entry.touchesStorage) return false;
+    return true;
+}
+
 ServiceReply PortalService::Handle(std::string_view service, std::string_view body, const CallContext& context)
 {
     const std::string where = "/rest/" + std::string(service) + "/amfJson from " + context.peer;
