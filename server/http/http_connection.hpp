@@ -201,27 +201,42 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     }
 
     /// One deadline for the whole head and body from the request's first byte, however the bytes
-    /// trickle in.
+    /// trickle in. The bytes at hand are parsed in place; the loop is only asked for more.
     void ReadHeader()
     {
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
         parser_->body_limit(shared_.settings.maxBodyBytes);
+        framingChecked_ = false;
         Lowest(stream_).expires_after(RequestTime());
-        http::async_read_header(
-            stream_, buffer_, *parser_,
-            [self = this->shared_from_this()](beast::error_code error, std::size_t) { self->OnHeader(error); });
+        Parse();
     }
 
-    void OnHeader(beast::error_code error)
+    void Parse()
     {
-        if (error) return RefuseUnreadable(error);
-        if (const char* problem = FramingProblem(parser_->get())) return Refuse(400, problem);
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = this->shared_from_this()](beast::error_code readError, std::size_t) {
-                             if (readError) return self->RefuseUnreadable(readError);
-                             self->OnRequest();
-                         });
+        while (!parser_->is_done())
+        {
+            beast::error_code error = http::error::need_more;
+            if (buffer_.size() > 0) buffer_.consume(parser_->put(buffer_.data(), error));
+            if (!framingChecked_ && parser_->is_header_done())
+            {
+                framingChecked_ = true;
+                if (const char* problem = FramingProblem(parser_->get())) return Refuse(400, problem);
+            }
+            if (error == http::error::need_more) return ReadMore();
+            if (error) return RefuseUnreadable(error);
+        }
+        OnRequest();
+    }
+
+    void ReadMore()
+    {
+        stream_.async_read_some(buffer_.prepare(kReadChunk),
+                                [self = this->shared_from_this()](beast::error_code error, std::size_t count) {
+                                    if (error) return self->RefuseUnreadable(error);
+                                    self->buffer_.commit(count);
+                                    self->Parse();
+                                });
     }
 
     void RefuseUnreadable(beast::error_code error)
@@ -373,6 +388,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     std::optional<http::response<http::string_body>> response_;
     int answered_ = 0;
     bool idle_ = false;
+    bool framingChecked_ = false;
 };
 
 } // namespace portal_server

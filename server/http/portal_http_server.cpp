@@ -24,13 +24,19 @@ int DefaultIoThreads()
 
 /// A refusal sent at once on a fresh socket without reading the request: the connection costs
 /// nothing more. Written without blocking; a full send buffer just means a plain close.
-void RefuseConnection(tcp::socket& socket, const char* why)
+void RefuseConnection(tcp::socket& socket, const char* why, bool tls)
 {
+    beast::error_code ignored;
+    if (tls)
+    {
+        // Plain text would be garbage to a TLS client, and a handshake is what the cap saves.
+        socket.close(ignored);
+        return;
+    }
     const std::string body = ErrorBody(why);
     const std::string reply = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nConnection: "
                               "close\r\nRetry-After: 1\r\nContent-Length: " +
                               std::to_string(body.size()) + "\r\n\r\n" + body;
-    beast::error_code ignored;
     socket.non_blocking(true, ignored);
     socket.write_some(net::buffer(reply), ignored);
     socket.shutdown(tcp::socket::shutdown_both, ignored);
@@ -178,11 +184,11 @@ class PortalHttpServer::Loop
             break;
         case ConnectionLimiter::Verdict::TooManyFromAddress:
             LogRefusal(peer, "too many connections from this address");
-            RefuseConnection(socket, "too many connections from this address");
+            RefuseConnection(socket, "too many connections from this address", tls_.has_value());
             return;
         case ConnectionLimiter::Verdict::TooMany:
             LogRefusal(peer, "too many connections");
-            RefuseConnection(socket, "too many connections");
+            RefuseConnection(socket, "too many connections", tls_.has_value());
             return;
         }
         socket.set_option(tcp::no_delay(true), error);

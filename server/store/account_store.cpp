@@ -135,9 +135,12 @@ LoginAttempt AccountStore::ReserveLoginAttempt(const std::string& nick, std::int
         attempt.failures = static_cast<std::int32_t>(row.Integer(2)) + 1;
         const std::int64_t lockout = lockoutMs(attempt.failures);
         attempt.lockedUntilMs = lockout > 0 ? nowMs + lockout : 0;
-        session.Execute("UPDATE users SET failed_logins = $1, locked_until_ms = $2 WHERE id = $3",
-                        {std::int64_t{attempt.failures}, lockout > 0 ? attempt.lockedUntilMs : row.Integer(3),
-                         std::int64_t{attempt.userId}});
+        const std::int64_t lockedUntil = lockout > 0 ? attempt.lockedUntilMs : row.Integer(3);
+        DbParams params;
+        params.emplace_back(std::int64_t{attempt.failures});
+        params.emplace_back(lockedUntil);
+        params.emplace_back(std::int64_t{attempt.userId});
+        session.Execute("UPDATE users SET failed_logins = $1, locked_until_ms = $2 WHERE id = $3", params);
     });
     return attempt;
 }
