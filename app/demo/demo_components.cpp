@@ -1,7 +1,9 @@
 #include "app/demo/demo_components.hpp"
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/core/component_registry.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/collider_2d.hpp"
 #include "engine/physics/physics.hpp"
@@ -9,6 +11,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_mesh.hpp"
+#include "engine/scene/field_reader.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/ui_button.hpp"
@@ -24,8 +27,8 @@ void DragBox::Awake()
 
 void DragBox::Update()
 {
-    Input* input = Engine::Current().Get<Input>();
-    Physics* physics = Engine::Current().Get<Physics>();
+    Input* input = Input::Current();
+    Physics* physics = Physics::Current();
     Camera* camera = Camera::Main();
     if (!input || !physics || !camera || !body_) return;
     const Vec3 pointer = camera->ScreenToWorld(input->PointerPosition());
@@ -58,6 +61,7 @@ void DragBox::Update()
 void GlowingSlot::Awake()
 {
     sprite_ = gameObject().GetComponent<SpriteRenderer>();
+    if (!label) label = gameObject().GetComponentInChildren<TextMesh>(true);
     Show(false);
 }
 
@@ -89,19 +93,36 @@ void Bouncer::Start()
 
 void Bouncer::Grow()
 {
-    Tween::Scale(transform(), baseScale * 1.18f, period * 0.5f).SetEase(Ease::OutBack).OnComplete([this] {
-        Tween::Scale(transform(), baseScale, period * 0.5f).SetEase(Ease::InOutCubic).OnComplete([this] { Grow(); });
+    Tween::Scale(transform(), baseScale * 1.18f, period * 0.5f).SetEase(Ease::OutBack).OnComplete(*this, [this] {
+        Tween::Scale(transform(), baseScale, period * 0.5f).SetEase(Ease::InOutCubic).OnComplete(*this, [this] {
+            Grow();
+        });
     });
 }
 
 void ClickSound::Start()
 {
+    if (!source) source = world().FindObjectOfType<AudioSource>();
     if (auto* button = gameObject().GetComponent<UiButton>())
     {
         clicked_ = button->onClick.Subscribe([this] {
             if (AudioSource* s = source.Get()) s->PlayOneShot(clip);
         });
     }
+}
+
+void RegisterDemoComponents(ComponentRegistry& types)
+{
+    types.Register<DragBox>("DragBox", [](DragBox& c, FieldReader& f) { f.Read("dragLayer", c.dragLayer); });
+    types.Register<GlowingSlot>("GlowingSlot", [](GlowingSlot& c, FieldReader& f) {
+        f.Read("idle", c.idle);
+        f.Read("lit", c.lit);
+    });
+    types.Register<Bouncer>("Bouncer", [](Bouncer& c, FieldReader& f) {
+        f.Read("period", c.period);
+        f.Read("baseScale", c.baseScale);
+    });
+    types.Register<ClickSound>("ClickSound", [](ClickSound& c, FieldReader& f) { f.Read("clip", c.clip); });
 }
 
 } // namespace demo

@@ -6,11 +6,21 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 class Engine;
+class ComponentRegistry;
+
+/// Whether positions and rotations given to Instantiate are relative to the parent or the world.
+enum class Space
+{
+    Local,
+    World,
+};
 
 /// An object template: fills a freshly made root object with children and components.
 using Template = std::function<void(GameObject& root)>;
@@ -33,6 +43,13 @@ class World
     /// Copies a template into the world under a parent, at a local position and rotation.
     GameObject& Instantiate(const Template& objectTemplate, GameObject* parent = nullptr, Vec3 position = {},
                             Vec3 eulerAngles = {}, std::string name = "");
+    /// The same, with the position and rotation in `space`: Space::World places the copy there in
+    /// the world whatever its parent's transform.
+    GameObject& Instantiate(const Template& objectTemplate, GameObject* parent, Vec3 position, Vec3 eulerAngles,
+                            Space space, std::string name = "");
+
+    /// The component types object descriptions of this world may name (see ObjectBuilder).
+    ComponentRegistry& componentTypes();
     /// Destroys the object and its children at the end of the frame.
     void Destroy(GameObject& object);
     void Destroy(Component& component);
@@ -65,7 +82,17 @@ class World
     std::vector<GameObject*> Roots() const;
     std::size_t ObjectCount() const { return objects_.size(); }
 
-    /// While a set-up scope is open, new components wait; on closing, they wake in creation order.
+    /// State an engine facility keeps for this world (a registry of its components, scratch buffers),
+    /// made on first use and dropped with the world, so two worlds never see each other's parts.
+    template <class T> T& Local()
+    {
+        auto& slot = locals_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
+    /// While a set-up scope is open, new components wait; on closing, they wake (and later start) depth
+    /// first by hierarchy: parents before children, siblings in order, components in the order added.
     class SetupScope
     {
       public:
@@ -109,8 +136,11 @@ class World
 
     Time& time_;
     Engine* engine_;
+    // Declared before the objects so that it outlives every component that may still refer to it.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
     SequenceScheduler sequences_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::unique_ptr<ComponentRegistry> componentTypes_;
     // Update order: creation order. Entries of destroyed components become null until compaction.
     std::vector<Component*> components_;
     std::vector<Handle<Component>> pendingWake_;

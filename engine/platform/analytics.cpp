@@ -1,5 +1,6 @@
 #include "engine/platform/analytics.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/json/json_record.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"

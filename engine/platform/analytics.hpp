@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/standard_subsystem.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -35,7 +37,8 @@ class AnalyticsPayload
 /// Records named analytics events as JSON lines in a file of the data folder, one line per event:
 ///   {"time":"2024-05-01T12:34:56.789Z","event":"HomeOpen","data":{"Version":"1.0"}}
 /// with the UTC time of sending and the payload in its key order.
-class AnalyticsSink
+/// The engine owns one (see AddStandardSubsystems), reached through Current().
+class AnalyticsSink : public StandardSubsystem<AnalyticsSink>
 {
   public:
     static constexpr std::string_view fileName = "analytics.jsonl";

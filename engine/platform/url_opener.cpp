@@ -1,5 +1,6 @@
 #include "engine/platform/url_opener.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/standard_subsystem.hpp"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,7 +12,8 @@ namespace engine {
 /// Shows web pages in the system browser. The URL reaches the launcher program (xdg-open) as one
 /// argument of a direct exec, never through a shell, so no character in it can run a command.
 /// In Record mode (headless runs, tests) pages are only recorded.
-class UrlOpener
+/// The engine owns one (see AddStandardSubsystems), reached through Current().
+class UrlOpener : public StandardSubsystem<UrlOpener>
 {
   public:
     enum class Mode

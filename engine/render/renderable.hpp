@@ -9,6 +9,7 @@
 namespace engine {
 
 class DrawBatch;
+class World;
 class TextCache;
 struct DeviceLink;
 
@@ -27,7 +28,8 @@ struct WorldDrawContext
 };
 
 /// Base of components drawn in the world (sprites, world text). They are drawn in order of
-/// sortingLayer, then sortingOrder, then creation; larger values are drawn later, on top.
+/// sortingLayer, then sortingOrder, then creation; larger values are drawn later, on top. Under a
+/// SortingGroup the group's layer, order and creation come first.
 class Renderable : public Component
 {
   public:
@@ -42,11 +44,13 @@ class Renderable : public Component
     /// Visible, enabled and on an active object.
     bool IsDrawn() const { return visible && IsActiveAndEnabled(); }
     std::uint64_t CreationOrder() const { return creationOrder_; }
+    /// The next number of the creation count that renderables and sorting groups share.
+    static std::uint64_t TakeCreationOrder();
 
     virtual void DrawWorld(WorldDrawContext& context) = 0;
 
-    /// Every enabled renderable on an active object in the process, in no particular order.
-    static const std::vector<Renderable*>& All();
+    /// Every enabled renderable on an active object of this world, in no particular order.
+    static const std::vector<Renderable*>& All(World& world);
 
   protected:
     // Final: the drawing list is kept by these two.
@@ -57,6 +61,8 @@ class Renderable : public Component
     void Unregister();
 
     std::uint64_t creationOrder_;
+    // The world's list this renderable is in while registryIndex_ is set.
+    std::vector<Renderable*>* registry_ = nullptr;
     std::size_t registryIndex_;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/store/credential_store.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
 #include "engine/store/atomic_file.hpp"

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/subsystem.hpp"
+#include "engine/core/standard_subsystem.hpp"
 #include "engine/platform/render_device.hpp"
 
 #include <memory>
@@ -12,7 +12,7 @@ struct EngineConfig;
 /// The desktop and headless platform layer over SDL2: the window (or, headless, an offscreen
 /// frame drawn by the software renderer), the render device, and the event pump that feeds Input.
 /// Add it first so its BeginFrame runs before everything that reads input.
-class SdlBackend : public Subsystem
+class SdlBackend : public StandardSubsystem<SdlBackend>
 {
   public:
     /// Headless: no window is shown (SDL_VIDEODRIVER and SDL_AUDIODRIVER default to "dummy") and
@@ -31,6 +31,10 @@ class SdlBackend : public Subsystem
     /// Saves what has been drawn in this frame as PNG. Call after drawing and before EndFrame
     /// presents the frame (the input script's screenshots run in the Draw phase, after drawing).
     bool SaveFrame(const std::string& path);
+
+    /// Shows or hides the pointer cursor over the window (engine code uses Cursor).
+    void SetCursorVisible(bool visible);
+    bool CursorVisible() const;
 
     /// Pumps SDL events: pointer, touches, keys and text go to Input; a closed window, SIGINT or
     /// SIGTERM request a quit; a resize updates the viewport.
