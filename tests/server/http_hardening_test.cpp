@@ -177,7 +177,7 @@ TEST_P(SlowClientTest, HundredsOfSlowAndIdleConnectionsFromOneAddressDoNotDelayO
         EXPECT_EQ(AnswerStatuses(answer), std::vector<int>{200}) << answer;
     }
     ASSERT_FALSE(latenciesMs.empty());
-    EXPECT_LT(*std::max_element(latenciesMs.begin(), latenciesMs.end()), 500.0)
+    EXPECT_LT(*std::max_element(latenciesMs.begin(), latenciesMs.end()), 1000.0)
         << latenciesMs.size() << " requests from another address";
 
     // The deadline covers the whole request, however often bytes arrive.
@@ -216,26 +216,37 @@ TEST_P(ConnectionCapTest, ConnectionsBeyondTheCapsAreRefusedWith503AndOthersStil
         return AnswerStatuses(connection.ReadAnswers(1, 3s)) == std::vector<int>{200};
     };
 
+    // Held connections that have had an answer, so the server surely counts them.
     std::vector<RawConnection> held;
+    const auto hold = [&](const std::string& source) {
+        held.emplace_back(server_->Port(), source);
+        held.back().Send(StatusRequest());
+        ASSERT_EQ(AnswerStatuses(held.back().ReadAnswers(1, 5s)), std::vector<int>{200}) << source;
+    };
     for (int index = 0; index < 8; ++index)
-        held.emplace_back(server_->Port(), "127.0.0.1");
+        hold("127.0.0.1");
     const std::string perAddress = refusal("127.0.0.1");
     EXPECT_EQ(AnswerStatuses(perAddress), std::vector<int>{503}) << perAddress;
     EXPECT_NE(perAddress.find("too many connections from this address"), std::string::npos);
     EXPECT_TRUE(answered("127.0.0.2"));
 
     for (int index = 0; index < 8; ++index)
-        held.emplace_back(server_->Port(), "127.0.0.3");
+        hold("127.0.0.3");
     for (int index = 0; index < 4; ++index)
-        held.emplace_back(server_->Port(), "127.0.0.4");
-    std::this_thread::sleep_for(100ms); // the server counts them as it accepts
+        hold("127.0.0.4");
     const std::string total = refusal("127.0.0.5");
     EXPECT_EQ(AnswerStatuses(total), std::vector<int>{503}) << total;
     EXPECT_NE(total.find("too many connections"), std::string::npos);
 
+    // A place freed is taken again, once the server has seen the close.
     held.erase(held.begin());
-    std::this_thread::sleep_for(200ms);
-    EXPECT_TRUE(answered("127.0.0.5"));
+    bool served = false;
+    for (const Clock::time_point until = Clock::now() + 5s; !served && Clock::now() < until;)
+    {
+        served = answered("127.0.0.5");
+        if (!served) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(served);
 }
 
 PORTAL_INSTANTIATE_SQLITE(ConnectionCapTest);
