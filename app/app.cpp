@@ -3,12 +3,15 @@
 #include "engine/core/engine.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
+#include "engine/platform/main_loop.hpp"
 #include "engine/platform/standard_subsystems.hpp"
 #include "engine/script/input_script.hpp"
 #include "engine/script/script_player.hpp"
 #include "engine/store/data_directory.hpp"
 
 #include <iostream>
+#include <memory>
+#include <optional>
 
 namespace app {
 
@@ -66,9 +69,19 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     config.contentDir = options.contentDir.empty() ? std::string(CHALICE_CONTENT_DIR) : options.contentDir;
     config.seed = options.seed;
 
-    engine::Engine engine(config);
-    engine::StandardSubsystems subsystems;
-    if (!engine::AddStandardSubsystems(engine, std::move(script), subsystems)) return 1;
+    // The running game owns everything its frames use: in the browser the frames run after this
+    // function has returned.
+    struct Running
+    {
+        explicit Running(const engine::EngineConfig& config) : engine(config) {}
+        engine::Engine engine;
+        engine::StandardSubsystems subsystems;
+        engine::Subscription quitOnLoad;
+        int exitCode = 0;
+    };
+    auto running = std::make_shared<Running>(config);
+    engine::Engine& engine = running->engine;
+    if (!engine::AddStandardSubsystems(engine, std::move(script), running->subsystems)) return 1;
     auto& scenes = engine.scenes();
     registerScenes(scenes);
     if (scenes.SceneCount() == 0)
@@ -83,7 +96,6 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
         std::cerr << "chalice: unknown scene \"" << options.scene << "\"; the scenes are " << SceneList(scenes) << "\n";
         return 2;
     }
-    engine::Subscription quitOnLoad;
     if (!options.quitOnScene.empty())
     {
         if (scenes.IndexOf(options.quitOnScene) < 0)
@@ -92,25 +104,32 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
                       << SceneList(scenes) << "\n";
             return 2;
         }
-        quitOnLoad = scenes.loaded.Subscribe([&](const std::string& name, int) {
-            if (name == options.quitOnScene)
-            {
-                Log::Info(engine::Format("Scene \"{0}\" loaded; quitting as asked", name));
-                engine.RequestQuit(0);
-            }
-        });
+        running->quitOnLoad =
+            scenes.loaded.Subscribe([&engine, name = options.quitOnScene](const std::string& loaded, int) {
+                if (loaded == name)
+                {
+                    Log::Info(engine::Format("Scene \"{0}\" loaded; quitting as asked", loaded));
+                    engine.RequestQuit(0);
+                }
+            });
     }
     if (options.headless && !options.maxSeconds && options.quitOnScene.empty() && options.scriptPath.empty())
         Log::Warning("Running headless with nothing to stop it; end it with Ctrl+C or give --max-seconds");
 
     scenes.LoadNow(first);
-    while (!engine.QuitRequested())
-    {
-        engine.Step();
-        if (options.maxSeconds && engine.time().time >= *options.maxSeconds - 1e-9) engine.RequestQuit(0);
-    }
-    if (subsystems.script && subsystems.script->Failed()) return 1;
-    return engine.ExitCode();
+    const std::optional<double> maxSeconds = options.maxSeconds;
+    engine::RunMainLoop(
+        [running, maxSeconds] {
+            if (running->engine.QuitRequested()) return false;
+            running->engine.Step();
+            if (maxSeconds && running->engine.time().time >= *maxSeconds - 1e-9) running->engine.RequestQuit(0);
+            return true;
+        },
+        [running] {
+            running->exitCode =
+                running->subsystems.script && running->subsystems.script->Failed() ? 1 : running->engine.ExitCode();
+        });
+    return running->exitCode;
 }
 
 } // namespace app

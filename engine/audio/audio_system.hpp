@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/audio/audio_clip.hpp"
+#include "engine/audio/sound_output.hpp"
 #include "engine/core/subsystem.hpp"
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 namespace engine {
 
 struct EngineConfig;
-class SdlMixer;
 
 /// The sound output over SDL_mixer. Without a usable device (headless, CI, no sound card) it
 /// mixes on SDL's silent "dummy" driver, and if even that fails it stays closed: clips then carry
@@ -62,7 +62,7 @@ class AudioSystem : public Subsystem
     bool Owns(Voice voice) const;
     void ApplyVolume(int channel);
 
-    std::unique_ptr<SdlMixer> mixer_;
+    std::unique_ptr<SoundOutput> mixer_;
     std::vector<std::uint64_t> channelSerial_;
     std::vector<float> channelVolume_;
     AudioSystem* previous_ = nullptr;

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+namespace engine {
+
+/// The game's content in the browser. The page puts the definitions into the content folder of
+/// the in-memory file system before the game starts and fetches the rest (pictures, sounds,
+/// music) in the background once the first frame is drawn; a file asked for before it has
+/// arrived is fetched at once from the page's content folder.
+class WebContent
+{
+  public:
+    /// True when the file is in the file system, fetching it first when it lies in the content
+    /// folder and has not arrived yet.
+    static bool Ensure(const std::string& path);
+    /// The whole file; false when it is missing on the page too.
+    static bool Read(const std::string& path, std::string& bytes);
+};
+
+} // namespace engine
