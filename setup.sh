@@ -115,6 +115,10 @@ case "$mode" in
   bench)
     install_missing_packages
     build release
+    if [[ "${CHALICE_WEB_TESTS:-1}" != "0" ]]; then
+      ensure_npm
+      build_web
+    fi
     start_test_env
     for bench in build/release/benchmarks/*/*_bench build/release/benchmarks/*/*.sh; do
       [[ -x "$bench" ]] || continue
