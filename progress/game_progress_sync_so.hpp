@@ -20,7 +20,9 @@ class GameProgressSyncSO
     /// The saving indicator overlay (its root carries a SavingProgressIndicator).
     std::optional<engine::ObjectTemplate> savingProgressTemplate;
     /// Seconds the indicator lives; also how long the map keeps the screen covered while saving.
-    float saveVisualisationDuration = 1.5f;
+    float saveVisualisationDuration = defaultSaveVisualisationDuration;
+    static constexpr float defaultSaveVisualisationDuration = 1.5f;
+    /// The indicator fades in and out over 0.25 s each; a shorter life would overlap the fades.
     static constexpr float minimumSaveVisualisationDuration = 0.5f;
 
     /// The text last saved or loaded; nullopt until the first of these (and after a clear).
