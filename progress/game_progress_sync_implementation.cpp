@@ -7,9 +7,7 @@
 
 #include <string>
 
-void GameProgressSyncImplementation::SetAsideUnreadableProgress(const std::string& /*serializedProgress*/)
-{
-}
+void GameProgressSyncImplementation::SetAsideUnreadableProgress(const std::string& /*serializedProgress*/) {}
 
 std::unique_ptr<GameProgressSyncImplementation> GameProgressSyncImplementation::GetImplementationByPlatform()
 {

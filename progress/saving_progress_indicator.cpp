@@ -22,8 +22,8 @@ void SavingProgressIndicator::Start()
 
 engine::Sequence SavingProgressIndicator::FadeInAndOut()
 {
-    const float duration =
-        gameProgressSync ? gameProgressSync->saveVisualisationDuration : GameProgressSyncSO::defaultSaveVisualisationDuration;
+    const float duration = gameProgressSync ? gameProgressSync->saveVisualisationDuration
+                                            : GameProgressSyncSO::defaultSaveVisualisationDuration;
     // Never start fading out before the fade-in has ended.
     co_await engine::WaitForSeconds{std::max(duration - fadeLen, fadeLen)};
     if (fadeGroup) engine::Tween::Fade(*fadeGroup, 0.0f, fadeLen).SetEase(engine::Ease::InOutCubic);
