@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 #include "app/demo/demo_scene.hpp"
+#include "app/gamepad_sample/gamepad_sample_scene.hpp"
 #include "app/portal_check.hpp"
 
 #include <iostream>
@@ -13,5 +14,8 @@ int main(int argc, char** argv)
         return *parsed.exitCode;
     }
     if (parsed.options.portal.check) return app::RunPortalCheck(parsed.options, std::cin, std::cout, std::cerr);
-    return app::RunApp(parsed.options, [](engine::SceneManager& scenes) { demo::RegisterDemoScenes(scenes); });
+    return app::RunApp(parsed.options, [](engine::SceneManager& scenes) {
+        demo::RegisterDemoScenes(scenes);
+        gamepad_sample::RegisterGamepadSampleScene(scenes);
+    });
 }
