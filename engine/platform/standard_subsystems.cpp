@@ -27,6 +27,8 @@ class HeadlessDrawing : public Subsystem
 
 bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, StandardSubsystems& out)
 {
+    // The script's expect-log sees what the subsystems log while they start.
+    auto scriptLog = script.empty() ? nullptr : std::make_unique<LogCapture>();
     out.backend = &engine.AddSubsystem<SdlBackend>(engine.config());
     if (!out.backend->Ok())
     {
@@ -46,7 +48,8 @@ bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, St
     {
         RenderDevice* device = out.device;
         out.script = &engine.AddSubsystem<ScriptPlayer>(
-            std::move(script), [device](const std::string& path) { return SavePng(device->ReadPixels(), path); });
+            std::move(script), [device](const std::string& path) { return SavePng(device->ReadPixels(), path); },
+            std::move(scriptLog));
     }
     return true;
 }
