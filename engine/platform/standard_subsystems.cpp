@@ -6,7 +6,7 @@
 #include "engine/log/log.hpp"
 #include "engine/net/http_service.hpp"
 #include "engine/physics/physics.hpp"
-#include "engine/platform/sdl/sdl_backend.hpp"
+#include "engine/platform/backend_factory.hpp"
 #include "engine/render/deferred_render_device.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/script/script_player.hpp"
@@ -29,7 +29,7 @@ bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, St
 {
     // The script's expect-log sees what the subsystems log while they start.
     auto scriptLog = script.empty() ? nullptr : std::make_unique<LogCapture>();
-    out.backend = &engine.AddSubsystem<SdlBackend>(engine.config());
+    out.backend = &AddPlatformBackend(engine);
     if (!out.backend->Ok())
     {
         Log::Error("The game window could not be opened");

@@ -15,8 +15,10 @@ Image SolidImage(int width, int height, std::array<std::uint8_t, 4> rgba)
     Image image;
     image.width = width;
     image.height = height;
-    for (int i = 0; i < width * height; ++i)
-        image.rgba.insert(image.rgba.end(), rgba.begin(), rgba.end());
+    // Filled in place: GCC 12 at -O3 misreads repeated inserts as overflowing (-Wstringop-overflow).
+    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < image.rgba.size(); ++i)
+        image.rgba[i] = rgba[i % 4];
     return image;
 }
 
