@@ -1,7 +1,9 @@
 #include "app/demo/demo_components.hpp"
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/core/component_registry.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/collider_2d.hpp"
 #include "engine/physics/physics.hpp"
@@ -9,6 +11,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_mesh.hpp"
+#include "engine/scene/field_reader.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/ui_button.hpp"
@@ -58,6 +61,7 @@ void DragBox::Update()
 void GlowingSlot::Awake()
 {
     sprite_ = gameObject().GetComponent<SpriteRenderer>();
+    if (!label) label = gameObject().GetComponentInChildren<TextMesh>(true);
     Show(false);
 }
 
@@ -96,12 +100,27 @@ void Bouncer::Grow()
 
 void ClickSound::Start()
 {
+    if (!source) source = world().FindObjectOfType<AudioSource>();
     if (auto* button = gameObject().GetComponent<UiButton>())
     {
         clicked_ = button->onClick.Subscribe([this] {
             if (AudioSource* s = source.Get()) s->PlayOneShot(clip);
         });
     }
+}
+
+void RegisterDemoComponents(ComponentRegistry& types)
+{
+    types.Register<DragBox>("DragBox", [](DragBox& c, FieldReader& f) { f.Read("dragLayer", c.dragLayer); });
+    types.Register<GlowingSlot>("GlowingSlot", [](GlowingSlot& c, FieldReader& f) {
+        f.Read("idle", c.idle);
+        f.Read("lit", c.lit);
+    });
+    types.Register<Bouncer>("Bouncer", [](Bouncer& c, FieldReader& f) {
+        f.Read("period", c.period);
+        f.Read("baseScale", c.baseScale);
+    });
+    types.Register<ClickSound>("ClickSound", [](ClickSound& c, FieldReader& f) { f.Read("clip", c.clip); });
 }
 
 } // namespace demo

@@ -7,6 +7,7 @@
 
 namespace engine {
 class AudioSource;
+class ComponentRegistry;
 class Rigidbody2D;
 class SpriteRenderer;
 class TextMesh;
@@ -30,7 +31,8 @@ class DragBox : public engine::Component
     engine::Vec2 grabOffset_{0.0f};
 };
 
-/// A trigger area that lights up while something is inside it.
+/// A trigger area that lights up while something is inside it; its label is the first world text
+/// among its children unless set.
 class GlowingSlot : public engine::Component
 {
   public:
@@ -63,7 +65,8 @@ class Bouncer : public engine::Component
     void Grow();
 };
 
-/// Plays a clip on the scene's audio source when its button is clicked.
+/// Plays a clip on the scene's audio source (the first in the world unless set) when its button is
+/// clicked.
 class ClickSound : public engine::Component
 {
   public:
@@ -76,5 +79,8 @@ class ClickSound : public engine::Component
   private:
     engine::Subscription clicked_;
 };
+
+/// Makes the demo's components known to object descriptions under their type names.
+void RegisterDemoComponents(engine::ComponentRegistry& types);
 
 } // namespace demo

@@ -1,5 +1,6 @@
 // Cost of one headless frame of a busy scene: 1,000 sprites, 200 running tweens and 50 timed
-// sequences at 1280x720, with every standard subsystem. Target: under 1 ms a frame.
+// sequences at 1280x720, with every standard subsystem. Target: under 1 ms a frame. The third
+// benchmark puts the sprites in 100 sorting groups of ten, as cards in hands would be.
 // Headless frames are recorded and rasterised only when read back; the second benchmark also
 // rasterises every frame with SDL's software renderer, for reference.
 #include "engine/core/engine.hpp"
@@ -7,6 +8,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/deferred_render_device.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/sorting_group.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/tween/tween.hpp"
@@ -38,7 +40,7 @@ class Ticker : public Component
     }
 };
 
-void BuildBusyScene(World& world, int sprites, int tweens, int sequences)
+void BuildBusyScene(World& world, int sprites, int tweens, int sequences, int spritesPerGroup = 0)
 {
     GameObject& cameraObject = world.CreateObject("camera");
     cameraObject.SetTag("MainCamera");
@@ -46,9 +48,15 @@ void BuildBusyScene(World& world, int sprites, int tweens, int sequences)
 
     auto picture = std::make_shared<Texture>(64, 64, Color32{200, 120, 40, 255});
     const Sprite sprite = Sprite::Create(picture);
+    GameObject* group = nullptr;
     for (int i = 0; i < sprites; ++i)
     {
-        GameObject& o = world.CreateObject("sprite");
+        if (spritesPerGroup > 0 && i % spritesPerGroup == 0)
+        {
+            group = &world.CreateObject("group");
+            group->AddComponent<SortingGroup>().sortingOrder = (i / spritesPerGroup) % 5;
+        }
+        GameObject& o = world.CreateObject("sprite", group);
         o.transform().localPosition = {static_cast<float>(i % 40) * 0.4f - 8.0f,
                                        static_cast<float>(i / 40) * 0.36f - 4.5f, 0.0f};
         auto& r = o.AddComponent<SpriteRenderer>(sprite);
@@ -62,13 +70,13 @@ void BuildBusyScene(World& world, int sprites, int tweens, int sequences)
 
 struct BusyEngine
 {
-    BusyEngine()
+    explicit BusyEngine(int spritesPerGroup = 0)
     {
         config.headless = true;
         config.seed = 1;
         engine = std::make_unique<Engine>(config);
         if (!AddStandardSubsystems(*engine, {}, subsystems)) std::abort();
-        BuildBusyScene(engine->world(), 1000, 200, 50);
+        BuildBusyScene(engine->world(), 1000, 200, 50, spritesPerGroup);
         engine->Step(); // uploads textures, runs Start
     }
     EngineConfig config;
@@ -105,6 +113,15 @@ void BM_HeadlessFrameRasterisedEveryFrame(benchmark::State& state)
     Report(state, busy);
 }
 BENCHMARK(BM_HeadlessFrameRasterisedEveryFrame)->Unit(benchmark::kMillisecond);
+
+void BM_HeadlessFrameWithSortingGroups(benchmark::State& state)
+{
+    BusyEngine busy(10);
+    for (auto _ : state)
+        busy.engine->Step();
+    Report(state, busy);
+}
+BENCHMARK(BM_HeadlessFrameWithSortingGroups)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_clip_data.hpp"
 #include "engine/audio/audio_file_length.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "engine/core/content_path.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
 
@@ -39,7 +40,8 @@ float AudioClip::length() const
 AudioClip AudioClip::Load(const std::string& path)
 {
     AudioSystem* system = AudioSystem::Current();
-    if (auto found = Cache().find(path); found != Cache().end())
+    const std::string file = ContentPath(path);
+    if (auto found = Cache().find(file); found != Cache().end())
         if (auto data = found->second.lock())
         {
             if (system != nullptr) system->Prepare(*data);
@@ -47,31 +49,31 @@ AudioClip AudioClip::Load(const std::string& path)
         }
 
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    if (!std::filesystem::is_regular_file(file, ec))
     {
-        Log::Warning(Format("Cannot load sound {0}: no such file", path));
+        Log::Warning(Format("Cannot load sound {0}: no such file", file));
         return {};
     }
     auto data = std::make_shared<Data>();
-    data->path = path;
-    const std::optional<double> length = ReadAudioFileLength(path);
+    data->path = file;
+    const std::optional<double> length = ReadAudioFileLength(file);
     if (length) data->length = static_cast<float>(*length);
     if (system != nullptr && system->IsMixing())
     {
         std::string error;
         if (!system->Prepare(*data, &error))
         {
-            Log::Warning(Format("Cannot load sound {0}: {1}", path, error));
+            Log::Warning(Format("Cannot load sound {0}: {1}", file, error));
             return {};
         }
     }
     else if (!length)
     {
-        Log::Warning(Format("Cannot load sound {0}: not a WAV or Ogg Vorbis file", path));
+        Log::Warning(Format("Cannot load sound {0}: not a WAV or Ogg Vorbis file", file));
         return {};
     }
     DropExpired();
-    Cache()[path] = data;
+    Cache()[file] = data;
     return AudioClip(std::move(data));
 }
 

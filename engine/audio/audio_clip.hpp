@@ -11,14 +11,14 @@ class AudioClip
   public:
     AudioClip() = default;
 
-    /// Loads the file. With a sound output open (an AudioSystem alive) it is decoded for it;
-    /// without one only its length is read, so playing it is tracked by time alone. Empty, with a
+    /// Loads the file at a content path (see ContentPath). With a sound output open (an AudioSystem alive) it is
+    /// decoded for it; without one only its length is read, so playing it is tracked by time alone. Empty, with a
     /// warning logged, when the file is missing or not a sound.
     static AudioClip Load(const std::string& path);
 
     bool IsEmpty() const { return data_ == nullptr; }
     explicit operator bool() const { return data_ != nullptr; }
-    /// The file it was loaded from; empty for an empty clip.
+    /// The file it was loaded from (the content path resolved); empty for an empty clip.
     const std::string& path() const;
     /// Playing time in seconds (0 for an empty clip, or when it could not be determined).
     float length() const;

@@ -20,7 +20,8 @@ struct EngineConfig
     int height = 720;
     bool fullscreen = false;
     std::string title = "Chalice";
-    /// Where the settings store, credentials and analytics live; empty for the user's data folder.
+    /// Where the settings store, credentials and analytics live; empty for the user's data folder
+    /// (headless runs then keep none, see AddStandardSubsystems).
     std::string dataDir;
     /// Root of the built content (pictures, sounds, definitions).
     std::string contentDir;

@@ -57,6 +57,13 @@ class GameObject final : public Object
         Attach(std::move(component));
         return ref;
     }
+    /// Adds a component made elsewhere (the object builder makes and fills them first).
+    Component& AddComponent(std::unique_ptr<Component> component)
+    {
+        Component& ref = *component;
+        Attach(std::move(component));
+        return ref;
+    }
     template <class T> T* GetComponent() const
     {
         for (const auto& c : components_)

@@ -1,5 +1,7 @@
 #include "engine/core/world.hpp"
 
+#include "engine/core/component_registry.hpp"
+
 #include <algorithm>
 
 namespace engine {
@@ -28,12 +30,32 @@ GameObject& World::CreateObject(std::string name, GameObject* parent)
 GameObject& World::Instantiate(const Template& objectTemplate, GameObject* parent, Vec3 position, Vec3 eulerAngles,
                                std::string name)
 {
+    return Instantiate(objectTemplate, parent, position, eulerAngles, Space::Local, std::move(name));
+}
+
+GameObject& World::Instantiate(const Template& objectTemplate, GameObject* parent, Vec3 position, Vec3 eulerAngles,
+                               Space space, std::string name)
+{
     SetupScope scope(*this);
     GameObject& root = CreateObject(std::move(name), parent);
     if (objectTemplate) objectTemplate(root);
-    root.transform().localPosition = position;
-    root.transform().localEulerAngles = eulerAngles;
+    if (space == Space::World)
+    {
+        root.transform().SetPosition(position);
+        root.transform().SetEulerAngles(eulerAngles);
+    }
+    else
+    {
+        root.transform().localPosition = position;
+        root.transform().localEulerAngles = eulerAngles;
+    }
     return root;
+}
+
+ComponentRegistry& World::componentTypes()
+{
+    if (!componentTypes_) componentTypes_ = std::make_unique<ComponentRegistry>();
+    return *componentTypes_;
 }
 
 World::SetupScope::~SetupScope()

@@ -11,6 +11,14 @@
 namespace engine {
 
 class Engine;
+class ComponentRegistry;
+
+/// Whether positions and rotations given to Instantiate are relative to the parent or the world.
+enum class Space
+{
+    Local,
+    World,
+};
 
 /// An object template: fills a freshly made root object with children and components.
 using Template = std::function<void(GameObject& root)>;
@@ -33,6 +41,13 @@ class World
     /// Copies a template into the world under a parent, at a local position and rotation.
     GameObject& Instantiate(const Template& objectTemplate, GameObject* parent = nullptr, Vec3 position = {},
                             Vec3 eulerAngles = {}, std::string name = "");
+    /// The same, with the position and rotation in `space`: Space::World places the copy there in
+    /// the world whatever its parent's transform.
+    GameObject& Instantiate(const Template& objectTemplate, GameObject* parent, Vec3 position, Vec3 eulerAngles,
+                            Space space, std::string name = "");
+
+    /// The component types object descriptions of this world may name (see ObjectBuilder).
+    ComponentRegistry& componentTypes();
     /// Destroys the object and its children at the end of the frame.
     void Destroy(GameObject& object);
     void Destroy(Component& component);
@@ -111,6 +126,7 @@ class World
     Engine* engine_;
     SequenceScheduler sequences_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::unique_ptr<ComponentRegistry> componentTypes_;
     // Update order: creation order. Entries of destroyed components become null until compaction.
     std::vector<Component*> components_;
     std::vector<Handle<Component>> pendingWake_;

@@ -1,5 +1,6 @@
 #include "engine/platform/analytics.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/json/json_record.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
@@ -44,6 +45,12 @@ const AnalyticsValue* AnalyticsPayload::Find(std::string_view key) const
 {
     auto it = std::ranges::find_if(entries, [&](const Entry& entry) { return entry.first == key; });
     return it == entries.end() ? nullptr : &it->second;
+}
+
+AnalyticsSink* AnalyticsSink::Current()
+{
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->Get<AnalyticsSink>() : nullptr;
 }
 
 AnalyticsSink::AnalyticsSink(const std::filesystem::path& dataFolder) : folder(dataFolder), file(dataFolder / fileName)

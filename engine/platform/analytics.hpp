@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/subsystem.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -35,9 +37,13 @@ class AnalyticsPayload
 /// Records named analytics events as JSON lines in a file of the data folder, one line per event:
 ///   {"time":"2024-05-01T12:34:56.789Z","event":"HomeOpen","data":{"Version":"1.0"}}
 /// with the UTC time of sending and the payload in its key order.
-class AnalyticsSink
+/// The engine owns one (see AddStandardSubsystems), reached through Current().
+class AnalyticsSink : public Subsystem
 {
   public:
+    /// The current engine's sink, or nullptr when it has none.
+    static AnalyticsSink* Current();
+
     static constexpr std::string_view fileName = "analytics.jsonl";
 
     explicit AnalyticsSink(const std::filesystem::path& dataFolder);

@@ -6,10 +6,15 @@
 #include "engine/log/log.hpp"
 #include "engine/net/http_service.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/platform/analytics.hpp"
 #include "engine/platform/backend_factory.hpp"
+#include "engine/platform/url_opener.hpp"
 #include "engine/render/deferred_render_device.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/script/script_player.hpp"
+#include "engine/store/credential_store.hpp"
+#include "engine/store/data_directory.hpp"
+#include "engine/store/settings_store.hpp"
 #include "engine/tween/tweens.hpp"
 #include "engine/ui/event_system.hpp"
 
@@ -23,12 +28,27 @@ class HeadlessDrawing : public Subsystem
     explicit HeadlessDrawing(RenderDevice& target) : device(target) {}
     DeferredRenderDevice device;
 };
+
+void AddServices(Engine& engine, StandardSubsystems& out)
+{
+    std::filesystem::path dataFolder = engine.config().dataDir;
+    if (dataFolder.empty() && !engine.headless()) dataFolder = DataDirectory::Path();
+    if (!dataFolder.empty())
+    {
+        out.settings = &engine.AddSubsystem<SettingsStore>(dataFolder);
+        out.credentials = &engine.AddSubsystem<CredentialStore>(dataFolder);
+        out.analytics = &engine.AddSubsystem<AnalyticsSink>(dataFolder);
+    }
+    out.urls = &engine.AddSubsystem<UrlOpener>();
+    if (engine.headless()) out.urls->SetMode(UrlOpener::Mode::Record);
+}
 } // namespace
 
 bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, StandardSubsystems& out)
 {
     // The script's expect-log sees what the subsystems log while they start.
     auto scriptLog = script.empty() ? nullptr : std::make_unique<LogCapture>();
+    AddServices(engine, out);
     out.backend = &AddPlatformBackend(engine);
     if (!out.backend->Ok())
     {

@@ -16,6 +16,10 @@ class EventSystem;
 class Tweens;
 class Physics;
 class RenderDevice;
+class SettingsStore;
+class CredentialStore;
+class AnalyticsSink;
+class UrlOpener;
 
 /// The subsystems AddStandardSubsystems made, for callers that need to reach them directly.
 struct StandardSubsystems
@@ -32,12 +36,22 @@ struct StandardSubsystems
     RenderDevice* device = nullptr;
     HttpService* http = nullptr;
     ScriptPlayer* script = nullptr;
+    /// The services of the data folder; null in headless runs that name no data folder, so tests
+    /// never write into the user's own.
+    SettingsStore* settings = nullptr;
+    CredentialStore* credentials = nullptr;
+    AnalyticsSink* analytics = nullptr;
+    /// Records instead of launching a browser in headless runs.
+    UrlOpener* urls = nullptr;
 };
 
 /// Adds the subsystems a game runs with, in the order their frame hooks must run:
 /// platform events, input, HTTP replies, physics, tweens and animators, audio, drawing, and last
-/// the input script (when given), which steps after the frame is drawn. False after a logged error
-/// (for example when the window cannot be opened).
+/// the input script (when given), which steps after the frame is drawn. Before them come the
+/// services without frame hooks, so they outlive the rest: the settings store, credential store
+/// and analytics sink of EngineConfig::dataDir (the user's data folder when empty, except in
+/// headless runs, which then have none) and the URL opener. False after a logged error (for
+/// example when the window cannot be opened).
 bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, StandardSubsystems& out);
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/platform/url_opener.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
 
@@ -44,6 +45,12 @@ std::string FindProgram(const std::string& program)
 }
 
 } // namespace
+
+UrlOpener* UrlOpener::Current()
+{
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->Get<UrlOpener>() : nullptr;
+}
 
 bool UrlOpener::IsAllowedUrl(std::string_view url)
 {

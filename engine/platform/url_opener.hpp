@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/subsystem.hpp"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,9 +12,13 @@ namespace engine {
 /// Shows web pages in the system browser. The URL reaches the launcher program (xdg-open) as one
 /// argument of a direct exec, never through a shell, so no character in it can run a command.
 /// In Record mode (headless runs, tests) pages are only recorded.
-class UrlOpener
+/// The engine owns one (see AddStandardSubsystems), reached through Current().
+class UrlOpener : public Subsystem
 {
   public:
+    /// The current engine's opener, or nullptr when it has none.
+    static UrlOpener* Current();
+
     enum class Mode
     {
         Launch,

@@ -13,7 +13,12 @@ std::vector<Renderable*>& Registry()
 std::uint64_t nextCreationOrder = 1;
 } // namespace
 
-Renderable::Renderable() : creationOrder_(nextCreationOrder++), registryIndex_(kNotListed) {}
+Renderable::Renderable() : creationOrder_(TakeCreationOrder()), registryIndex_(kNotListed) {}
+
+std::uint64_t Renderable::TakeCreationOrder()
+{
+    return nextCreationOrder++;
+}
 
 Renderable::~Renderable()
 {

@@ -27,7 +27,8 @@ struct WorldDrawContext
 };
 
 /// Base of components drawn in the world (sprites, world text). They are drawn in order of
-/// sortingLayer, then sortingOrder, then creation; larger values are drawn later, on top.
+/// sortingLayer, then sortingOrder, then creation; larger values are drawn later, on top. Under a
+/// SortingGroup the group's layer, order and creation come first.
 class Renderable : public Component
 {
   public:
@@ -42,6 +43,8 @@ class Renderable : public Component
     /// Visible, enabled and on an active object.
     bool IsDrawn() const { return visible && IsActiveAndEnabled(); }
     std::uint64_t CreationOrder() const { return creationOrder_; }
+    /// The next number of the creation count that renderables and sorting groups share.
+    static std::uint64_t TakeCreationOrder();
 
     virtual void DrawWorld(WorldDrawContext& context) = 0;
 

@@ -4,9 +4,11 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/device_link.hpp"
 #include "engine/render/renderable.hpp"
+#include "engine/render/sorting_group.hpp"
 #include "engine/ui/ui_renderer.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 namespace engine {
 
@@ -40,13 +42,29 @@ void Renderer::Render(World& world)
     if (camera && camera->orthographicSize > 0.0f)
     {
         items_.clear();
+        const bool grouped = SortingGroup::AnyEnabled();
         for (Renderable* r : Renderable::All())
             if (&r->world() == &world && r->IsDrawn())
-                items_.push_back({r->sortingLayer, r->sortingOrder, r->CreationOrder(), r});
+            {
+                Item item{r->sortingLayer,
+                          r->sortingOrder,
+                          r->CreationOrder(),
+                          r->sortingLayer,
+                          r->sortingOrder,
+                          r->CreationOrder(),
+                          r};
+                if (grouped)
+                    if (const SortingGroup* group = SortingGroup::Nearest(r->gameObject()))
+                    {
+                        item.groupLayer = group->sortingLayer;
+                        item.groupOrder = group->sortingOrder;
+                        item.groupCreation = group->CreationOrder();
+                    }
+                items_.push_back(item);
+            }
         std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-            if (a.layer != b.layer) return a.layer < b.layer;
-            if (a.order != b.order) return a.order < b.order;
-            return a.creation < b.creation;
+            return std::tie(a.groupLayer, a.groupOrder, a.groupCreation, a.layer, a.order, a.creation) <
+                   std::tie(b.groupLayer, b.groupOrder, b.groupCreation, b.layer, b.order, b.creation);
         });
         const Mat4 worldToScreen = camera->WorldToScreenMatrix();
         WorldDrawContext context{batch_, text_, link_, worldToScreen, camera->PixelsPerUnit(), screen};

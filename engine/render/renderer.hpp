@@ -16,8 +16,8 @@ class World;
 struct DeviceLink;
 
 /// Draws each frame through a RenderDevice: clears to the main camera's background, draws the
-/// world's visible renderables in sorting order (layer, order, creation), then the UI canvases on
-/// top. Consecutive quads with the same texture go to the device in one call.
+/// world's visible renderables in sorting order (layer, order, creation; see SortingGroup), then
+/// the UI canvases on top. Consecutive quads with the same texture go to the device in one call.
 /// It does not own the device; textures it uploaded are released while both live, and are simply
 /// forgotten (never touched) once the renderer is gone.
 class Renderer : public Subsystem
@@ -48,8 +48,12 @@ class Renderer : public Subsystem
     const FrameStats& LastFrame() const { return stats_; }
 
   private:
+    // The nearest sorting group's key (or the renderable's own when it has none), then its own.
     struct Item
     {
+        int groupLayer;
+        int groupOrder;
+        std::uint64_t groupCreation;
         int layer;
         int order;
         std::uint64_t creation;

@@ -1,6 +1,6 @@
 #include "engine/render/texture_cache.hpp"
 
-#include "engine/core/engine.hpp"
+#include "engine/core/content_path.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
 
@@ -8,20 +8,12 @@
 
 namespace engine {
 
-std::string TextureCache::ResolvePath(const std::string& contentPath)
-{
-    const std::filesystem::path path(contentPath);
-    const Engine* engine = Engine::CurrentOrNull();
-    if (path.is_absolute() || !engine || engine->config().contentDir.empty()) return path.string();
-    return (std::filesystem::path(engine->config().contentDir) / path).string();
-}
-
 std::shared_ptr<Texture> TextureCache::Load(const std::string& contentPath, int svgWidth)
 {
     const std::string key = svgWidth > 0 ? Format("{0}@{1}", contentPath, svgWidth) : contentPath;
     if (auto found = entries_.find(key); found != entries_.end()) return found->second;
 
-    const std::string file = ResolvePath(contentPath);
+    const std::string file = ContentPath(contentPath);
     std::shared_ptr<Texture> texture;
     std::error_code error;
     if (!device_)

@@ -18,8 +18,6 @@ class TextureCache
     explicit TextureCache(RenderDevice* device) : device_(device) {}
 
     std::shared_ptr<Texture> Load(const std::string& contentPath, int svgWidth = 0);
-    /// The file a content path names: relative paths are under the engine's content folder.
-    static std::string ResolvePath(const std::string& contentPath);
 
     std::size_t Count() const { return entries_.size(); }
     void Clear() { entries_.clear(); }

@@ -1,5 +1,6 @@
 #include "engine/store/credential_store.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
 #include "engine/store/atomic_file.hpp"
@@ -45,6 +46,12 @@ std::optional<std::vector<unsigned char>> FromBase64(std::string_view text)
 }
 
 } // namespace
+
+CredentialStore* CredentialStore::Current()
+{
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->Get<CredentialStore>() : nullptr;
+}
 
 CredentialStore::CredentialStore(const std::filesystem::path& dataFolder) : folder(dataFolder / folderName)
 {

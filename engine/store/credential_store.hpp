@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/subsystem.hpp"
 #include "engine/store/key_value_file.hpp"
 
 #include <array>
@@ -17,15 +18,19 @@ namespace engine {
 /// This keeps secrets out of the settings file, out of anything that copies or shows that file,
 /// and away from other users of the machine. It does not protect against someone who can read
 /// the user's own files (the key lies beside the secrets): it is not a system keyring.
-class CredentialStore
+/// The engine owns one (see AddStandardSubsystems), reached through Current().
+class CredentialStore : public Subsystem
 {
   public:
+    /// The current engine's store, or nullptr when it has none.
+    static CredentialStore* Current();
+
     static constexpr std::string_view folderName = "credentials";
     static constexpr std::string_view secretsFileName = "secrets";
     static constexpr std::string_view keyFileName = "key";
 
     explicit CredentialStore(const std::filesystem::path& dataFolder);
-    ~CredentialStore();
+    ~CredentialStore() override;
     CredentialStore(const CredentialStore&) = delete;
     CredentialStore& operator=(const CredentialStore&) = delete;
 

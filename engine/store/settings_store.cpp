@@ -1,5 +1,6 @@
 #include "engine/store/settings_store.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
 #include "engine/store/atomic_file.hpp"
@@ -23,6 +24,12 @@ SettingsStore::~SettingsStore()
     }
 }
 
+SettingsStore* SettingsStore::Current()
+{
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->Get<SettingsStore>() : nullptr;
+}
+
 void SettingsStore::Load()
 {
     std::string error;
@@ -32,20 +39,29 @@ void SettingsStore::Load()
         return;
     }
     AtomicFile::RemoveLeftovers(file);
+    if (std::optional<KeyValueMap> stored = ReadFile(true)) entries = std::move(*stored);
+}
+
+std::optional<KeyValueMap> SettingsStore::ReadFile(bool setAsideWhenUnreadable)
+{
+    std::string error;
     std::string bytes;
     AtomicFile::ReadResult result = AtomicFile::Read(file, bytes, error);
     if (result == AtomicFile::ReadResult::Missing)
     {
-        return;
+        return std::nullopt;
     }
     if (result == AtomicFile::ReadResult::Ok)
     {
         if (std::optional<KeyValueMap> decoded = KeyValueFile::Decode(fileKind, bytes))
         {
-            entries = std::move(*decoded);
-            return;
+            return decoded;
         }
         error = "the file is damaged";
+    }
+    if (!setAsideWhenUnreadable)
+    {
+        return std::nullopt;
     }
     std::string asideError;
     if (std::optional<std::filesystem::path> aside = AtomicFile::SetAside(file, "unreadable", asideError))
@@ -59,6 +75,7 @@ void SettingsStore::Load()
         Log::Warning(
             Format("Settings store {0}: {1}, and {2}; settings will not be saved", file.string(), error, asideError));
     }
+    return std::nullopt;
 }
 
 std::optional<std::string> SettingsStore::Find(std::string_view key) const
@@ -88,13 +105,17 @@ void SettingsStore::Set(std::string_view key, std::string_view value)
     if (it == entries.end())
     {
         entries.emplace(std::string(key), std::string(value));
-        pending = true;
     }
     else if (it->second != value)
     {
         it->second = value;
-        pending = true;
     }
+    else
+    {
+        return;
+    }
+    changes.insert_or_assign(std::string(key), std::string(value));
+    pending = true;
 }
 
 bool SettingsStore::Delete(std::string_view key)
@@ -105,6 +126,7 @@ bool SettingsStore::Delete(std::string_view key)
         return false;
     }
     entries.erase(it);
+    changes.insert_or_assign(std::string(key), std::nullopt);
     pending = true;
     return true;
 }
@@ -121,12 +143,35 @@ bool SettingsStore::Flush()
         return false;
     }
     std::string error;
-    if (!DataDirectory::Ensure(folder, error) ||
-        !AtomicFile::Write(file, KeyValueFile::Encode(fileKind, entries), 0600, error))
+    if (!DataDirectory::Ensure(folder, error))
     {
         Log::Warning(Format("Settings store {0}: not saved: {1}", file.string(), error));
         return false;
     }
+    // Another writer may have flushed keys of its own since this store read the file.
+    KeyValueMap merged = entries;
+    if (std::optional<KeyValueMap> stored = ReadFile(true))
+    {
+        merged = std::move(*stored);
+        for (const auto& [key, value] : changes)
+        {
+            if (value)
+                merged.insert_or_assign(key, *value);
+            else
+                merged.erase(key);
+        }
+    }
+    else if (mustNotOverwrite)
+    {
+        return false;
+    }
+    if (!AtomicFile::Write(file, KeyValueFile::Encode(fileKind, merged), 0600, error))
+    {
+        Log::Warning(Format("Settings store {0}: not saved: {1}", file.string(), error));
+        return false;
+    }
+    entries = std::move(merged);
+    changes.clear();
     pending = false;
     return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/core/subsystem.hpp"
 #include "engine/store/key_value_file.hpp"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,17 +12,25 @@
 namespace engine {
 
 /// Key-value strings kept in a file of the data folder. Changes stay in memory until Flush (the
-/// destructor flushes what is pending). A flush replaces the file atomically, so a crash leaves
-/// either the previous or the new store on disk. A file that cannot be read or decoded is
-/// reported with a warning and set aside under a new name rather than overwritten.
-class SettingsStore
+/// destructor flushes what is pending). A flush writes only the keys changed through this store
+/// over what the file holds then, so keys another writer flushed meanwhile are kept; the file is
+/// replaced atomically, so a crash leaves either the previous or the new store on disk. A file
+/// that cannot be read or decoded is reported with a warning and set aside under a new name
+/// rather than overwritten.
+///
+/// The engine owns one per data folder (see AddStandardSubsystems); every part of the game that
+/// keeps settings shares it through Current().
+class SettingsStore : public Subsystem
 {
   public:
     static constexpr std::string_view fileName = "settings";
 
+    /// The current engine's store, or nullptr when it has none.
+    static SettingsStore* Current();
+
     /// Loads the store of `folder` (made, 0700, if missing).
     explicit SettingsStore(const std::filesystem::path& folder);
-    ~SettingsStore();
+    ~SettingsStore() override;
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -40,10 +50,14 @@ class SettingsStore
 
   private:
     void Load();
+    /// The entries on disk now, or nullopt (after a warning) when the file cannot be used.
+    std::optional<KeyValueMap> ReadFile(bool setAsideWhenUnreadable);
 
     std::filesystem::path folder;
     std::filesystem::path file;
     KeyValueMap entries;
+    // The keys changed since the last flush: a value to write, or nullopt for a deletion.
+    std::map<std::string, std::optional<std::string>, std::less<>> changes;
     bool pending = false;
     // Set when the file on disk could be neither read nor moved aside: writing would destroy it.
     bool mustNotOverwrite = false;

@@ -33,9 +33,10 @@ FILE_KINDS = [
     ("scenes/campaign.json", "scene_campaign"),
     ("scenes/battle.json", "scene_battle"),
     ("scenes/summary.json", "scene_summary"),
+    ("scenes/demo.json", "object_hierarchy"),
 ]
 ROOTS = ["game_config.json", "scenes/startup.json", "scenes/home.json", "scenes/campaign.json", "scenes/battle.json",
-         "scenes/summary.json"]
+         "scenes/summary.json", "scenes/demo.json"]
 # What CMake keeps in a build folder and the review sheet: not content.
 NOT_CONTENT = {"CMakeFiles", "cmake_install.cmake", "CTestTestfile.cmake", "Makefile", "contact_sheet.png"}
 

@@ -1,0 +1,92 @@
+#pragma once
+#include "engine/audio/audio_clip.hpp"
+#include "engine/core/math.hpp"
+#include "engine/json/json_record.hpp"
+#include "engine/render/sprite.hpp"
+
+#include <initializer_list>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace engine {
+
+/// A fault in an object description; its message names the file and the JSON path.
+class SceneDataError : public std::runtime_error
+{
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Reads the fields of one JSON object of an object description into a component. Each Read
+/// leaves the field as it was when the key is absent and throws SceneDataError, naming the file
+/// and the JSON path, when the value has the wrong type. Keys nobody read are reported as unknown
+/// fields once the component's reader is done, so a misspelt field never passes silently.
+class FieldReader
+{
+  public:
+    FieldReader(const Json& object, std::string file, std::string path);
+
+    bool Has(std::string_view key) const;
+
+    void Read(std::string_view key, bool& field);
+    void Read(std::string_view key, int& field);
+    void Read(std::string_view key, float& field);
+    void Read(std::string_view key, std::string& field);
+    /// [x, y].
+    void Read(std::string_view key, Vec2& field);
+    /// [x, y] (z stays 0) or [x, y, z].
+    void Read(std::string_view key, Vec3& field);
+    /// "#rrggbb", "#rrggbbaa" or a web colour name.
+    void Read(std::string_view key, Color& field);
+    /// A picture's content path, or {"picture": path, "pivot": [x, y], "pixelsPerUnit": n}.
+    /// The picture must exist.
+    void Read(std::string_view key, Sprite& field);
+    /// A sound's content path; the file must exist.
+    void Read(std::string_view key, AudioClip& field);
+    /// One of the names given.
+    template <class E>
+    void ReadEnum(std::string_view key, E& field, std::initializer_list<std::pair<const char*, E>> names)
+    {
+        const Json* value = Take(key);
+        if (!value) return;
+        std::string list;
+        if (value->is_string())
+            for (const auto& [name, member] : names)
+            {
+                if (value->get_ref<const std::string&>() == name)
+                {
+                    field = member;
+                    return;
+                }
+            }
+        for (const auto& entry : names)
+            list += (list.empty() ? "" : ", ") + std::string(entry.first);
+        Fail(key, "expected one of " + list);
+    }
+
+    /// Throws a SceneDataError for this key (for checks of the component's own).
+    [[noreturn]] void Fail(std::string_view key, const std::string& message) const;
+    /// Throws for the first key no Read took.
+    void RejectUnread(std::initializer_list<std::string_view> alsoAllowed = {}) const;
+
+    const std::string& File() const { return file_; }
+    /// The JSON path of this object ("/objects/0/components/1").
+    const std::string& Path() const { return path_; }
+
+  private:
+    const Json* Take(std::string_view key);
+    std::vector<float> Numbers(std::string_view key, const Json& value, std::size_t min, std::size_t max) const;
+
+    const Json& object_;
+    std::string file_;
+    std::string path_;
+    std::set<std::string, std::less<>> read_;
+};
+
+/// "file: /json/path: message", the form every object description fault takes.
+std::string SceneDataMessage(std::string_view file, std::string_view path, std::string_view message);
+
+} // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
+
+/// Watches the phone's back key (reported as Escape) and either sends the app to the background
+/// or runs the handlers bound to it. Does nothing on other platforms.
+class AndroidBackEvent : public engine::Component
+{
+  public:
+    bool justExitTheApp = false;
+    /// Run in binding order on each press.
+    engine::Event<> onAndroidBackButtonDown;
+
+    void InvokeEventAction();
+
+  protected:
+    void Update() override;
+};

@@ -1,0 +1,81 @@
+#include "engine/core/game_object.hpp"
+#include "engine/input/input.hpp"
+#include "engine/platform/platform_info.hpp"
+#include "input/android_back_event.hpp"
+#include "tests/support/headless_game.hpp"
+#include "toolkit/app_exit.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+struct BackKeyTest : ::testing::Test
+{
+    test_support::HeadlessGame game;
+    Input& input = *game.subsystems().input;
+    AndroidBackEvent* back = nullptr;
+    std::vector<std::string> calls;
+    std::vector<Subscription> bindings;
+
+    void SetUp() override
+    {
+        PlatformInfo::OverrideKind(PlatformKind::Phone);
+        AppExit::SetHandler([this] { calls.push_back("exit"); });
+        back = &game.world().CreateObject("AndroidBackEvent").AddComponent<AndroidBackEvent>();
+        bindings.push_back(back->onAndroidBackButtonDown.Subscribe([this] { calls.push_back("first"); }));
+        bindings.push_back(back->onAndroidBackButtonDown.Subscribe([this] { calls.push_back("second"); }));
+        game.StepFrames(1);
+    }
+    void TearDown() override
+    {
+        PlatformInfo::ClearOverride();
+        AppExit::SetHandler(nullptr);
+    }
+    void HoldEscape(int frames)
+    {
+        input.QueueKey(Key::Escape, true);
+        game.StepFrames(frames);
+        input.QueueKey(Key::Escape, false);
+        game.StepFrames(1);
+    }
+};
+
+TEST_F(BackKeyTest, OnePressRunsTheHandlersOnceInBindingOrderEvenWhenHeld)
+{
+    HoldEscape(20);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    HoldEscape(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "first", "second"}));
+}
+
+TEST_F(BackKeyTest, JustExitTheAppNeverAsksTheHandlers)
+{
+    back->justExitTheApp = true;
+    HoldEscape(3);
+    EXPECT_EQ(calls, std::vector<std::string>{"exit"});
+}
+
+TEST_F(BackKeyTest, OtherPlatformsIgnoreEscape)
+{
+    for (PlatformKind kind : {PlatformKind::Desktop, PlatformKind::Web})
+    {
+        PlatformInfo::OverrideKind(kind);
+        HoldEscape(2);
+        EXPECT_TRUE(calls.empty()) << PlatformKindName(kind);
+    }
+    back->InvokeEventAction(); // the operation itself works everywhere
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(BackKeyTest, OtherKeysDoNothing)
+{
+    game.PressKey(Key::Backspace);
+    game.PressKey(Key::Space);
+    EXPECT_TRUE(calls.empty());
+}
+
+} // namespace
