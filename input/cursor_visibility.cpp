@@ -1,5 +1,7 @@
 #include "input/cursor_visibility.hpp"
 
+#include "engine/platform/cursor.hpp"
+
 namespace {
 bool cursorVisible = true;
 }
@@ -7,6 +9,7 @@ bool cursorVisible = true;
 void CursorVisibility::SetVisible(bool visible)
 {
     cursorVisible = visible;
+    engine::Cursor::SetVisible(visible);
 }
 
 bool CursorVisibility::Visible()

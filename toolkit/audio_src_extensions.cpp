@@ -6,7 +6,7 @@
 #include "toolkit/smooth_step.hpp"
 
 namespace {
-engine::Sequence FadeOut(engine::Handle<engine::AudioSource> source, float length, const engine::Time& time)
+engine::Sequence FadeOut(engine::Handle<engine::AudioSource> source, float length, const engine::Time* time)
 {
     const float startVolume = source->volume();
     float t = 0.0f;
@@ -15,7 +15,7 @@ engine::Sequence FadeOut(engine::Handle<engine::AudioSource> source, float lengt
         if (!source) co_return;
         source->SetVolume(startVolume * (1.0f - SmoothStep01(t, length)));
         co_await engine::NextFrame{};
-        t += time.deltaTime;
+        t += time->deltaTime;
     }
     if (!source) co_return;
     source->Stop();
@@ -27,5 +27,5 @@ engine::SequenceId AudioSrcExtensions::StopWithFadeOut(engine::AudioSource& audi
                                                        engine::Component& host)
 {
     return host.StartSequence(
-        FadeOut(engine::Handle<engine::AudioSource>(audioSrc), fadeOutLength, host.world().time()));
+        FadeOut(engine::Handle<engine::AudioSource>(audioSrc), fadeOutLength, &host.world().time()));
 }

@@ -27,8 +27,8 @@ void DragBox::Awake()
 
 void DragBox::Update()
 {
-    Input* input = Engine::Current().Get<Input>();
-    Physics* physics = Engine::Current().Get<Physics>();
+    Input* input = Input::Current();
+    Physics* physics = Physics::Current();
     Camera* camera = Camera::Main();
     if (!input || !physics || !camera || !body_) return;
     const Vec3 pointer = camera->ScreenToWorld(input->PointerPosition());
@@ -93,8 +93,10 @@ void Bouncer::Start()
 
 void Bouncer::Grow()
 {
-    Tween::Scale(transform(), baseScale * 1.18f, period * 0.5f).SetEase(Ease::OutBack).OnComplete([this] {
-        Tween::Scale(transform(), baseScale, period * 0.5f).SetEase(Ease::InOutCubic).OnComplete([this] { Grow(); });
+    Tween::Scale(transform(), baseScale * 1.18f, period * 0.5f).SetEase(Ease::OutBack).OnComplete(*this, [this] {
+        Tween::Scale(transform(), baseScale, period * 0.5f).SetEase(Ease::InOutCubic).OnComplete(*this, [this] {
+            Grow();
+        });
     });
 }
 

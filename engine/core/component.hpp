@@ -20,7 +20,9 @@ using SequenceId = std::uint64_t;
 ///   FixedUpdate, Update, LateUpdate   every physics step / frame while enabled on an active object
 ///   OnDisable  each time it stops being enabled or its object becomes inactive
 ///   OnDestroy  once, at the end of the frame in which it or its object was destroyed
-/// Objects are woken in creation order, parents before children, components in the order added.
+/// Components set up together (a scene builder, a template) wake and start depth first by hierarchy:
+/// parents before children, siblings in order, components in the order added; components added
+/// outside a set-up wake at once. Frame calls run in the order components were added.
 /// An object destroyed during its own set-up receives no further calls.
 class Component : public Object
 {

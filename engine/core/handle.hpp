@@ -6,7 +6,9 @@
 namespace engine {
 
 /// A reference to a game object or component that reads as empty once its target is destroyed.
-/// Keep these, not raw pointers, across frames.
+/// Keep these, not raw pointers, across frames. World::Destroy takes effect at the end of the
+/// frame: until then the handle still reads the target (whose IsBeingDestroyed() is true, and
+/// whose OnDisable and OnDestroy are still to come); from the next frame on it reads empty.
 template <class T> class Handle
 {
   public:

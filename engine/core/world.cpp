@@ -3,6 +3,7 @@
 #include "engine/core/component_registry.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace engine {
 
@@ -63,12 +64,52 @@ World::SetupScope::~SetupScope()
     if (--world_.setupDepth_ == 0) world_.WakePending();
 }
 
+namespace {
+// Where an object stands in a depth-first walk of the hierarchy: its root's place in creation order,
+// then its place among its siblings at each level down.
+std::vector<std::size_t> HierarchyPath(const GameObject& object,
+                                       const std::unordered_map<const GameObject*, std::size_t>& rootOrder)
+{
+    std::vector<std::size_t> path;
+    const GameObject* o = &object;
+    for (; o->Parent(); o = o->Parent())
+    {
+        const auto& siblings = o->Parent()->Children();
+        path.push_back(static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), o) - siblings.begin()));
+    }
+    const auto it = rootOrder.find(o);
+    path.push_back(it == rootOrder.end() ? 0 : it->second);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+} // namespace
+
 void World::WakePending()
 {
-    // Waking may create further objects; they join the end of the list.
-    for (std::size_t i = 0; i < pendingWake_.size(); ++i)
-        if (Component* c = pendingWake_[i].Get()) WakeComponent(*c);
-    pendingWake_.clear();
+    // Taken out first: an Awake that opens a set-up scope of its own wakes only what it made.
+    std::vector<Handle<Component>> pending;
+    pending.swap(pendingWake_);
+    std::unordered_map<const GameObject*, std::size_t> rootOrder;
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        if (!objects_[i]->parent_) rootOrder.emplace(objects_[i].get(), i);
+    std::unordered_map<const GameObject*, std::vector<std::size_t>> paths;
+    std::vector<std::pair<const std::vector<std::size_t>*, Component*>> order;
+    order.reserve(pending.size());
+    for (const auto& handle : pending)
+        if (Component* c = handle.Get())
+        {
+            auto [it, fresh] = paths.try_emplace(&c->gameObject());
+            if (fresh) it->second = HierarchyPath(c->gameObject(), rootOrder);
+            order.emplace_back(&it->second, c);
+        }
+    // Parents before children, siblings in order; components of one object keep the order added.
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    std::vector<Handle<Component>> sorted;
+    sorted.reserve(order.size());
+    for (const auto& entry : order)
+        sorted.emplace_back(entry.second);
+    for (const auto& handle : sorted)
+        if (Component* c = handle.Get()) WakeComponent(*c);
 }
 
 void World::AttachComponent(GameObject& owner, Component& component)
@@ -248,11 +289,16 @@ void World::DestroyNow(GameObject& object)
     if (object.dead_) return;
     object.dead_ = true;
     object.destroyPending_ = true;
+    // Handles, because OnDisable and OnDestroy may add or destroy components while we walk.
+    std::vector<Handle<Component>> components;
     for (const auto& c : object.components_)
-    {
-        DisableComponent(*c, true);
-        if (c->awoken_) c->OnDestroy();
-    }
+        components.emplace_back(c.get());
+    for (const auto& handle : components)
+        if (Component* c = handle.Get())
+        {
+            DisableComponent(*c, true);
+            if (c->awoken_) c->OnDestroy();
+        }
     // Children go before the parent lets go of them; callbacks above may have added children.
     while (!object.children_.empty())
     {

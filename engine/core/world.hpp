@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -80,7 +82,17 @@ class World
     std::vector<GameObject*> Roots() const;
     std::size_t ObjectCount() const { return objects_.size(); }
 
-    /// While a set-up scope is open, new components wait; on closing, they wake in creation order.
+    /// State an engine facility keeps for this world (a registry of its components, scratch buffers),
+    /// made on first use and dropped with the world, so two worlds never see each other's parts.
+    template <class T> T& Local()
+    {
+        auto& slot = locals_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
+    /// While a set-up scope is open, new components wait; on closing, they wake (and later start) depth
+    /// first by hierarchy: parents before children, siblings in order, components in the order added.
     class SetupScope
     {
       public:
@@ -124,6 +136,8 @@ class World
 
     Time& time_;
     Engine* engine_;
+    // Declared before the objects so that it outlives every component that may still refer to it.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
     SequenceScheduler sequences_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unique_ptr<ComponentRegistry> componentTypes_;

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/math.hpp"
-#include "engine/core/subsystem.hpp"
+#include "engine/core/standard_subsystem.hpp"
 
 #include <array>
 #include <string>
@@ -41,7 +41,7 @@ struct Touch
 /// What the player does this frame: the primary pointer (mouse button 0 or the first touch),
 /// touches and keys. The platform backend (or a test, or a script) feeds it events between frames;
 /// BeginFrame turns them into this frame's state.
-class Input : public Subsystem
+class Input : public StandardSubsystem<Input>
 {
   public:
     // Read by game code.

@@ -58,6 +58,8 @@ struct HttpClient::Impl
     {
         std::shared_ptr<HttpRequest> request;
         Completion onDone;
+        // The completion runs only while this object or component is alive.
+        HandleId owner;
         CURL* easy = nullptr;
         curl_slist* headers = nullptr;
         std::string body;
@@ -215,12 +217,25 @@ HttpClient::~HttpClient()
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Post(std::string_view url, std::string body, std::string_view headerName,
-                                              std::string_view headerValue, Completion onDone)
+                                              std::string_view headerValue)
+{
+    return Start(url, std::move(body), headerName, headerValue, {}, {});
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Post(std::string_view url, std::string body, std::string_view headerName,
+                                              std::string_view headerValue, const Object& owner, Completion onDone)
+{
+    return Start(url, std::move(body), headerName, headerValue, owner.Id(), std::move(onDone));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Start(std::string_view url, std::string body, std::string_view headerName,
+                                               std::string_view headerValue, HandleId owner, Completion onDone)
 {
     auto transfer = std::make_unique<Impl::Transfer>();
     transfer->request = std::make_shared<HttpRequest>();
     transfer->request->url = url;
     transfer->onDone = std::move(onDone);
+    transfer->owner = owner;
     transfer->body = std::move(body);
     transfer->replyLimit = impl->maxReplyBytes;
     std::shared_ptr<HttpRequest> request = transfer->request;
@@ -336,7 +351,7 @@ void HttpClient::Poll()
     // Callbacks run last, so one that starts or cancels a request sees a settled client.
     for (auto& transfer : finished)
     {
-        if (transfer->onDone)
+        if (transfer->onDone && Object::Resolve(transfer->owner))
         {
             transfer->onDone(*transfer->request);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/object.hpp"
 #include "engine/net/http_request.hpp"
 
 #include <chrono>
@@ -40,9 +41,14 @@ class HttpClient
 
     /// POSTs `body` as it is to `url` (http or https) with one header (none when `headerName` is
     /// empty). A request that cannot even start (bad URL scheme, a header with line breaks)
-    /// completes with a network error in the next Poll.
+    /// completes with a network error in the next Poll. Without a completion, read the returned
+    /// request once it is done.
     std::shared_ptr<HttpRequest> Post(std::string_view url, std::string body, std::string_view headerName,
-                                      std::string_view headerValue, Completion onDone = {});
+                                      std::string_view headerValue);
+    /// The same with a completion tied to `owner` (usually the component that posts): it is called
+    /// only if the owner is still alive when the reply is delivered, so it may capture `this`.
+    std::shared_ptr<HttpRequest> Post(std::string_view url, std::string body, std::string_view headerName,
+                                      std::string_view headerValue, const Object& owner, Completion onDone);
 
     /// Advances every transfer without waiting and delivers the completed ones.
     void Poll();
@@ -54,6 +60,9 @@ class HttpClient
     std::size_t InFlight() const;
 
   private:
+    std::shared_ptr<HttpRequest> Start(std::string_view url, std::string body, std::string_view headerName,
+                                       std::string_view headerValue, HandleId owner, Completion onDone);
+
     struct Impl;
     std::unique_ptr<Impl> impl;
 };

@@ -1,12 +1,12 @@
 #pragma once
-#include "engine/core/subsystem.hpp"
+#include "engine/core/standard_subsystem.hpp"
 #include "engine/net/http_client.hpp"
 
 namespace engine {
 
 /// The engine's shared HTTP client, polled at the start of every frame so replies reach their
 /// callbacks on the main thread before any component runs.
-class HttpService : public Subsystem
+class HttpService : public StandardSubsystem<HttpService>
 {
   public:
     explicit HttpService(HttpClientOptions options = {}) : client_(std::move(options)) {}

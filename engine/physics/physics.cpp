@@ -153,12 +153,6 @@ Physics::Physics(Vec2 gravity) : impl_(std::make_unique<Impl>(gravity)) {}
 
 Physics::~Physics() = default;
 
-Physics* Physics::Current()
-{
-    Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->Get<Physics>() : nullptr;
-}
-
 Physics* Physics::For(World& world)
 {
     return world.engine() ? world.engine()->Get<Physics>() : nullptr;

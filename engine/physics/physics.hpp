@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/math.hpp"
-#include "engine/core/subsystem.hpp"
+#include "engine/core/standard_subsystem.hpp"
 
 #include <limits>
 #include <memory>
@@ -31,7 +31,7 @@ struct RaycastHit2D
 /// two bodies' types (static areas see kinematic and static ones too). Colliders on one object or
 /// one body never touch each other. There is no layer-against-layer filter for contacts; layers
 /// filter the queries.
-class Physics final : public Subsystem
+class Physics final : public StandardSubsystem<Physics>
 {
   public:
     static constexpr int kAllLayers = -1;
@@ -41,8 +41,6 @@ class Physics final : public Subsystem
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
 
-    /// The Physics of the current engine, or nullptr.
-    static Physics* Current();
     /// The Physics of the engine that owns `world`, or nullptr.
     static Physics* For(World& world);
     /// The mask that selects exactly one layer (0..31; others wrap).

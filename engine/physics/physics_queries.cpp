@@ -14,8 +14,7 @@ constexpr float kMaxRayLength = 1.0e6f;
 
 Physics* QueryTarget()
 {
-    Engine* engine = Engine::CurrentOrNull();
-    Physics* physics = engine ? engine->Get<Physics>() : nullptr;
+    Physics* physics = Physics::Current();
     static bool warned = false;
     if (!physics && !std::exchange(warned, true))
         Log::Warning("Physics queries find nothing: the engine has no Physics subsystem");

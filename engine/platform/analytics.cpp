@@ -47,12 +47,6 @@ const AnalyticsValue* AnalyticsPayload::Find(std::string_view key) const
     return it == entries.end() ? nullptr : &it->second;
 }
 
-AnalyticsSink* AnalyticsSink::Current()
-{
-    Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->Get<AnalyticsSink>() : nullptr;
-}
-
 AnalyticsSink::AnalyticsSink(const std::filesystem::path& dataFolder) : folder(dataFolder), file(dataFolder / fileName)
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/subsystem.hpp"
+#include "engine/core/standard_subsystem.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -38,12 +38,9 @@ class AnalyticsPayload
 ///   {"time":"2024-05-01T12:34:56.789Z","event":"HomeOpen","data":{"Version":"1.0"}}
 /// with the UTC time of sending and the payload in its key order.
 /// The engine owns one (see AddStandardSubsystems), reached through Current().
-class AnalyticsSink : public Subsystem
+class AnalyticsSink : public StandardSubsystem<AnalyticsSink>
 {
   public:
-    /// The current engine's sink, or nullptr when it has none.
-    static AnalyticsSink* Current();
-
     static constexpr std::string_view fileName = "analytics.jsonl";
 
     explicit AnalyticsSink(const std::filesystem::path& dataFolder);

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/subsystem.hpp"
+#include "engine/core/standard_subsystem.hpp"
 #include "engine/platform/render_device.hpp"
 
 #include <string>
@@ -9,7 +9,7 @@ namespace engine {
 /// The platform layer a game runs on: the window (or, headless, an offscreen frame), its render
 /// device and the event pump that feeds Input. Made by AddPlatformBackend
 /// (platform/backend_factory.hpp); add it first so its BeginFrame runs before anything reads input.
-class PlatformBackend : public Subsystem
+class PlatformBackend : public StandardSubsystem<PlatformBackend>
 {
   public:
     /// False when the window could not be opened (logged); drawing then goes to an offscreen frame
@@ -20,6 +20,10 @@ class PlatformBackend : public Subsystem
     /// Saves what has been drawn in this frame as PNG. Call after drawing and before EndFrame
     /// presents the frame.
     virtual bool SaveFrame(const std::string& path) = 0;
+
+    /// Shows or hides the pointer cursor over the window (engine code uses Cursor).
+    virtual void SetCursorVisible(bool visible) = 0;
+    virtual bool CursorVisible() const = 0;
 };
 
 } // namespace engine

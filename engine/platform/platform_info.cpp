@@ -18,13 +18,17 @@ std::string_view PlatformKindName(PlatformKind kind)
         return "Web";
     case PlatformKind::Phone:
         return "Phone";
+    case PlatformKind::DesignTool:
+        return "DesignTool";
     }
     return "Unknown";
 }
 
 PlatformKind PlatformInfo::BuiltKind()
 {
-#if defined(__EMSCRIPTEN__)
+#if defined(CHALICE_DESIGN_TOOL)
+    return PlatformKind::DesignTool;
+#elif defined(__EMSCRIPTEN__)
     return PlatformKind::Web;
 #elif defined(__ANDROID__) || (defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE)
     return PlatformKind::Phone;

@@ -10,16 +10,19 @@ enum class PlatformKind : std::uint8_t
     Desktop,
     Web,
     Phone,
+    /// Running inside the design tool (editor builds), on a desktop system.
+    DesignTool,
 };
 
-/// "Desktop", "Web" or "Phone".
+/// "Desktop", "Web", "Phone" or "DesignTool".
 std::string_view PlatformKindName(PlatformKind kind);
 
 /// What the build runs on, and whether it is a development build.
 class PlatformInfo
 {
   public:
-    /// The kind this build was made for, unless an override is in force.
+    /// The kind this build was made for, unless an override is in force. Builds made with the
+    /// compile definition CHALICE_DESIGN_TOOL report DesignTool.
     static PlatformKind Kind();
     static PlatformKind BuiltKind();
     /// Lets tests and tools run the code paths of another platform.

@@ -46,12 +46,6 @@ std::string FindProgram(const std::string& program)
 
 } // namespace
 
-UrlOpener* UrlOpener::Current()
-{
-    Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->Get<UrlOpener>() : nullptr;
-}
-
 bool UrlOpener::IsAllowedUrl(std::string_view url)
 {
     std::string_view rest;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/subsystem.hpp"
+#include "engine/core/standard_subsystem.hpp"
 
 #include <filesystem>
 #include <string>
@@ -13,12 +13,9 @@ namespace engine {
 /// argument of a direct exec, never through a shell, so no character in it can run a command.
 /// In Record mode (headless runs, tests) pages are only recorded.
 /// The engine owns one (see AddStandardSubsystems), reached through Current().
-class UrlOpener : public Subsystem
+class UrlOpener : public StandardSubsystem<UrlOpener>
 {
   public:
-    /// The current engine's opener, or nullptr when it has none.
-    static UrlOpener* Current();
-
     enum class Mode
     {
         Launch,

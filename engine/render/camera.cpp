@@ -9,30 +9,24 @@
 namespace engine {
 
 namespace {
-std::vector<Camera*>& Registry()
+struct CameraRegistry
 {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
+    std::vector<Camera*> cameras;
+};
 std::uint64_t nextCreationOrder = 1;
-
-bool InCurrentWorld(const Camera& camera)
-{
-    Engine* engine = Engine::CurrentOrNull();
-    return !engine || &camera.world() == &engine->world();
-}
 } // namespace
 
 Camera::Camera() : creationOrder_(nextCreationOrder++) {}
 
 Camera::~Camera()
 {
-    std::erase(Registry(), this);
+    if (registry_) std::erase(*registry_, this);
 }
 
 void Camera::OnEnable()
 {
-    auto& cameras = Registry();
+    auto& cameras = world().Local<CameraRegistry>().cameras;
+    registry_ = &cameras;
     if (std::find(cameras.begin(), cameras.end(), this) != cameras.end()) return;
     const auto later = std::find_if(cameras.begin(), cameras.end(),
                                     [this](const Camera* c) { return c->creationOrder_ > creationOrder_; });
@@ -41,20 +35,26 @@ void Camera::OnEnable()
 
 void Camera::OnDisable()
 {
-    std::erase(Registry(), this);
+    if (registry_) std::erase(*registry_, this);
 }
 
-const std::vector<Camera*>& Camera::All()
+const std::vector<Camera*>& Camera::All(World& world)
 {
-    return Registry();
+    return world.Local<CameraRegistry>().cameras;
 }
 
 Camera* Camera::Main()
 {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? Main(engine->world()) : nullptr;
+}
+
+Camera* Camera::Main(World& world)
+{
     Camera* first = nullptr;
-    for (Camera* camera : Registry())
+    for (Camera* camera : All(world))
     {
-        if (!camera->IsActiveAndEnabled() || !InCurrentWorld(*camera)) continue;
+        if (!camera->IsActiveAndEnabled()) continue;
         if (camera->gameObject().CompareTag("MainCamera")) return camera;
         if (!first) first = camera;
     }

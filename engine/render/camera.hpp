@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class World;
+
 /// An orthographic camera looking down -z at the xy plane. It shows `orthographicSize` world units
 /// above and below its position; the width follows the output's aspect ratio. Screen positions are
 /// output pixels, origin top-left (see Screen).
@@ -34,10 +36,12 @@ class Camera : public Component
     /// World (x, y) to output pixels, as a matrix; z is dropped.
     Mat4 WorldToScreenMatrix() const;
 
-    /// The first active camera tagged "MainCamera", else the first active camera; nullptr without one.
+    /// The first active camera tagged "MainCamera", else the first active camera, of the current
+    /// engine's world; nullptr without one.
     static Camera* Main();
-    /// The enabled cameras on active objects, in creation order.
-    static const std::vector<Camera*>& All();
+    static Camera* Main(World& world);
+    /// The enabled cameras on active objects of this world, in creation order.
+    static const std::vector<Camera*>& All(World& world);
 
   protected:
     // Final: the camera list is kept by these two.
@@ -46,6 +50,8 @@ class Camera : public Component
 
   private:
     std::uint64_t creationOrder_;
+    // The world's list this camera is in while enabled.
+    std::vector<Camera*>* registry_ = nullptr;
 };
 
 } // namespace engine

@@ -1,15 +1,17 @@
 #include "engine/render/renderable.hpp"
 
+#include "engine/core/world.hpp"
+
 namespace engine {
 
 namespace {
 constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
 
-std::vector<Renderable*>& Registry()
+struct RenderableRegistry
 {
-    static std::vector<Renderable*> items;
-    return items;
-}
+    std::vector<Renderable*> items;
+};
+
 std::uint64_t nextCreationOrder = 1;
 } // namespace
 
@@ -28,8 +30,9 @@ Renderable::~Renderable()
 void Renderable::OnEnable()
 {
     if (registryIndex_ != kNotListed) return;
-    registryIndex_ = Registry().size();
-    Registry().push_back(this);
+    registry_ = &world().Local<RenderableRegistry>().items;
+    registryIndex_ = registry_->size();
+    registry_->push_back(this);
 }
 
 void Renderable::OnDisable()
@@ -41,7 +44,7 @@ void Renderable::Unregister()
 {
     if (registryIndex_ == kNotListed) return;
     // Swap-remove keeps removal constant-time; the drawing order comes from sorting, not from here.
-    auto& items = Registry();
+    auto& items = *registry_;
     Renderable* last = items.back();
     items[registryIndex_] = last;
     last->registryIndex_ = registryIndex_;
@@ -49,9 +52,9 @@ void Renderable::Unregister()
     registryIndex_ = kNotListed;
 }
 
-const std::vector<Renderable*>& Renderable::All()
+const std::vector<Renderable*>& Renderable::All(World& world)
 {
-    return Registry();
+    return world.Local<RenderableRegistry>().items;
 }
 
 } // namespace engine

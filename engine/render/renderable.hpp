@@ -9,6 +9,7 @@
 namespace engine {
 
 class DrawBatch;
+class World;
 class TextCache;
 struct DeviceLink;
 
@@ -48,8 +49,8 @@ class Renderable : public Component
 
     virtual void DrawWorld(WorldDrawContext& context) = 0;
 
-    /// Every enabled renderable on an active object in the process, in no particular order.
-    static const std::vector<Renderable*>& All();
+    /// Every enabled renderable on an active object of this world, in no particular order.
+    static const std::vector<Renderable*>& All(World& world);
 
   protected:
     // Final: the drawing list is kept by these two.
@@ -60,6 +61,8 @@ class Renderable : public Component
     void Unregister();
 
     std::uint64_t creationOrder_;
+    // The world's list this renderable is in while registryIndex_ is set.
+    std::vector<Renderable*>* registry_ = nullptr;
     std::size_t registryIndex_;
 };
 

@@ -36,15 +36,15 @@ void Renderer::Render(World& world)
     stats_ = {};
     batch_.Begin(device_);
 
-    Camera* camera = Camera::Main();
+    Camera* camera = Camera::Main(world);
     device_.Clear(camera ? camera->backgroundColor : Colors::Black);
 
     if (camera && camera->orthographicSize > 0.0f)
     {
         items_.clear();
         const bool grouped = SortingGroup::AnyEnabled();
-        for (Renderable* r : Renderable::All())
-            if (&r->world() == &world && r->IsDrawn())
+        for (Renderable* r : Renderable::All(world))
+            if (r->IsDrawn())
             {
                 Item item{r->sortingLayer,
                           r->sortingOrder,

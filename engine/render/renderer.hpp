@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/subsystem.hpp"
+#include "engine/core/standard_subsystem.hpp"
 #include "engine/platform/render_device.hpp"
 #include "engine/render/draw_batch.hpp"
 #include "engine/render/text_cache.hpp"
@@ -20,7 +20,7 @@ struct DeviceLink;
 /// the UI canvases on top. Consecutive quads with the same texture go to the device in one call.
 /// It does not own the device; textures it uploaded are released while both live, and are simply
 /// forgotten (never touched) once the renderer is gone.
-class Renderer : public Subsystem
+class Renderer : public StandardSubsystem<Renderer>
 {
   public:
     explicit Renderer(RenderDevice& device);

@@ -64,9 +64,7 @@ Texture::~Texture()
 
 std::shared_ptr<Texture> Texture::Load(const std::string& contentPath, int svgWidth)
 {
-    Engine* engine = Engine::CurrentOrNull();
-    if (Renderer* renderer = engine ? engine->Get<Renderer>() : nullptr)
-        return renderer->textures().Load(contentPath, svgWidth);
+    if (Renderer* renderer = Renderer::Current()) return renderer->textures().Load(contentPath, svgWidth);
     // Without a renderer there is nothing to decode with; the fallback cache still warns once per path.
     static TextureCache fallback(nullptr);
     return fallback.Load(contentPath, svgWidth);

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/subsystem.hpp"
+#include "engine/core/standard_subsystem.hpp"
 #include "engine/log/log.hpp"
 #include "engine/script/input_script.hpp"
 
@@ -15,7 +15,7 @@ class Input;
 /// Plays an input script into the Input subsystem, one step per frame, after the frame is drawn:
 /// input it queues applies to the next frame, and a screenshot shows the frame just drawn.
 /// Add it after the drawing subsystems.
-class ScriptPlayer : public Subsystem
+class ScriptPlayer : public StandardSubsystem<ScriptPlayer>
 {
   public:
     /// Saves the current frame to a PNG file; false on failure.

@@ -1,12 +1,15 @@
 #pragma once
 // Timed sequences: C++20 coroutines owned by a component and resumed by the engine once per frame.
 //
-//   Sequence Blink(Sprite& s) {
-//       s.visible = false;
-//       co_await WaitForSeconds{0.5f};
-//       s.visible = true;
+//   Sequence Blink(Handle<SpriteRenderer> s, float seconds) {
+//       s->visible = false;
+//       co_await WaitForSeconds{seconds};
+//       if (s) s->visible = true;
 //   }
 //
+// Parameters are taken by value: the body runs long after the call returns, so a reference
+// parameter would dangle (tools/check_sequence_parameters.sh rejects them). Members of the owning
+// component are safe to use, as the sequence ends with it.
 // A sequence may co_await another Sequence (which then runs to its end first), a wait below,
 // or nothing else. It ends when its owner's object is destroyed or deactivated, or when stopped.
 #include <coroutine>

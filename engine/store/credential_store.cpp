@@ -47,12 +47,6 @@ std::optional<std::vector<unsigned char>> FromBase64(std::string_view text)
 
 } // namespace
 
-CredentialStore* CredentialStore::Current()
-{
-    Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->Get<CredentialStore>() : nullptr;
-}
-
 CredentialStore::CredentialStore(const std::filesystem::path& dataFolder) : folder(dataFolder / folderName)
 {
     cryptoReady = sodium_init() >= 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/subsystem.hpp"
+#include "engine/core/standard_subsystem.hpp"
 #include "engine/store/key_value_file.hpp"
 
 #include <array>
@@ -19,12 +19,9 @@ namespace engine {
 /// and away from other users of the machine. It does not protect against someone who can read
 /// the user's own files (the key lies beside the secrets): it is not a system keyring.
 /// The engine owns one (see AddStandardSubsystems), reached through Current().
-class CredentialStore : public Subsystem
+class CredentialStore : public StandardSubsystem<CredentialStore>
 {
   public:
-    /// The current engine's store, or nullptr when it has none.
-    static CredentialStore* Current();
-
     static constexpr std::string_view folderName = "credentials";
     static constexpr std::string_view secretsFileName = "secrets";
     static constexpr std::string_view keyFileName = "key";

@@ -24,12 +24,6 @@ SettingsStore::~SettingsStore()
     }
 }
 
-SettingsStore* SettingsStore::Current()
-{
-    Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->Get<SettingsStore>() : nullptr;
-}
-
 void SettingsStore::Load()
 {
     std::string error;

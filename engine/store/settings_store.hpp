@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/subsystem.hpp"
+#include "engine/core/standard_subsystem.hpp"
 #include "engine/store/key_value_file.hpp"
 
 #include <filesystem>
@@ -20,13 +20,10 @@ namespace engine {
 ///
 /// The engine owns one per data folder (see AddStandardSubsystems); every part of the game that
 /// keeps settings shares it through Current().
-class SettingsStore : public Subsystem
+class SettingsStore : public StandardSubsystem<SettingsStore>
 {
   public:
     static constexpr std::string_view fileName = "settings";
-
-    /// The current engine's store, or nullptr when it has none.
-    static SettingsStore* Current();
 
     /// Loads the store of `folder` (made, 0700, if missing).
     explicit SettingsStore(const std::filesystem::path& folder);

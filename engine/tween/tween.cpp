@@ -116,9 +116,13 @@ Tween& Tween::SetEase(Ease ease)
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback)
+Tween& Tween::OnComplete(const Object& owner, std::function<void()> callback)
 {
-    if (TweenCore* core = FindCore(id_)) core->onComplete = std::move(callback);
+    if (TweenCore* core = FindCore(id_))
+    {
+        core->onComplete = std::move(callback);
+        core->callbackOwner = owner.Id();
+    }
     return *this;
 }
 

@@ -79,8 +79,10 @@ class Tween
     /// Waits this long (on the tween's clock) before reading the start value and moving.
     Tween& SetDelay(float seconds);
     Tween& SetEase(Ease ease);
-    /// Called once, right after the end value is written.
-    Tween& OnComplete(std::function<void()> callback);
+    /// Called once, right after the end value is written, and only while `owner` is alive. A tween
+    /// belongs to its target, not to the component that set the callback, so pass that component:
+    ///   Tween::Scale(card.transform(), 1.1f, 0.2f).OnComplete(*this, [this] { Settle(); });
+    Tween& OnComplete(const Object& owner, std::function<void()> callback);
     /// True: runs on real time, unaffected by the time scale.
     Tween& SetUpdate(bool realTime);
     /// Ties the tween to an object or component (instead of its current target).

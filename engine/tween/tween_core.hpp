@@ -34,6 +34,8 @@ struct TweenCore
     Ease ease = Ease::Default;
     bool realTime = false;
     std::function<void()> onComplete;
+    /// The object or component that set the callback; the callback is dropped once it is gone.
+    HandleId callbackOwner;
 
     double createdGameTime = 0.0;
     double createdRealTime = 0.0;
@@ -45,6 +47,7 @@ struct TweenCore
     bool killed = false;
 
     bool TargetAlive() const { return !hasTarget || Object::Resolve(target) != nullptr; }
+    bool CallbackOwnerAlive() const { return Object::Resolve(callbackOwner) != nullptr; }
     bool Done() const { return finished || killed; }
 };
 

@@ -45,9 +45,13 @@ TweenSequence& TweenSequence::SetDelay(float seconds)
     return *this;
 }
 
-TweenSequence& TweenSequence::OnComplete(std::function<void()> callback)
+TweenSequence& TweenSequence::OnComplete(const Object& owner, std::function<void()> callback)
 {
-    if (TweenCore* core = FindSequence(id_)) core->onComplete = std::move(callback);
+    if (TweenCore* core = FindSequence(id_))
+    {
+        core->onComplete = std::move(callback);
+        core->callbackOwner = owner.Id();
+    }
     return *this;
 }
 

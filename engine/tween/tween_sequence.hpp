@@ -26,7 +26,8 @@ class TweenSequence
     /// Takes the tween out of free running and makes it the next step (logged error if it cannot).
     TweenSequence& Append(Tween step);
     TweenSequence& SetDelay(float seconds);
-    TweenSequence& OnComplete(std::function<void()> callback);
+    /// Called once after the last step, only while `owner` (usually the calling component) is alive.
+    TweenSequence& OnComplete(const Object& owner, std::function<void()> callback);
     TweenSequence& SetUpdate(bool realTime);
 
     /// Ends the sequence; with `complete` every remaining step first jumps to its end (with its

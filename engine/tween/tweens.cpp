@@ -37,12 +37,6 @@ Tweens::~Tweens()
     running_.clear();
 }
 
-Tweens* Tweens::Current()
-{
-    Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->Get<Tweens>() : nullptr;
-}
-
 TweenId Tweens::Add(std::unique_ptr<TweenCore> core, const Time& now)
 {
     core->id = ++nextTweenId;
@@ -190,7 +184,7 @@ void Tweens::Finish(TweenCore& core)
 {
     core.finished = true;
     Unindex(core);
-    if (core.onComplete)
+    if (core.onComplete && core.CallbackOwnerAlive())
     {
         // Moved out first: the callback may kill or make tweens, and it is called once only.
         auto callback = std::move(core.onComplete);

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/subsystem.hpp"
+#include "engine/core/standard_subsystem.hpp"
 #include "engine/core/time.hpp"
 #include "engine/tween/tween_core.hpp"
 
@@ -14,16 +14,13 @@ namespace engine {
 /// time t writes its end value in the first frame whose game time reaches t + 0.25, the same frame in
 /// which a 0.25 s wait of a timed sequence started then ends. Game code makes tweens through Tween
 /// and TweenSequence; this class is their runner.
-class Tweens final : public Subsystem
+class Tweens final : public StandardSubsystem<Tweens>
 {
   public:
     Tweens() = default;
     ~Tweens() override;
     Tweens(const Tweens&) = delete;
     Tweens& operator=(const Tweens&) = delete;
-
-    /// The Tweens of the current engine, or nullptr when it has none.
-    static Tweens* Current();
 
     void AfterUpdate(Engine& engine) override;
 

@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/ui/rect_transform.hpp"
 
@@ -10,11 +11,10 @@
 namespace engine {
 
 namespace {
-std::vector<Canvas*>& Registry()
+struct CanvasRegistry
 {
-    static std::vector<Canvas*> canvases;
-    return canvases;
-}
+    std::vector<Canvas*> canvases;
+};
 std::uint64_t nextCreationOrder = 1;
 } // namespace
 
@@ -22,7 +22,7 @@ Canvas::Canvas() : creationOrder_(nextCreationOrder++) {}
 
 Canvas::~Canvas()
 {
-    std::erase(Registry(), this);
+    if (registry_) std::erase(*registry_, this);
 }
 
 void Canvas::Awake()
@@ -32,12 +32,14 @@ void Canvas::Awake()
 
 void Canvas::OnEnable()
 {
-    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) Registry().push_back(this);
+    auto& canvases = world().Local<CanvasRegistry>().canvases;
+    registry_ = &canvases;
+    if (std::find(canvases.begin(), canvases.end(), this) == canvases.end()) canvases.push_back(this);
 }
 
 void Canvas::OnDisable()
 {
-    std::erase(Registry(), this);
+    if (registry_) std::erase(*registry_, this);
 }
 
 float Canvas::ScaleFactor() const
@@ -87,8 +89,8 @@ void Canvas::UpdateLayout()
 std::vector<Canvas*> Canvas::RootCanvases(World& world)
 {
     std::vector<Canvas*> found;
-    for (Canvas* canvas : Registry())
-        if (&canvas->world() == &world && canvas->IsActiveAndEnabled() && canvas->IsRoot()) found.push_back(canvas);
+    for (Canvas* canvas : world.Local<CanvasRegistry>().canvases)
+        if (canvas->IsActiveAndEnabled() && canvas->IsRoot()) found.push_back(canvas);
     std::sort(found.begin(), found.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
                                                   : a->creationOrder_ < b->creationOrder_;

@@ -46,6 +46,8 @@ class Canvas : public Component
 
   private:
     std::uint64_t creationOrder_;
+    // The world's list this canvas is in while enabled.
+    std::vector<Canvas*>* registry_ = nullptr;
 };
 
 } // namespace engine

@@ -45,12 +45,6 @@ template <class H, class Fn> GameObject* ExecuteHierarchy(GameObject* start, Fn&
 }
 } // namespace
 
-EventSystem* EventSystem::Current()
-{
-    Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->Get<EventSystem>() : nullptr;
-}
-
 void EventSystem::BeginFrame(Engine& engine)
 {
     const Input* input = engine.Get<Input>();
@@ -59,9 +53,17 @@ void EventSystem::BeginFrame(Engine& engine)
             input->PointerWentUp());
 }
 
+namespace {
+// Reused between hit tests of one world.
+struct RaycastScratch
+{
+    std::vector<UiGraphicEntry> entries;
+};
+} // namespace
+
 GameObject* EventSystem::RaycastUi(World& world, Vec2 screen) const
 {
-    static std::vector<UiGraphicEntry> entries;
+    auto& entries = world.Local<RaycastScratch>().entries;
     const std::vector<Canvas*> canvases = Canvas::RootCanvases(world);
     for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas)
     {

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
-#include "engine/core/subsystem.hpp"
+#include "engine/core/standard_subsystem.hpp"
 #include "engine/ui/pointer_events.hpp"
 
 #include <functional>
@@ -16,12 +16,9 @@ class World;
 /// pointer (raycast targets only, canvases from the top, later siblings first, skipping groups that
 /// do not block raycasts) and sends enter / exit / down / up / click / drag events to the handler
 /// interfaces in pointer_events.hpp. Runs in BeginFrame, so add it after Input.
-class EventSystem : public Subsystem
+class EventSystem : public StandardSubsystem<EventSystem>
 {
   public:
-    /// The current engine's event system, or nullptr.
-    static EventSystem* Current();
-
     /// Output pixels the held pointer must move before a drag begins.
     float dragThreshold = 10.0f;
 

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_renderer.hpp"
 
+#include "engine/core/world.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/ui_graphic.hpp"
@@ -9,10 +10,17 @@
 
 namespace engine {
 
+namespace {
+// Reused between frames of one world.
+struct DrawScratch
+{
+    std::vector<UiGraphicEntry> entries;
+};
+} // namespace
+
 int DrawUserInterface(Renderer& renderer, World& world)
 {
-    // Reused between frames: drawing runs on the main thread only.
-    static std::vector<UiGraphicEntry> entries;
+    auto& entries = world.Local<DrawScratch>().entries;
     int drawn = 0;
     for (Canvas* canvas : Canvas::RootCanvases(world))
     {

@@ -26,8 +26,7 @@ const TextLayout& UiText::LayOut(TextCache& cache, float canvasScale, float& uni
 
 Vec2 UiText::PreferredSize()
 {
-    Engine* engine = Engine::CurrentOrNull();
-    Renderer* renderer = engine ? engine->Get<Renderer>() : nullptr;
+    Renderer* renderer = Renderer::Current();
     if (!renderer) return Vec2(0.0f);
     const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
     float unitsPerPixel = 1.0f;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 using namespace engine;
@@ -70,6 +71,11 @@ enum class Output
     None,
     SilentDriver
 };
+
+void PrintTo(Output output, std::ostream* out)
+{
+    *out << (output == Output::None ? "NoOutput" : "SilentDriver");
+}
 
 class AudioSourceTest : public ::testing::TestWithParam<Output>
 {

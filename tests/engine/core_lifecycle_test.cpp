@@ -1,6 +1,7 @@
 #include "engine/core/engine.hpp"
 #include "tests/support/headless_engine.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -167,6 +168,86 @@ TEST_F(LifecycleTest, DestroyingOneComponentKeepsItsObject)
     const auto events = Take();
     EXPECT_NE(std::find(events.begin(), events.end(), "a:destroy"), events.end());
     EXPECT_EQ(std::count(events.begin(), events.end(), "b:update"), 1);
+}
+
+/// Adds components to its own object from its exit moments, as a clean-up helper might.
+class LateAdder : public Component
+{
+  public:
+    bool inDisable = false;
+    bool inDestroy = false;
+
+  protected:
+    void OnDisable() override
+    {
+        if (inDisable) AddSome();
+    }
+    void OnDestroy() override
+    {
+        if (inDestroy) AddSome();
+    }
+
+  private:
+    void AddSome()
+    {
+        for (int i = 0; i < 8; ++i)
+            gameObject().AddComponent<Recorder>("late");
+    }
+};
+
+TEST_F(LifecycleTest, ComponentsAddedWhileTheObjectIsDestroyedAreSafe)
+{
+    for (const bool fromDisable : {true, false})
+    {
+        SCOPED_TRACE(fromDisable ? "from OnDisable" : "from OnDestroy");
+        GameObject& object = host.world().CreateObject("o");
+        auto& adder = object.AddComponent<LateAdder>();
+        adder.inDisable = fromDisable;
+        adder.inDestroy = !fromDisable;
+        object.AddComponent<Recorder>("after");
+        Take();
+        host.world().Destroy(object);
+        host.StepFrames(2);
+        const auto events = Take();
+        EXPECT_NE(std::find(events.begin(), events.end(), "after:destroy"), events.end());
+        EXPECT_EQ(std::count(events.begin(), events.end(), "late:awake"), 0) << "a dying object wakes nothing new";
+        EXPECT_EQ(host.world().ObjectCount(), 0u);
+    }
+}
+
+TEST_F(LifecycleTest, SetUpWakesAndStartsParentsFirstWhateverTheOrderAdded)
+{
+    host.engine().scenes().Register("scene", [](World& world) {
+        GameObject& home = world.CreateObject("home");
+        GameObject& menu = world.CreateObject("menu", &home);
+        GameObject& button = world.CreateObject("button", &menu);
+        GameObject& faction = world.CreateObject("faction", &home);
+        button.AddComponent<Recorder>("button");
+        faction.AddComponent<Recorder>("faction");
+        menu.AddComponent<Recorder>("menu");
+        home.AddComponent<Recorder>("home");
+        home.AddComponent<Recorder>("home2");
+        GameObject& late = world.CreateObject("late root");
+        late.AddComponent<Recorder>("late");
+        // A child moved under an earlier root takes its place there.
+        GameObject& moved = world.CreateObject("moved");
+        moved.AddComponent<Recorder>("moved");
+        moved.SetParent(&menu);
+    });
+    host.engine().scenes().LoadNow(0);
+    const std::vector<std::string> order{"home", "home2", "menu", "button", "moved", "faction", "late"};
+    std::vector<std::string> awake;
+    for (const auto& label : order)
+    {
+        awake.push_back(label + ":awake");
+        awake.push_back(label + ":enable");
+    }
+    EXPECT_EQ(Take(), awake);
+    host.StepFrames(1);
+    std::vector<std::string> starts;
+    for (const auto& e : Take())
+        if (e.ends_with(":start")) starts.push_back(e.substr(0, e.size() - 6));
+    EXPECT_EQ(starts, order);
 }
 
 TEST_F(LifecycleTest, LookUpsAmongParentsChildrenAndTheWorld)

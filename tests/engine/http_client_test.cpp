@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -40,11 +41,12 @@ TEST(HttpClient, PostsTheRawBodyWithOneHeaderAndDeliversTheReplyInsidePoll)
     test_support::LoopbackHttpServer server;
     server.Reply("POST", "/rest/ServerStatus/amfJson", 200, R"({"bodies":[{"data":[{"status":"OK","now":5}]}]})");
     engine::HttpClient client;
+    const engine::Object owner;
     int calls = 0;
     bool calledInsidePoll = false;
     bool polling = false;
     auto request = client.Post(server.Url("/rest/ServerStatus/amfJson"), envelope, "Content-Type", "application/json",
-                               [&](const engine::HttpRequest& done) {
+                               owner, [&](const engine::HttpRequest& done) {
                                    ++calls;
                                    calledInsidePoll = polling;
                                    EXPECT_TRUE(done.IsDone());
@@ -178,12 +180,13 @@ TEST(HttpClient, ManyTransfersRunAtOnceAndEachCompletesOnce)
         response.set_content(request.body, "text/plain");
     });
     engine::HttpClient client;
+    const engine::Object owner;
     std::vector<std::shared_ptr<engine::HttpRequest>> requests;
     std::vector<int> completions(8, 0);
     for (int i = 0; i < 8; ++i)
     {
         requests.push_back(client.Post(server.Url("/echo"), "body " + std::to_string(i), "Content-Type", "text/plain",
-                                       [&completions, i](const engine::HttpRequest&) { ++completions[i]; }));
+                                       owner, [&completions, i](const engine::HttpRequest&) { ++completions[i]; }));
     }
     EXPECT_EQ(client.InFlight(), 8U);
     auto deadline = Clock::now() + std::chrono::seconds(20);
@@ -204,6 +207,7 @@ TEST(HttpClient, ManyTransfersRunAtOnceAndEachCompletesOnce)
 TEST(HttpClient, RefusesRequestsThatCannotBeSentSafely)
 {
     engine::HttpClient client;
+    const engine::Object owner;
     struct Case
     {
         std::string url;
@@ -221,7 +225,7 @@ TEST(HttpClient, RefusesRequestsThatCannotBeSentSafely)
     {
         int calls = 0;
         auto request =
-            client.Post(c.url, "{}", c.headerName, c.headerValue, [&](const engine::HttpRequest&) { ++calls; });
+            client.Post(c.url, "{}", c.headerName, c.headerValue, owner, [&](const engine::HttpRequest&) { ++calls; });
         EXPECT_FALSE(request->IsDone()) << c.url;
         client.Poll();
         EXPECT_TRUE(request->IsDone()) << c.url;
@@ -238,13 +242,14 @@ TEST(HttpClient, ShutdownAndCancelEndTransfersWithoutCallingBack)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         response.set_content("late", "text/plain");
     });
+    const engine::Object owner;
     int calls = 0;
     std::shared_ptr<engine::HttpRequest> abandoned;
     {
         engine::HttpClient client;
-        abandoned = client.Post(server.Url("/slow"), "{}", "Content-Type", "application/json",
+        abandoned = client.Post(server.Url("/slow"), "{}", "Content-Type", "application/json", owner,
                                 [&](const engine::HttpRequest&) { ++calls; });
-        auto cancelled = client.Post(server.Url("/slow"), "{}", "Content-Type", "application/json",
+        auto cancelled = client.Post(server.Url("/slow"), "{}", "Content-Type", "application/json", owner,
                                      [&](const engine::HttpRequest&) { ++calls; });
         client.Poll();
         client.Cancel(cancelled);
@@ -255,6 +260,33 @@ TEST(HttpClient, ShutdownAndCancelEndTransfersWithoutCallingBack)
     EXPECT_TRUE(abandoned->IsDone());
     EXPECT_TRUE(abandoned->IsNetworkError());
     EXPECT_EQ(calls, 0);
+}
+
+TEST(HttpClient, CompletionIsDroppedOnceItsOwnerIsGone)
+{
+    test_support::LoopbackHttpServer server;
+    server.Reply("POST", "/ok", 200, "fine");
+    engine::HttpClient client;
+    struct Panel : engine::Object
+    {
+        int replies = 0;
+    };
+    auto kept = std::make_unique<Panel>();
+    auto gone = std::make_unique<Panel>();
+    int goneCalls = 0;
+    auto keptRequest = client.Post(server.Url("/ok"), "{}", "Content-Type", "application/json", *kept,
+                                   [panel = kept.get()](const engine::HttpRequest&) { ++panel->replies; });
+    auto goneRequest = client.Post(server.Url("/ok"), "{}", "Content-Type", "application/json", *gone,
+                                   [panel = gone.get(), &goneCalls](const engine::HttpRequest&) {
+                                       ++goneCalls;
+                                       ++panel->replies; // would touch freed memory
+                                   });
+    gone.reset();
+    PollUntilDone(client, *keptRequest);
+    PollUntilDone(client, *goneRequest);
+    EXPECT_EQ(kept->replies, 1);
+    EXPECT_EQ(goneCalls, 0);
+    EXPECT_EQ(goneRequest->ReplyText(), "fine") << "the request itself still completes";
 }
 
 TEST(HttpClient, VerifiesCertificatesAndTrustsAnExtraCaFile)

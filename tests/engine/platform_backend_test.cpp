@@ -1,6 +1,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/log/log.hpp"
+#include "engine/platform/cursor.hpp"
+#include "engine/platform/platform_info.hpp"
 #include "engine/platform/sdl/sdl_backend.hpp"
 #include "engine/platform/sdl/sdl_event_injector.hpp"
 #include "engine/platform/sdl/sdl_library.hpp"
@@ -120,6 +122,42 @@ TEST_F(BackendTest, FingersBecomeTouchesInWindowPixels)
     Frame();
     ASSERT_EQ(input.Touches().size(), 2u);
     EXPECT_EQ(input.Touches()[1].fingerId, 0);
+}
+
+TEST_F(BackendTest, CursorCanBeHiddenAndShownAgain)
+{
+    EXPECT_TRUE(Cursor::Visible());
+    Cursor::SetVisible(false);
+    EXPECT_FALSE(Cursor::Visible());
+    EXPECT_FALSE(backend.CursorVisible());
+    Frame();
+    EXPECT_FALSE(Cursor::Visible()) << "stays hidden across frames";
+    Cursor::SetVisible(true);
+    EXPECT_TRUE(Cursor::Visible());
+}
+
+TEST(Cursor, WithoutABackendCountsAsShown)
+{
+    HeadlessEngine logicOnly;
+    Cursor::SetVisible(false);
+    EXPECT_TRUE(Cursor::Visible());
+}
+
+TEST(PlatformInfo, EveryKindHasANameAndCanBeOverridden)
+{
+    const std::pair<PlatformKind, const char*> kinds[] = {{PlatformKind::Desktop, "Desktop"},
+                                                          {PlatformKind::Web, "Web"},
+                                                          {PlatformKind::Phone, "Phone"},
+                                                          {PlatformKind::DesignTool, "DesignTool"}};
+    for (const auto& [kind, name] : kinds)
+    {
+        EXPECT_EQ(PlatformKindName(kind), name);
+        PlatformInfo::OverrideKind(kind);
+        EXPECT_EQ(PlatformInfo::Kind(), kind);
+    }
+    PlatformInfo::ClearOverride();
+    EXPECT_EQ(PlatformInfo::Kind(), PlatformInfo::BuiltKind());
+    EXPECT_EQ(PlatformInfo::BuiltKind(), PlatformKind::Desktop);
 }
 
 TEST_F(BackendTest, KeysMapByScancode)

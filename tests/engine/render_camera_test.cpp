@@ -4,6 +4,7 @@
 #include "tests/support/headless_engine.hpp"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace engine;
 using test_support::HeadlessEngine;
@@ -16,6 +17,11 @@ struct OutputCase
     int height;
     Vec2 viewSize; // world units for an orthographic size of 5
 };
+
+void PrintTo(const OutputCase& c, std::ostream* out)
+{
+    *out << c.width << "x" << c.height;
+}
 
 class CameraProjection : public ::testing::TestWithParam<OutputCase>
 {
@@ -65,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(Aspects, CameraProjection,
                          ::testing::Values(OutputCase{1920, 1080, {160.0f / 9.0f, 10.0f}},
                                            OutputCase{1280, 720, {160.0f / 9.0f, 10.0f}},
                                            OutputCase{1024, 768, {40.0f / 3.0f, 10.0f}},
-                                           OutputCase{800, 600, {40.0f / 3.0f, 10.0f}}));
+                                           OutputCase{800, 600, {40.0f / 3.0f, 10.0f}}),
+                         [](const ::testing::TestParamInfo<OutputCase>& p) {
+                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                         });
 
 TEST(Camera, PixelsPerUnitFollowsSizeAndOutputHeight)
 {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct MarkupCase
     std::string text;
     std::vector<MarkupRun> runs;
 };
+
+void PrintTo(const MarkupCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ColorMarkup : public ::testing::TestWithParam<MarkupCase>
 {

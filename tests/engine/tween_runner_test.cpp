@@ -1,6 +1,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/log/log.hpp"
 #include "engine/tween/tween.hpp"
+#include "engine/tween/tween_sequence.hpp"
 #include "engine/tween/tweens.hpp"
 #include "tests/support/headless_engine.hpp"
 
@@ -101,7 +102,7 @@ TEST_F(TweenRunner, CompletionCallbackRunsOnceAfterTheEndValue)
 {
     int calls = 0;
     Vec3 seenAtCallback{};
-    Tween tween = Tween::Scale(transform, 2.0f, 0.1f).OnComplete([&] {
+    Tween tween = Tween::Scale(transform, 2.0f, 0.1f).OnComplete(object, [&] {
         ++calls;
         seenAtCallback = transform.localScale;
     });
@@ -118,8 +119,8 @@ TEST_F(TweenRunner, KillStopsTheTargetsTweensOnlyAndCompleteJumpsToTheEnd)
 {
     GameObject& other = host.world().CreateObject("other");
     int calls = 0;
-    Tween::MoveLocal(transform, {8.0f, 0.0f, 0.0f}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++calls; });
-    Tween::Scale(transform, 3.0f, 1.0f).OnComplete([&] { ++calls; });
+    Tween::MoveLocal(transform, {8.0f, 0.0f, 0.0f}, 1.0f).SetEase(Ease::Linear).OnComplete(object, [&] { ++calls; });
+    Tween::Scale(transform, 3.0f, 1.0f).OnComplete(object, [&] { ++calls; });
     Tween::MoveLocal(other.transform(), {8.0f, 0.0f, 0.0f}, 0.5f);
     host.StepFrames(30);
     EXPECT_TRUE(Tween::IsTweening(object));
@@ -131,7 +132,7 @@ TEST_F(TweenRunner, KillStopsTheTargetsTweensOnlyAndCompleteJumpsToTheEnd)
     EXPECT_EQ(calls, 0) << "a plain kill calls nothing";
     EXPECT_EQ(other.transform().localPosition.x, 8.0f) << "the other object's tween ran on";
 
-    Tween::Scale(transform, 3.0f, 1.0f).OnComplete([&] { ++calls; });
+    Tween::Scale(transform, 3.0f, 1.0f).OnComplete(object, [&] { ++calls; });
     host.StepFrames(2);
     EXPECT_EQ(Tween::Kill(object, true), 1);
     EXPECT_EQ(transform.localScale, Vec3(3.0f));
@@ -146,8 +147,8 @@ TEST_F(TweenRunner, DestroyedTargetEndsItsTweensWithoutCallingBack)
     int calls = 0;
     Tween::To(
         gauge, [&gauge] { return gauge.level; }, [&gauge](float v) { gauge.level = v; }, 1.0f, 0.5f)
-        .OnComplete([&] { ++calls; });
-    Tween::Move(owner.transform(), {5.0f, 5.0f, 0.0f}, 0.5f).OnComplete([&] { ++calls; });
+        .OnComplete(object, [&] { ++calls; });
+    Tween::Move(owner.transform(), {5.0f, 5.0f, 0.0f}, 0.5f).OnComplete(object, [&] { ++calls; });
     host.StepFrames(10);
     host.world().Destroy(owner);
     host.StepFrames(60); // under ASan a write into the freed gauge or transform would be caught
@@ -159,11 +160,55 @@ TEST_F(TweenRunner, DestroyingTheTargetFromItsOwnCallbackIsSafe)
 {
     GameObject& card = host.world().CreateObject("card");
     Handle<GameObject> handle(card);
-    Tween::Scale(card.transform(), 1.1f, 0.25f).OnComplete([&] { host.world().Destroy(card); });
+    Tween::Scale(card.transform(), 1.1f, 0.25f).OnComplete(object, [&] { host.world().Destroy(card); });
     Tween::MoveLocal(card.transform(), {1.0f, 0.0f, 0.0f}, 1.0f);
     host.StepFrames(30);
     EXPECT_TRUE(handle.IsEmpty());
     EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+/// Tweens another object and counts its completions through `this`, like a bouncing button.
+class Pulser : public Component
+{
+  public:
+    Transform* target = nullptr;
+    int completions = 0;
+
+    void Pulse()
+    {
+        Tween::Scale(*target, 2.0f, 0.5f).OnComplete(*this, [this] { ++completions; });
+        TweenSequence::Create()
+            .Append(Tween::Scale(*target, 3.0f, 0.25f).OnComplete(*this, [this] { ++completions; }))
+            .OnComplete(*this, [this] { ++completions; });
+        CallLater(0.5f, [this] { ++completions; });
+    }
+};
+
+TEST_F(TweenRunner, CallbacksOfADestroyedComponentAreDroppedWhileItsTweensRunOn)
+{
+    for (const bool wholeObject : {false, true})
+    {
+        SCOPED_TRACE(wholeObject ? "object destroyed" : "component destroyed");
+        GameObject& button = host.world().CreateObject("button");
+        Pulser& pulser = button.AddComponent<Pulser>();
+        pulser.target = &transform;
+        pulser.Pulse();
+        host.StepFrames(5);
+        if (wholeObject)
+            host.world().Destroy(button);
+        else
+            host.world().Destroy(pulser);
+        host.StepFrames(60); // under ASan a call into the freed component would be caught
+        EXPECT_EQ(transform.localScale, Vec3(2.0f)) << "the tween belongs to its target and runs to its end";
+        EXPECT_EQ(tweens.ActiveCount(), 0u);
+        transform.localScale = Vec3(1.0f);
+    }
+    GameObject& kept = host.world().CreateObject("kept");
+    Pulser& alive = kept.AddComponent<Pulser>();
+    alive.target = &transform;
+    alive.Pulse();
+    host.StepFrames(60);
+    EXPECT_EQ(alive.completions, 4);
 }
 
 TEST_F(TweenRunner, TimeScaleSlowsGameTimeTweensButNotRealTimeOnes)
@@ -204,8 +249,8 @@ TEST_F(TweenRunner, GenericTweensDriveEveryValueKind)
 TEST_F(TweenRunner, TweenMadeByACallbackStartsCleanly)
 {
     std::vector<float> trace;
-    Tween::Scale(transform, 2.0f, 0.1f).OnComplete([&] {
-        Tween::Scale(transform, 1.0f, 0.1f).OnComplete([&] { trace.push_back(transform.localScale.x); });
+    Tween::Scale(transform, 2.0f, 0.1f).OnComplete(object, [&] {
+        Tween::Scale(transform, 1.0f, 0.1f).OnComplete(object, [&] { trace.push_back(transform.localScale.x); });
     });
     host.StepFrames(6);
     EXPECT_EQ(transform.localScale.x, 2.0f);
@@ -218,7 +263,7 @@ TEST(TweenNoRunner, FactoriesLogAndReturnAnEndedHandle)
     HeadlessEngine host;
     LogCapture log;
     GameObject& object = host.world().CreateObject("o");
-    Tween tween = Tween::Scale(object.transform(), 2.0f, 0.1f).SetEase(Ease::OutBack).OnComplete([] {});
+    Tween tween = Tween::Scale(object.transform(), 2.0f, 0.1f).SetEase(Ease::OutBack).OnComplete(object, [] {});
     EXPECT_FALSE(tween.IsActive());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Tween not started: the engine has no Tweens subsystem"));
     host.StepFrames(10);

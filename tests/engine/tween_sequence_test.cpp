@@ -22,13 +22,13 @@ struct TweenSequencing : ::testing::Test
     TweenSequence Pulse(std::vector<std::string>& trace)
     {
         return TweenSequence::Create()
-            .Append(Tween::Scale(transform, 1.15f, 0.125f).SetEase(Ease::OutCubic).OnComplete([&] {
-                trace.push_back("up");
-            }))
-            .Append(Tween::Scale(transform, 1.0f, 0.25f).SetEase(Ease::InOutCubic).OnComplete([&] {
-                trace.push_back("down");
-            }))
-            .OnComplete([&] { trace.push_back("pulse"); });
+            .Append(Tween::Scale(transform, 1.15f, 0.125f)
+                        .SetEase(Ease::OutCubic)
+                        .OnComplete(text, [&] { trace.push_back("up"); }))
+            .Append(Tween::Scale(transform, 1.0f, 0.25f)
+                        .SetEase(Ease::InOutCubic)
+                        .OnComplete(text, [&] { trace.push_back("down"); }))
+            .OnComplete(text, [&] { trace.push_back("pulse"); });
     }
 };
 

@@ -9,6 +9,7 @@
 #include "tests/support/headless_engine.hpp"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,11 @@ struct ClickCase
     std::vector<Vec2> path; // press at the first point, move through the middle ones, release at the last
     int clicks;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ButtonClicks : public PointerEvents, public ::testing::WithParamInterface<ClickCase>
 {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace engine;
 using test_support::HeadlessEngine;
@@ -22,11 +23,21 @@ struct LayoutCase
     Rect screen; // at 1920 x 1080, x and y of the top-left corner
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 struct Output
 {
     int width;
     int height;
 };
+
+void PrintTo(const Output& o, std::ostream* out)
+{
+    *out << o.width << "x" << o.height;
+}
 
 class AnchoredLayout : public ::testing::TestWithParam<std::tuple<LayoutCase, Output>>
 {

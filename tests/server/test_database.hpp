@@ -3,6 +3,7 @@
 #include "tests/server/server_process.hpp"
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace portal_test {
@@ -14,6 +15,11 @@ enum class Backend
 };
 
 std::string BackendName(Backend backend);
+/// For test listings and failure messages.
+inline void PrintTo(Backend backend, std::ostream* out)
+{
+    *out << BackendName(backend);
+}
 
 /// A database of its own for one test: a SQLite file in a temporary folder, or a new database on
 /// the PostgreSQL server of PORTAL_TEST_POSTGRES_URL, dropped afterwards.

@@ -224,6 +224,16 @@ bool SdlBackend::SaveFrame(const std::string& path)
     return SavePng(frame, path);
 }
 
+void SdlBackend::SetCursorVisible(bool visible)
+{
+    if (impl_->video->Ok()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool SdlBackend::CursorVisible() const
+{
+    return !impl_->video->Ok() || SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
+
 void SdlBackend::BeginFrame(Engine& engine)
 {
     if (!impl_->video->Ok()) return;

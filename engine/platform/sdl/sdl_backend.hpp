@@ -31,6 +31,10 @@ class SdlBackend final : public PlatformBackend
     /// presents the frame (the input script's screenshots run in the Draw phase, after drawing).
     bool SaveFrame(const std::string& path) override;
 
+    /// Shows or hides the pointer cursor over the window (engine code uses Cursor).
+    void SetCursorVisible(bool visible) override;
+    bool CursorVisible() const override;
+
     /// Pumps SDL events: pointer, touches, keys and text go to Input; a closed window, SIGINT or
     /// SIGTERM request a quit; a resize updates the viewport.
     void BeginFrame(Engine& engine) override;

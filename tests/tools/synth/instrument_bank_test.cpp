@@ -3,6 +3,7 @@
 #include "tools/synth/json_fields.hpp"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -40,6 +41,11 @@ struct PitchCase
     const char* name;
     double hz;
 };
+
+void PrintTo(const PitchCase& c, std::ostream* out)
+{
+    *out << c.name << " " << c.hz << " Hz";
+}
 
 class InstrumentPitch : public ::testing::TestWithParam<PitchCase>
 {

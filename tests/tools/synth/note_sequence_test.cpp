@@ -2,6 +2,7 @@
 #include "tools/synth/note_sequence.hpp"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -24,6 +25,11 @@ struct SequenceCase
     std::vector<int> firstMidi; // lowest pitch of each note
     double length;
 };
+
+void PrintTo(const SequenceCase& c, std::ostream* out)
+{
+    *out << c.name << " \"" << c.text << "\"";
+}
 
 class NoteSequenceParses : public ::testing::TestWithParam<SequenceCase>
 {
@@ -69,6 +75,11 @@ struct BadCase
     const char* text;
     const char* message;
 };
+
+void PrintTo(const BadCase& c, std::ostream* out)
+{
+    *out << c.name << " \"" << c.text << "\"";
+}
 
 class NoteSequenceRejects : public ::testing::TestWithParam<BadCase>
 {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/// One level definition. Entry k of the level database has levelIndex k; entry 0 is the Skirmish.
+class LevelSO
+{
+  public:
+    std::string name;
+    std::int32_t levelIndex = 0;
+    /// Path of the battle background picture.
+    std::string backgroundVisual;
+    /// Winning this campaign level lets the player choose a spell.
+    bool unlocksSpell = false;
+};
