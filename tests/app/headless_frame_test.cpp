@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -78,6 +79,11 @@ struct FrameSize
     int width;
     int height;
 };
+
+void PrintTo(const FrameSize& size, std::ostream* out)
+{
+    *out << size.width << "x" << size.height;
+}
 
 class HeadlessFrame : public ::testing::TestWithParam<FrameSize>
 {
