@@ -288,18 +288,54 @@ def spell_war_cry(fac):
     _spell_base(svg, fac)
     if fac["key"] == "hussites":
         # a singing host: an open mouth with notes
-        svg.add(place([fg.head("kettle", mood="grin")], 68, 258, 2.05))
-        for x, y, s in ((122, 70, 1.1), (136, 110, 0.9)):
+        # the head a little left of centre leaves room for the notes inside the ring
+        svg.add(place([fg.head("kettle", mood="grin")], 64, 238, 1.8))
+        for x, y, s in ((114, 64, 0.85), (126, 104, 0.8)):
             svg.add(place([ellipse(0, 0, 9, 7, INK), line(8, -2, 8, -32, INK, 4), path("M8,-32 C16,-28 18,-22 16,-16", "none", INK, 4)],
                           x, y, s, -10))
     else:
-        svg.add(place([path("M-50,14 C-20,10 20,-10 40,-40 L56,-26 C40,12 -10,34 -50,30 Z", GOLD, INK, 5),
-                       ellipse(48, -33, 10, 18, GOLD_DARK, INK, 4),
-                       rect(-56, 12, 10, 20, STEEL_DARK, INK, 3, rx=3)], 80, 100))
-        for r in (18, 30):
-            svg.add(path(d("M", 128 - r * 0.2, 56 - r, "C", 128 + r * 0.7, 56 - r * 0.6, 128 + r * 0.7, 56 + r * 0.6, 128 - r * 0.2, 56 + r),
+        svg.add(war_horn(70, 96))
+        for r in (12, 22):
+            svg.add(path(d("M", 118 - r * 0.5, 58 - r * 0.85, "A", r, r, 0, 0, 1, 118 + r * 0.85, 58 + r * 0.5),
                          "none", INK, 5))
     return svg.render()
+
+
+def war_horn(cx, cy):
+    """A curved war horn blown from the lower left, its bell opening up and to the right: ivory with
+    gold bands and a carrying strap, so that it reads as a horn and not as a crescent."""
+    def centre(t):
+        # a quadratic curve from the mouthpiece to the bell
+        p0, p1, p2 = (-46, 26), (-6, 34), (34, -20)
+        return ((1 - t) ** 2 * p0[0] + 2 * (1 - t) * t * p1[0] + t * t * p2[0],
+                (1 - t) ** 2 * p0[1] + 2 * (1 - t) * t * p1[1] + t * t * p2[1])
+
+    def side(t, sign):
+        (x0, y0), (x1, y1) = centre(max(0.0, t - 0.01)), centre(min(1.0, t + 0.01))
+        length = math.hypot(x1 - x0, y1 - y0)
+        nx, ny = -(y1 - y0) / length, (x1 - x0) / length
+        half = 3 + 13 * t ** 1.6
+        x, y = centre(t)
+        return x + sign * nx * half, y + sign * ny * half
+
+    steps = [i / 16 for i in range(17)]
+    outline = [side(t, 1) for t in steps] + [side(t, -1) for t in reversed(steps)]
+    bands = []
+    for t in (0.3, 0.62, 0.9):
+        (ax, ay), (bx, by) = side(t, 1), side(t, -1)
+        bands.append(line(ax, ay, bx, by, GOLD_DARK, 6))
+    (ax, ay), (bx, by) = side(1.0, 1), side(1.0, -1)
+    mouth_x, mouth_y = (ax + bx) / 2, (ay + by) / 2
+    angle = math.degrees(math.atan2(by - ay, bx - ax))
+    shapes = [
+        path(d("M", -34, 30, "C", -30, 58, 14, 58, 22, 8), "none", WOOD_DARK, 4),
+        polygon(outline, "#f3e2b8", INK, 5),
+    ] + bands + [
+        place([ellipse(0, 0, math.hypot(bx - ax, by - ay) / 2 + 2, 7, GOLD, INK, 4), ellipse(0, 1, 10, 3.5, INK)],
+              mouth_x, mouth_y, 1.0, angle),
+        place([rect(-6, -5, 12, 10, GOLD, INK, 3, rx=3)], *centre(0.0)),
+    ]
+    return place(shapes, cx, cy)
 
 
 SPELLS = {"defense": spell_defense, "scout": spell_scout, "tactics": spell_tactics, "war_cry": spell_war_cry}

@@ -80,16 +80,22 @@ def art_jan_zizka(f):
     return [banner(36, 150, 130, HUSSITES, 0.25, sw=3), place([man], 112, 190, 1.68)]
 
 
+# The three Crusader foot soldiers must part at a glance: the mercenary in his own ochre and green
+# with a falchion and a buckler, the spearman in a blue padded coat with a levelled spear and no
+# shield, the man-at-arms in plate with a plumed helmet and a longsword raised in both hands.
+
 def art_zoldner(f):
-    man = fg.person(helmet="sallet", cloth="#e9e2d2", cloth_dark="#3d6fb8", pants="#3d6fb8", hands=((22, -60), (-16, -48)),
-                    behind=[fg.sword_up(22, -60, 25)], front=[fg.buckler(-18, -48, 14)])
-    return [place([man], 104, 190, 1.62)]
+    man = fg.person(helmet="sallet", cloth="#d9a441", cloth_dark="#5d7a36", pants="#5d7a36", hands=((24, -56), (-16, -48)),
+                    emblem=fg.parti_stripe(), front=[fg.buckler(-18, -48, 15)], behind=[fg.falchion(24, -56, 55)])
+    return [place([man], 98, 190, 1.6)]
 
 
 def art_kopinik(f):
-    man = _man(f, helmet="bascinet", hands=((16, -56), (-12, -44)), front=[fg.spear(16, -56, 130)],
-               emblem=fg.tunic_mark("crusaders"), pants=CRUSADERS["dark"])
-    return [place([man, fg.kite_shield(-20, -44, 34, 46, f)], 108, 190, 1.51)]
+    # the spear levelled forward in both hands, braced against riders
+    man = fg.person(helmet="kettle", cloth=CRUSADERS["main"], cloth_dark=CRUSADERS["dark"], pants="#6b4a2a",
+                    hands=((24, -60), (4, -50)), emblem=cross(0, -56, 18, CREAM, INK, 1.6), quilted=True,
+                    front=[fg.levelled_spear(-34, -28, 62, -80)])
+    return [place([man], 90, 190, 1.5)]
 
 
 def art_lucistnik(f):
@@ -105,9 +111,10 @@ def art_lehky_jezdec(f):
 
 
 def art_zbrojnos(f):
-    man = _man(f, helmet="bascinet", armour=True, hands=((22, -62), (-16, -48)), pants=STEEL_DARK,
-               behind=[fg.sword_up(22, -62, 20)])
-    return [place([man, fg.kite_shield(-18, -46, 34, 46, f)], 108, 190, 1.59)]
+    man = fg.person(helmet="bascinet_plume", cloth=CRUSADERS["cloth"], cloth_dark=CRUSADERS["cloth_dark"], armour=True,
+                    hands=((18, -50), (6, -46)), pants=STEEL_DARK, sleeve=STEEL, emblem=fg.tunic_mark("crusaders", -56, 14),
+                    front=[fg.longsword(14, -48, 65, blade=62)])
+    return [place([man], 94, 190, 1.5)]
 
 
 def art_rytir(f):
@@ -189,8 +196,8 @@ def card_face(card, template, slug, with_pips=False):
     svg.add(group(scene, extra=clip))
     svg.add(rect(wx, wy, ww, wh, "none", INK, 4, rx=12))
     # attack type badge and rarity gem on the window's top corners
-    svg.add(circle(40, 40, 21, CREAM, INK, 4))
-    svg.add(attack_icon(card["attackType"], 40, 40, 30))
+    svg.add(circle(42, 42, 26, CREAM, INK, 4))
+    svg.add(attack_icon(card["attackType"], 42, 42, 40))
     svg.add(circle(200, 40, 19, CREAM, INK, 4))
     svg.add(rarity_gem(card["distribution"], 200, 40, 13))
     # faction mark riding on the frame's top edge
@@ -208,9 +215,9 @@ def card_face(card, template, slug, with_pips=False):
     for key, attack in (("meleeValueArea", "Melee"), ("rangedOrCavalryValueArea", "RangedOrCavalry")):
         cx, cy, w, h = _px(template, template[key])
         r = w / 2
-        svg.add(rect(cx - r - 46, cy - r - 2, r * 2 + 50, r * 2 + 4, fac["dark"], INK, 4, rx=r + 2))
-        svg.add(circle(cx - r - 22, cy, 19, CREAM, INK, 3))
-        svg.add(attack_icon(attack, cx - r - 22, cy, 28))
+        svg.add(rect(cx - r - 52, cy - r - 2, r * 2 + 56, r * 2 + 4, fac["dark"], INK, 4, rx=r + 2))
+        svg.add(circle(cx - r - 25, cy, 24, CREAM, INK, 3))
+        svg.add(attack_icon(attack, cx - r - 25, cy, 38))
         svg.add(circle(cx, cy, r, PARCHMENT, INK, 4))
         if with_pips:
             svg.add(pips(cx, cy, r, card["melee" if attack == "Melee" else "rangedOrCavalry"]))
@@ -230,15 +237,15 @@ def card_back(faction_name, attack_type):
     svg.add(group(pat, extra=clip, opacity=0.55))
     svg.add(rect(14, 14, 212, 308, "none", GOLD, 5, rx=14))
     svg.add(rect(22, 22, 196, 292, "none", INK, 2.5, rx=10))
-    # the faction medallion
-    svg.add(circle(120, 132, 70, INK))
-    svg.add(circle(120, 132, 64, CREAM, GOLD_DARK, 6))
+    # the attack type is what the opponent reads off a face-down card: it fills the middle
+    svg.add(circle(120, 198, 90, INK))
+    svg.add(circle(120, 194, 86, GOLD_LIGHT, GOLD_DARK, 7))
+    svg.add(circle(120, 194, 72, CREAM, GOLD_DARK, 3))
+    svg.add(attack_icon(attack_type, 120, 194, 118))
+    # the side, small, on a plaque at the top (the frame's colour tells it too)
+    svg.add(rect(86, 30, 68, 52, CREAM, INK, 4, rx=14))
     if fac["key"] == "hussites":
-        svg.add(chalice(120, 130, 92, fac["main"], INK, 5, inner=fac["light"]))
+        svg.add(chalice(120, 56, 38, fac["main"], INK, 2.4, inner=fac["light"]))
     else:
-        svg.add(cross(120, 132, 92, fac["main"], INK, 5))
-    # the attack type, large, so the opponent can read it off a face-down card
-    svg.add(circle(120, 256, 44, INK))
-    svg.add(circle(120, 256, 39, GOLD_LIGHT, GOLD_DARK, 5))
-    svg.add(attack_icon(attack_type, 120, 256, 58))
+        svg.add(cross(120, 56, 38, fac["main"], INK, 2.4))
     return svg.render()

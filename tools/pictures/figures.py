@@ -52,6 +52,12 @@ def head(helmet, hair=HAIR, beard=None, eyepatch=False, mustache=False, face_cov
         s.append(path("M-14,-80 L-14,-92 C-12,-104 4,-112 10,-112 C12,-104 15,-98 15,-92 L15,-90 L2,-90 L-2,-80 Z",
                       STEEL, INK, OUT))
         s.append(path("M-15,-74 L-15,-66 L12,-66 L12,-72 C4,-70 -8,-70 -15,-74 Z", STEEL_DARK, INK, 3))
+    elif helmet == "bascinet_plume":
+        s.append(path("M-4,-108 C-18,-124 -34,-118 -40,-102 C-30,-112 -18,-110 -8,-100 Z", "#c0392b", INK, 3.5))
+        s.append(path("M-14,-80 L-14,-92 C-12,-104 4,-112 10,-112 C12,-104 15,-98 15,-92 L15,-90 L2,-90 L-2,-80 Z",
+                      STEEL, INK, OUT))
+        s.append(path("M-15,-74 L-15,-66 L12,-66 L12,-72 C4,-70 -8,-70 -15,-74 Z", STEEL_DARK, INK, 3))
+        s.append(circle(-6, -104, 3, GOLD, INK, 2))
     elif helmet == "sallet":
         s.append(path("M-20,-80 C-18,-106 16,-106 16,-92 L16,-90 L-2,-90 Z", STEEL, INK, OUT))
         s.append(line(-16, -86, -2, -90, STEEL_DARK, 2.2))
@@ -73,10 +79,13 @@ def head(helmet, hair=HAIR, beard=None, eyepatch=False, mustache=False, face_cov
     return group(s)
 
 
-def body(cloth, cloth_dark, armour=False, belt=WOOD_DARK, emblem=None, long_coat=False):
+def body(cloth, cloth_dark, armour=False, belt=WOOD_DARK, emblem=None, long_coat=False, quilted=False):
     s = []
     hem = -18 if long_coat else -30
     s.append(path(d("M", -16, -70, "L", 16, -70, "L", 21, hem, "L", -21, hem, "Z"), cloth, INK, OUT))
+    if quilted:
+        s += [line(-17 - k, y, 17 + k, y, cloth_dark, 2.2) for k, y in ((0, -64), (1, -56), (2, -38))]
+        s += [line(x, -68, x * 1.2, -32, cloth_dark, 2.2) for x in (-9, 9)]
     if armour:
         s.append(path("M-13,-68 L13,-68 L15,-46 L-15,-46 Z", STEEL, INK, 3))
         s.append(path("M-15,-46 L15,-46 L19,-32 L-19,-32 Z", STEEL_DARK, INK, 3))
@@ -94,14 +103,16 @@ def legs(color=WOOD_DARK, boots=INK):
 
 
 def person(*, helmet="none", cloth, cloth_dark, pants=WOOD_DARK, armour=False, emblem=None, hands=((22, -48), (-20, -50)),
-           behind=(), front=(), beard=None, eyepatch=False, mustache=False, sleeve=None, long_coat=False, hair=HAIR):
-    """A standing man; 'behind' is drawn before the body (weapons held across), 'front' after (shields)."""
+           behind=(), front=(), beard=None, eyepatch=False, mustache=False, sleeve=None, long_coat=False, hair=HAIR,
+           quilted=False):
+    """A standing man; 'behind' is drawn before the body (weapons held across), 'front' after (shields).
+    'quilted' stitches the coat into the padded jack of a foot soldier."""
     rh, lh = hands
     sleeve = sleeve or (STEEL if armour else cloth_dark)
     s = list(behind)
     s.append(legs(pants))
     s.append(limb(-13, -64, lh[0], lh[1], sleeve))
-    s.append(body(cloth, cloth_dark, armour, emblem=emblem, long_coat=long_coat))
+    s.append(body(cloth, cloth_dark, armour, emblem=emblem, long_coat=long_coat, quilted=quilted))
     s.append(head(helmet, beard=beard, eyepatch=eyepatch, mustache=mustache, face_cover=(helmet == "greathelm"), hair=hair))
     s.append(limb(13, -64, rh[0], rh[1], sleeve))
     s.append(circle(lh[0], lh[1], 5, SKIN, INK, 3))
@@ -157,6 +168,39 @@ def sword_up(hx, hy, rot=20):
     return place([path("M-4,0 L-4,-44 L0,-52 L4,-44 L4,0 Z", STEEL_LIGHT, INK, 3.5),
                   rect(-11, -2, 22, 5, GOLD, INK, 3, rx=2), rect(-3, 2, 6, 10, WOOD_DARK, INK, 2.5)],
                  hx, hy, 1.0, rot)
+
+
+def parti_stripe(color="#5d7a36"):
+    """The other half of a mercenary's parti-coloured coat."""
+    return path(d("M", 0, -70, "L", 16, -70, "L", 21, -30, "L", 0, -30, "Z"), color, INK, 3)
+
+
+def falchion(hx, hy, rot=50):
+    """A short, broad, single-edged blade that widens to a clipped point."""
+    return place([path("M-4,0 L-5,-30 C-6,-40 -2,-48 10,-54 C10,-44 8,-24 5,0 Z", STEEL_LIGHT, INK, 3.5),
+                  rect(-10, -2, 20, 5, STEEL_DARK, INK, 3, rx=2), rect(-3, 2, 6, 10, WOOD_DARK, INK, 2.5)],
+                 hx, hy, 1.0, rot)
+
+
+def longsword(hx, hy, rot=25, blade=74):
+    """A two-handed sword held out in guard: a long blade, a wide cross-guard and a grip for both hands."""
+    return place([path(d("M", -4.5, 0, "L", -4.5, -blade, "L", 0, -blade - 10, "L", 4.5, -blade, "L", 4.5, 0, "Z"),
+                       STEEL_LIGHT, INK, 3.5),
+                  line(0, -4, 0, -blade + 4, STEEL, 2),
+                  rect(-16, -2, 32, 6, GOLD, INK, 3, rx=2), rect(-3, 4, 6, 20, WOOD_DARK, INK, 2.5),
+                  circle(0, 27, 4.5, GOLD, INK, 2.5)],
+                 hx, hy, 1.0, rot)
+
+
+def levelled_spear(x0, y0, x1, y1, tip=STEEL_LIGHT):
+    """A spear from its butt (x0, y0) to its head at (x1, y1), held low and forward."""
+    a = math.atan2(y1 - y0, x1 - x0)
+    ux, uy = math.cos(a), math.sin(a)
+    nx, ny = -uy, ux
+    head = [(x1 - ux * 4 + nx * 6, y1 - uy * 4 + ny * 6), (x1 + ux * 22, y1 + uy * 22),
+            (x1 - ux * 4 - nx * 6, y1 - uy * 4 - ny * 6)]
+    return group([pole(x0, y0, x1, y1), polygon(head, tip, INK, 3.5),
+                  line(x1 - ux * 8 + nx * 5, y1 - uy * 8 + ny * 5, x1 - ux * 8 - nx * 5, y1 - uy * 8 - ny * 5, STEEL_DARK, 4)])
 
 
 def mace(hx, hy):

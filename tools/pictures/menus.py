@@ -125,7 +125,8 @@ def spell_select_panel():
 
 
 def saving_indicator():
-    """A scroll being sealed: the campaign is written down."""
+    """A scroll being sealed: the campaign is written down. Both sides see it, so the seal bears a
+    plain star, neither chalice nor cross."""
     svg = Svg(240, 240)
     svg.add(circle(120, 120, 112, "#2b1a10", opacity=0.55))
     svg.add(rect(48, 52, 144, 132, PARCHMENT, INK, 6, rx=10))
@@ -133,8 +134,9 @@ def saving_indicator():
         svg.add(line(68, y, 172, y, PARCHMENT_DARK, 6))
     svg.add(rect(36, 40, 168, 24, PARCHMENT_DARK, INK, 6, rx=12))
     svg.add(rect(36, 172, 168, 24, PARCHMENT_DARK, INK, 6, rx=12))
-    svg.add(circle(150, 160, 26, RED_BAD, INK, 5))
-    svg.add(chalice(150, 159, 28, "#8e2a1f", "none", 0, inner="#8e2a1f"))
+    svg.add(circle(150, 160, 26, "#b0702a", INK, 5))
+    svg.add(circle(150, 160, 17, "none", "#7a4a18", 3))
+    svg.add(polygon(star_points(150, 160, 12, 5, 5), "#7a4a18"))
     svg.add(place([path("M0,0 C10,-40 40,-70 70,-84 C60,-50 30,-18 4,4 Z", CREAM, INK, 5), line(0, 2, -10, 16, INK, 5)], 86, 150))
     return svg.render()
 
@@ -209,16 +211,26 @@ def _marker_column(fac, x, y_top, count, faded=0, size=54):
     return group(s)
 
 
+def strength_against(card, opponent):
+    """The strength a card fights with: its melee against a Melee card, else its rangedOrCavalry."""
+    return card["melee"] if opponent["attackType"] == "Melee" else card["rangedOrCavalry"]
+
+
 def tutorial_duel(home, cards_by_slug, template):
     svg, (ax, ay, aw, ah) = _page(home)
     hus = cards_by_slug["hussites_cepnik"]
     cru = cards_by_slug["crusaders_zoldner"]
     svg.add(_card(hus, template, "hussites_cepnik", 110, 190, 0.95, "a_"))
     svg.add(_card(cru, template, "crusaders_zoldner", 420, 190, 0.95, "b_"))
-    svg.add(_marker_column(HUSSITES, 44, 230, 2, 1))
-    svg.add(_marker_column(CRUSADERS, 660, 230, 3))
+    # each side's markers are its card's strength against the other card's attack type
+    hus_strength, cru_strength = strength_against(hus, cru), strength_against(cru, hus)
+    svg.add(_marker_column(HUSSITES, 44, 230, hus_strength))
+    svg.add(_marker_column(CRUSADERS, 660, 230, cru_strength))
     svg.add(embed(battle_ui.fight_button(), 300, 560, 140, 140, "fb_"))
-    svg.add(embed(battle_ui.result_won(), 560, 560, 150, 150, "rw_"))
+    if hus_strength == cru_strength:
+        svg.add(embed(battle_ui.result_draw(), 430, 560, 150, 150, "rd_"))
+    else:
+        svg.add(embed(battle_ui.result_won(), 560 if cru_strength > hus_strength else 90, 560, 150, 150, "rw_"))
     return svg.render()
 
 

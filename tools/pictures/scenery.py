@@ -176,11 +176,17 @@ def bg_sudomer(svg):
     sky(svg, "#6d5aa0", "#f7b46a", "#e88a6a")
     svg.add(sun(1480, 520, 90, "#ffe6a0", "#ffc27a"))
     svg.add(hills(520, 80, 11, "#7b6a8c"), hills(580, 60, 12, "#8c7a6a"))
-    svg.add(rect(0, 570, W, 140, "#c98a6a"))
-    svg.add(pond(520, 640, 420, 60, "#8fa9c9", "#f7c99a"), pond(1380, 650, 380, 55, "#8fa9c9", "#f7c99a"))
-    svg.add(path("M900,700 L980,600 L1060,600 L1140,700 Z", "#9a7a4a"))
-    svg.add(reeds(120, 700, 12, 70, 3), reeds(1650, 705, 14, 70, 4), reeds(860, 690, 6, 50, 5))
-    svg.add(group([wagon_silhouette(x, 598, 0.5, "#5a4a5a") for x in (990, 1030, 1070)]))
+    # the low meadow round the ponds rolls into the hills, with no edge of its own
+    svg.add(hills(620, 26, 13, "#b98a66", step=320))
+    # the dam between the ponds: a long, low bank with a grassy crown whose ends run into the water
+    # and whose foot lies behind the near meadow; the Hussite wagons stand along it
+    svg.add(path(smooth_path([(600, 760), (700, 690), (860, 628), (1180, 628), (1340, 690), (1440, 760)]) + " Z", "#8a6a44"))
+    svg.add(path(smooth_path([(760, 660), (860, 628), (1180, 628), (1280, 660)]), "none", "#7a8a4a", 8))
+    svg.add(pond(430, 664, 390, 58, "#8fa9c9", "#f7c99a"), pond(1500, 668, 370, 54, "#8fa9c9", "#f7c99a"))
+    svg.add(group([wagon_silhouette(x, 628, 0.42, "#4e3e4e") for x in range(836, 1236, 62)]))
+    svg.add(group([line(x + 26, 612, x + 36, 612, "#4e3e4e", 4) for x in range(836, 1176, 62)]))
+    svg.add(path("M1022,600 L1022,530 L1064,542 L1022,556", "none", "#4e3e4e", 5))
+    svg.add(reeds(120, 712, 12, 70, 3), reeds(1700, 716, 14, 70, 4), reeds(700, 700, 6, 50, 5))
     ground_band(svg, (760, 880, 990), ("#8a8a4a", "#767a40", "#646a38"))
     svg.add(grass_tufts(6, 780, 1080, 60, "#565c30"))
 
@@ -217,7 +223,9 @@ def bg_kutna_hora(svg):
     sky(svg, "#7a86b8", "#f2c6a0")
     svg.add(sun(1600, 300, 60, "#fff0d0", "#ffd6a0"), snowflakes(41, 90))
     svg.add(hills(560, 70, 31, "#c6cfe0"))
-    svg.add(path(smooth_path([(380, 700), (760, 470), (1040, 440), (1320, 480), (1700, 700)]) + " L1700,760 L380,760 Z", "#dfe6ef"))
+    # the town's hill runs out under the near snow at both ends, so it has no corner
+    svg.add(path(smooth_path([(240, 800), (480, 660), (760, 470), (1040, 440), (1320, 480), (1600, 640), (1860, 800)]) + " Z",
+                 "#dfe6ef"))
     svg.add(tower(1010, 470, 60, 170, "#e6d6bc", "#5a4a4a", 1.2, True))
     svg.add(group([house(700 + i * 70, 500 + abs(i - 5) * 12, 58, 44, "#e6d6bc", "#8c4a3a", True) for i in range(11) if i != 5]))
     svg.add(headframe(300, 640, 0.9), headframe(1700, 650, 0.8))
@@ -314,7 +322,6 @@ def summary(player, outcome):
         svg.add(sun(960, 300, 110))
         svg.add(hills(820, 120, 81, "#9fbb5c"))
         svg.add(banner(300, 760, 420, fac, 0.25, sw=7), banner(1640, 760, 420, fac, -0.25, sw=7))
-        svg.add(banner(1480, 900, 200, foe, broken=True, sw=5))
         svg.add(group([sparkle(x, y, 18) for x, y in ((200, 200), (1700, 180), (620, 120), (1300, 140))]))
     elif outcome == "lost":
         sky(svg, "#5a6a86", "#b9b4b0")
@@ -324,7 +331,6 @@ def summary(player, outcome):
                        for x, y in ((rng.uniform(0, W), rng.uniform(0, 900)) for _ in range(140))]))
         svg.add(hills(820, 120, 82, "#6f7f5a"))
         svg.add(banner(1620, 760, 420, foe, -0.2, sw=7))
-        svg.add(banner(260, 930, 260, fac, broken=True, sw=6))
     elif outcome == "won_campaign":
         sky(svg, "#f2a64a", "#fff0c0", "#ffd27a")
         svg.add(group([polygon([(960, 360), (960 + 1500 * math.cos(math.radians(a)), 360 + 1500 * math.sin(math.radians(a))),
@@ -343,6 +349,11 @@ def summary(player, outcome):
         svg.add(hills(830, 110, 84, "#a0a870"))
         svg.add(banner(320, 780, 380, fac, 0.2, sw=7), banner(1620, 780, 380, foe, -0.2, sw=7))
     svg.add(hills(980, 40, 85, "#7d9a42" if outcome != "lost" else "#5a6a48", step=240))
+    # the fallen flag lies on the near hill, in front of it, so all of it shows
+    if outcome == "won":
+        svg.add(banner(1380, 975, 300, foe, broken=True, sw=6))
+    elif outcome == "lost":
+        svg.add(banner(180, 955, 400, fac, broken=True, sw=7))
     return svg.render()
 
 
@@ -410,7 +421,8 @@ def campaign_map(campaign, source):
     placer = md.Placer(md.curve_samples(land_pts, closed=True))
     road_pts = [(x, y) for x, y, _ in stops]
     road_curve = md.curve_samples(road_pts)
-    river_pts = [(600, 1000), (780, 760), (860, 520), (760, 260), (820, 60)]
+    # through Prague between Vitkov and Vysehrad, then west of Tachov so its bridge is not under a stop
+    river_pts = [(600, 1000), (780, 760), (740, 560), (720, 400), (800, 220), (820, 60)]
     river_curve = md.curve_samples(river_pts)
     placer.take_line(road_curve, 40)
     placer.take_line(river_curve, 22)

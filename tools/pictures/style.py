@@ -4,7 +4,7 @@ Flat fills, one shade per shape, dark brown outlines. The two factions differ in
 gold against blue and white) and, for colour-blind players, in shape: a chalice against a cross.
 """
 
-from svg import circle, d, path, place, polygon, rect, group, star_points, regular_points
+from svg import circle, d, line, path, place, polygon, rect, group, star_points, regular_points
 
 INK = "#2b1a10"
 CREAM = "#f8ecd0"
@@ -88,15 +88,19 @@ def faction_mark(faction, cx, cy, size, stroke=INK):
     return cross(cx, cy, size, faction["main"], stroke)
 
 
-def sword_icon(cx, cy, size, rotate=-45, blade=STEEL_LIGHT, stroke=INK):
-    """Melee: a sword. size is its length."""
+ICON_IRON = "#56616c"
+
+
+def sword_icon(cx, cy, size, rotate=-45, blade=STEEL, stroke=INK):
+    """Melee: a broad sword with a dark ridge, bold enough to read at phone size. size is its length."""
     s = size / 100.0
-    w = 7
+    w = 8
     shapes = [
-        path("M-7,-22 L-6,-50 L0,-60 L6,-50 L7,-22 Z", blade, stroke, w),
-        rect(-22, -24, 44, 10, GOLD, stroke, w, rx=4),
-        rect(-5, -14, 10, 24, WOOD_DARK, stroke, w, rx=3),
-        circle(0, 16, 8, GOLD, stroke, w),
+        path("M-9,-22 L-8,-50 L0,-62 L8,-50 L9,-22 Z", blade, stroke, w),
+        line(0, -24, 0, -52, ICON_IRON, 4),
+        rect(-24, -26, 48, 12, GOLD, stroke, w, rx=4),
+        rect(-6, -14, 12, 24, WOOD_DARK, stroke, w, rx=3),
+        circle(0, 16, 9, GOLD, stroke, w),
     ]
     return place([group(shapes, "translate(0 20)")], cx, cy, s, rotate)
 
@@ -104,14 +108,15 @@ def sword_icon(cx, cy, size, rotate=-45, blade=STEEL_LIGHT, stroke=INK):
 def horseshoe_arrow_icon(cx, cy, size, stroke=INK):
     """Ranged or cavalry: a horseshoe with an arrow through it. size is its height."""
     s = size / 100.0
-    w = 7
-    shoe = path("M-30,36 L-30,-2 C-30,-34 30,-34 30,-2 L30,36 L14,36 L14,-2 C14,-16 -14,-16 -14,-2 L-14,36 Z",
-                STEEL, stroke, w)
-    nails = [circle(x, y, 3.2, INK) for x, y in ((-22, 24), (-22, 6), (-18, -14), (22, 24), (22, 6), (18, -14))]
+    w = 8
+    # dark iron, so the shoe stands out on cream badges as well as on the faction colours
+    shoe = path("M-32,38 L-32,-2 C-32,-36 32,-36 32,-2 L32,38 L14,38 L14,-2 C14,-16 -14,-16 -14,-2 L-14,38 Z",
+                ICON_IRON, stroke, w)
+    nails = [circle(x, y, 3.6, CREAM) for x, y in ((-23, 26), (-23, 8), (-19, -14), (23, 26), (23, 8), (19, -14))]
     arrow = group([
-        rect(-4, -44, 8, 86, WOOD_LIGHT, stroke, w, rx=3),
-        polygon([(0, -62), (-14, -38), (14, -38)], STEEL_LIGHT, stroke, w),
-        polygon([(-4, 30), (-18, 46), (-14, 54), (0, 42), (14, 54), (18, 46), (4, 30)], RED_BAD, stroke, w),
+        rect(-5, -44, 10, 86, GOLD, stroke, w, rx=3),
+        polygon([(0, -66), (-16, -38), (16, -38)], STEEL_LIGHT, stroke, w),
+        polygon([(-5, 30), (-20, 46), (-15, 56), (0, 44), (15, 56), (20, 46), (5, 30)], RED_BAD, stroke, w),
     ], "rotate(40)")
     return place([shoe] + nails + [arrow], cx, cy, s)
 
@@ -147,7 +152,8 @@ def emblem_shield(faction, cx, cy, w, h, sw):
     if faction["key"] == "hussites":
         s.append(place([path(shield_path(w, h), "#2f2622", INK, sw)], cx, cy))
         s.append(place([path(shield_path(w * 0.84, h * 0.86), GOLD, None)], cx, cy - h * 0.01))
-        s.append(chalice(cx, cy + h * 0.02, h * 0.62, HUSSITES["main"], INK, sw * 0.7, inner=HUSSITES["light"]))
+        # small and high enough that the foot stays on gold above the narrowing point
+        s.append(chalice(cx, cy - h * 0.05, h * 0.54, HUSSITES["main"], INK, sw * 0.7, inner=HUSSITES["light"]))
     else:
         s.append(place([path(shield_path(w, h), CRUSADERS["dark"], INK, sw)], cx, cy))
         s.append(place([path(shield_path(w * 0.84, h * 0.86), CRUSADERS["main"], None)], cx, cy - h * 0.01))
@@ -171,12 +177,26 @@ def banner(x, y, h, faction, sway=0.0, pole=WOOD_DARK, sw=4, broken=False):
     top = y - h
     shapes = []
     if broken:
-        stick = d("M", x, y, "L", x + h * 0.05, y - h * 0.45)
-        shapes.append(path(stick, "none", INK, sw * 2.4))
-        shapes.append(path(stick, "none", pole, sw * 1.3))
-        fx, fy = x + h * 0.12, y - h * 0.08
-        shapes.append(path(d("M", fx, fy, "L", fx + fw, fy + 6, "L", fx + fw * 0.8, fy + fh * 0.4, "L", fx + fw * 0.95,
-                             fy + fh * 0.7, "L", fx, fy + fh * 0.6, "Z"), faction["dark"], INK, sw))
+        # a snapped stump, the upper pole lying on the ground and the flag draped beside it, its
+        # mark still showing; (x, y) is the foot of the stump, on the ground
+        def stick(x0, y0, x1, y1):
+            return [path(d("M", x0, y0, "L", x1, y1), "none", INK, sw * 2.4), path(d("M", x0, y0, "L", x1, y1), "none", pole, sw * 1.3)]
+        shapes += stick(x, y, x + h * 0.04, y - h * 0.3)
+        shapes.append(polygon([(x + h * 0.04 - sw * 1.2, y - h * 0.3), (x + h * 0.03, y - h * 0.36), (x + h * 0.06, y - h * 0.31),
+                               (x + h * 0.04 + sw * 1.2, y - h * 0.28)], pole, INK, sw * 0.6))
+        lx0, ly0, lx1, ly1 = x + h * 0.14, y - h * 0.02, x + h * 0.95, y - h * 0.1
+        shapes += stick(lx0, ly0, lx1, ly1)
+        shapes.append(circle(lx1, ly1, sw * 2.2, GOLD, INK, sw * 0.8))
+        fx, fy = lx1 - h * 0.06, ly1 + sw
+        shapes.append(path(d("M", fx, fy, "C", fx - fw * 0.3, fy + fh * 0.25, fx - fw * 0.7, fy - fh * 0.1, fx - fw, fy + fh * 0.2,
+                             "L", fx - fw * 0.85, fy + fh * 0.55, "L", fx - fw * 1.05, fy + fh * 0.85,
+                             "C", fx - fw * 0.7, fy + fh * 0.75, fx - fw * 0.3, fy + fh * 1.05, fx, fy + fh * 0.8, "Z"),
+                           faction["main"], INK, sw))
+        mx, my = fx - fw * 0.45, fy + fh * 0.5
+        if faction["key"] == "hussites":
+            shapes.append(place([chalice(0, 0, fh * 0.6, GOLD, INK, sw * 0.6, inner=GOLD_LIGHT)], mx, my, 1.0, -12))
+        else:
+            shapes.append(place([cross(0, 0, fh * 0.6, CRUSADERS["second"], INK, sw * 0.6)], mx, my, 1.0, -12))
         return group(shapes)
     stick = d("M", x, y, "L", x, top)
     shapes.append(path(stick, "none", INK, sw * 2.6))

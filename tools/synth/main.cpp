@@ -36,7 +36,8 @@ int Render(const std::filesystem::path& description, const std::filesystem::path
     std::filesystem::rename(partial, out);
     const auto& l = encoded.levels;
     std::cout << clip.name << ": " << Fixed(l.seconds, 2) << " s, peak " << Fixed(l.peakDb) << " dBFS, RMS "
-              << Fixed(l.rmsDb) << " dBFS, loudest 100 ms " << Fixed(l.shortTermDb) << " dBFS, "
+              << Fixed(l.rmsDb) << " dBFS, loudest 100 ms " << Fixed(l.shortTermDb) << " dBFS, above 5 kHz "
+              << Fixed(l.highBandDb) << " dB, DC " << Fixed(l.dcOffset, 4) << ", "
               << Fixed(static_cast<double>(encoded.bytes.size()) / 1024.0) << " KiB\n";
     return 0;
 }
@@ -46,8 +47,10 @@ int Report(const std::filesystem::path& outDir, const std::filesystem::path& con
     std::filesystem::create_directories(outDir);
     std::ofstream table(outDir / "levels.md");
     std::ofstream page(outDir / "index.html");
-    table << "| clip | seconds | channels | peak dBFS | RMS dBFS | loudest 100 ms dBFS | KiB |\n"
-          << "|---|---:|---:|---:|---:|---:|---:|\n";
+    table << "| clip | seconds | channels | peak dBFS | RMS dBFS | loudest 100 ms dBFS | above 5 kHz dB | DC offset | "
+             "KiB "
+             "|\n"
+          << "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     page << "<!doctype html><meta charset=utf-8><title>Chalice audio</title><body style='background:#222;color:#ddd;"
             "font-family:sans-serif'>\n";
     std::uintmax_t total = 0;
@@ -65,11 +68,11 @@ int Report(const std::filesystem::path& outDir, const std::filesystem::path& con
         image.replace(image.size() - 4, 4, ".png");
         synth::WriteClipImage(audio, outDir / image);
         table << "| " << name << " | " << Fixed(l.seconds, 2) << " | " << audio.channels << " | " << Fixed(l.peakDb)
-              << " | " << Fixed(l.rmsDb) << " | " << Fixed(l.shortTermDb) << " | "
-              << Fixed(static_cast<double>(bytes) / 1024.0) << " |\n";
+              << " | " << Fixed(l.rmsDb) << " | " << Fixed(l.shortTermDb) << " | " << Fixed(l.highBandDb) << " | "
+              << Fixed(l.dcOffset, 4) << " | " << Fixed(static_cast<double>(bytes) / 1024.0) << " |\n";
         page << "<h3>" << name << " &mdash; " << Fixed(l.seconds, 2) << " s, peak " << Fixed(l.peakDb) << ", RMS "
-             << Fixed(l.rmsDb) << ", loudest 100 ms " << Fixed(l.shortTermDb) << " dBFS</h3><img src='" << image
-             << "'>\n";
+             << Fixed(l.rmsDb) << ", loudest 100 ms " << Fixed(l.shortTermDb) << " dBFS, above 5 kHz "
+             << Fixed(l.highBandDb) << " dB, DC " << Fixed(l.dcOffset, 4) << "</h3><img src='" << image << "'>\n";
     }
     table << "\nTotal: " << Fixed(static_cast<double>(total) / 1024.0) << " KiB in " << count << " clips\n";
     std::cout << "audio report: " << count << " clips, " << Fixed(static_cast<double>(total) / 1024.0)

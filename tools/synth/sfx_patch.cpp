@@ -288,6 +288,12 @@ std::vector<float> RenderSfx(const SfxPatch& patch)
             out[i] = static_cast<float>(input[i] * (1.0 - 0.5 * patch.reverbMix) + patch.reverbMix * l);
         }
     }
+    // Last in the chain, so no layer, echo or room can leave an offset (pulse waves off half duty
+    // carry one) or rumble below what any speaker plays.
+    Svf dcBlock;
+    dcBlock.Set(kSfxHighpassHz, 0.0);
+    for (float& v : out)
+        v = static_cast<float>(dcBlock.Process(v).high);
     return out;
 }
 

@@ -66,7 +66,10 @@ struct SfxPatch
 /// `path` names the description in error messages; throws DescriptionError.
 SfxPatch ParseSfxPatch(const nlohmann::json& description, const std::string& path);
 
-/// Mono samples, duration seconds long, before mastering.
+/// Every effect ends in a high-pass at this frequency.
+inline constexpr double kSfxHighpassHz = 40.0;
+
+/// Mono samples, duration seconds long, before mastering; high-passed at kSfxHighpassHz.
 std::vector<float> RenderSfx(const SfxPatch& patch);
 
 } // namespace synth

@@ -1,6 +1,8 @@
 // Checks the game's rendered sounds and music as the build left them in the content folder:
-// every clip is there, long enough but not too long, never clips, effects are of one loudness,
-// music sits below them, loops have no gap at the join, and rendering again gives the same bytes.
+// every clip is there, long enough but not too long, never clips, carries no offset and little
+// shrill top, effects are of one loudness, music sits below them and below the click, loops have
+// no gap at the join, the jingle rings out with its animation, and rendering again gives the same bytes.
+#include "tools/synth/dsp.hpp"
 #include "tools/synth/level_meter.hpp"
 #include "tools/synth/ogg_vorbis.hpp"
 
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -184,6 +187,81 @@ TEST_F(AudioContent, MusicSitsBelowTheEffects)
         EXPECT_LE(l.rmsDb, median - 8.0) << e.path << ": overall level is close to the effects";
         EXPECT_GE(l.rmsDb, -32.0) << e.path << " is too quiet to hear";
     }
+}
+
+TEST_F(AudioContent, NoClipSitsOffCentre)
+{
+    for (const auto& [path, clip] : clips_)
+        EXPECT_LE(std::abs(clip.levels.dcOffset), 0.01) << path << " has a DC offset";
+}
+
+TEST_F(AudioContent, LittleOfAnyClipLiesInTheShrillTop)
+{
+    // Phone speakers have little bass and a harsh top: above 5 kHz an effect may carry at most a
+    // sixth of its energy, music less (it plays on and on).
+    for (const auto& e : kClips)
+    {
+        if (!clips_.contains(e.path)) continue;
+        const double limit = e.kind == Kind::Effect ? -8.0 : -12.0;
+        EXPECT_LE(clips_.at(e.path).levels.highBandDb, limit)
+            << e.path << ": share above " << synth::kHighBandHz << " Hz, in dB under the whole clip";
+    }
+}
+
+TEST_F(AudioContent, TheClickStandsAboveEveryTrack)
+{
+    ASSERT_TRUE(clips_.contains("sounds/uiClick.ogg"));
+    const double click = clips_.at("sounds/uiClick.ogg").levels.shortTermDb;
+    for (const auto& e : kClips)
+    {
+        if (e.kind != Kind::Music || !clips_.contains(e.path)) continue;
+        EXPECT_GE(click, clips_.at(e.path).levels.shortTermDb + 3.0)
+            << "the click is lost under the loudest moments of " << e.path;
+    }
+}
+
+// Level of each 100 ms stretch of a clip, in dBFS.
+std::vector<double> WindowLevels(const synth::DecodedAudio& a)
+{
+    const std::size_t window = 4410, ch = static_cast<std::size_t>(a.channels);
+    std::vector<double> levels;
+    for (std::size_t start = 0; start + window <= a.Frames(); start += window)
+    {
+        double sum = 0.0;
+        for (std::size_t i = start * ch; i < (start + window) * ch; ++i)
+            sum += a.samples[i] * a.samples[i];
+        levels.push_back(synth::GainToDb(std::sqrt(sum / static_cast<double>(window * ch))));
+    }
+    return levels;
+}
+
+TEST_F(AudioContent, TheJingleRingsOutWithItsAnimation)
+{
+    ASSERT_TRUE(clips_.contains("sounds/jingle.ogg"));
+    std::ifstream in(contentDir_ / "scenes/startup.json");
+    ASSERT_TRUE(in) << "scenes/startup.json is missing";
+    const double animation = nlohmann::json::parse(in).at("jingle").at("animationSeconds").get<double>();
+    const auto& jingle = clips_.at("sounds/jingle.ogg");
+    // The animation's end stops the sound and loads Home: neither may wait for the other.
+    EXPECT_NEAR(jingle.levels.seconds, animation, 0.1);
+
+    const auto levels = WindowLevels(jingle.audio);
+    ASSERT_GT(levels.size(), 10u);
+    const double loudest = *std::max_element(levels.begin(), levels.end());
+    // The last chord dies away: no sudden fall while it is still clearly heard...
+    for (std::size_t i = 1; i < levels.size(); ++i)
+    {
+        if (levels[i - 1] > loudest - 30.0)
+        {
+            EXPECT_LE(levels[i - 1] - levels[i], 10.0) << "the jingle stops abruptly at " << 0.1 * i << " s";
+        }
+    }
+    // ...and no long near-silence before Home appears.
+    std::size_t lastHeard = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (levels[i] > loudest - 40.0) lastHeard = i + 1;
+    EXPECT_LE(jingle.levels.seconds - 0.1 * static_cast<double>(lastHeard), 0.7)
+        << "the jingle is nearly silent for its last seconds";
 }
 
 double Rms(const synth::DecodedAudio& a, std::size_t from, std::size_t to)

@@ -48,6 +48,29 @@ TEST(LevelMeter, StereoWithEqualChannelsReadsLikeMono)
     EXPECT_NEAR(a.peakDb, b.peakDb, 1e-9);
 }
 
+TEST(LevelMeter, ReadsTheOffsetAndTheShareAboveFiveKilohertz)
+{
+    struct Case
+    {
+        double hz, offset, highBandLo, highBandHi;
+    };
+    // A 1 kHz tone has nothing up there, a 10 kHz tone everything; the filter's corner halves 5 kHz.
+    const Case cases[] = {{1000.0, 0.0, -200.0, -40.0},
+                          {10000.0, 0.0, -0.2, 0.0},
+                          {5000.0, 0.0, -3.3, -2.7},
+                          {300.0, -0.08, -200.0, -40.0}};
+    for (const auto& c : cases)
+    {
+        auto s = Sine(0.3, c.hz, 1.0, 2);
+        for (auto& v : s)
+            v += static_cast<float>(c.offset);
+        const auto l = synth::MeasureLevels(s.data(), s.size() / 2, 2);
+        EXPECT_NEAR(l.dcOffset, c.offset, 1e-4) << c.hz;
+        EXPECT_GE(l.highBandDb, c.highBandLo) << c.hz;
+        EXPECT_LE(l.highBandDb, c.highBandHi) << c.hz;
+    }
+}
+
 std::vector<float> FromPcm(const std::vector<std::int16_t>& pcm)
 {
     std::vector<float> f;

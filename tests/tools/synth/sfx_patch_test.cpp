@@ -69,7 +69,8 @@ TEST(SfxPatch, RendersTheGivenDurationAndLayerTiming)
     };
     EXPECT_EQ(energy(0.0, 0.099), 0.0);
     EXPECT_GT(energy(0.1, 0.15), 100.0);
-    EXPECT_EQ(energy(0.175, 0.4), 0.0);
+    // After the layer only the closing high-pass's fading tail remains.
+    EXPECT_LT(energy(0.175, 0.4), 1e-4);
 }
 
 TEST(SfxPatch, PitchSlideEndsWhereAsked)
@@ -88,6 +89,23 @@ TEST(SfxPatch, PitchSlideEndsWhereAsked)
     };
     EXPECT_NEAR(crossings(0.0, 0.05), 200.0 * std::pow(4.0, 0.025), 25.0);
     EXPECT_NEAR(crossings(0.95, 1.0), 800.0 * std::pow(4.0, -0.025), 40.0);
+}
+
+TEST(SfxPatch, PulseWavesOffHalfDutyLeaveNoOffset)
+{
+    // A 20 % pulse averages -0.6 of its height until the closing high-pass takes that out.
+    const auto s = synth::RenderSfx(synth::ParseSfxPatch(
+        Patch({{"wave", "square"}, {"freq", 220}, {"duty", 0.2}, {"attack", 0.001}, {"hold", 0.5}, {"decay", 0.1}},
+              0.6),
+        "t"));
+    double sum = 0.0, peak = 0.0;
+    for (int i = synth::Samples(0.1); i < synth::Samples(0.5); ++i)
+    {
+        sum += s[static_cast<std::size_t>(i)];
+        peak = std::max(peak, static_cast<double>(std::abs(s[static_cast<std::size_t>(i)])));
+    }
+    EXPECT_GT(peak, 0.5);
+    EXPECT_LT(std::abs(sum / (synth::Samples(0.5) - synth::Samples(0.1))), 0.002);
 }
 
 TEST(SfxPatch, NoiseFollowsTheSeed)

@@ -1,0 +1,129 @@
+#pragma once
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "game/battle_state.hpp"
+#include "game/card_so.hpp"
+#include "game/facing.hpp"
+#include "game/game_controller.hpp"
+#include "game/spell_so.hpp"
+
+#include <optional>
+
+namespace engine {
+class ObjectTemplate;
+}
+
+// The pieces on the battle table that the battle logic (Battle, Battlefield, BattleHand) drives.
+// They are components, so the logic keeps engine::Handle<ICard> and friends across frames and
+// reads them as empty once a piece is destroyed. The battle's presentation implements them; logic
+// tests implement them with small fakes.
+
+/// A card object on the table.
+class ICard : public engine::Component
+{
+  public:
+    /// Set when the card is placed into a battlefield slot; the AI never picks a played card.
+    bool played = false;
+
+    virtual const CardSO* CardDef() const = 0;
+    virtual Facing CurrentFacing() const = 0;
+    virtual void SetVisibleVisual(Facing facing) = 0;
+    virtual void RandomizeRotation() = 0;
+    virtual void ParkToPosition(engine::Vec3 position) = 0;
+    virtual void AnimateFrontFacingIn() = 0;
+    virtual void DesaturateFrontRenderer(float seconds = 2.0f) = 0;
+    virtual void DisposeSelf(bool withAnimation) = 0;
+};
+
+/// One place in a side's hand row.
+class IBattleHandSlot : public engine::Component
+{
+  public:
+    virtual void SpawnCard(const engine::ObjectTemplate& cardTemplate, const CardSO& cardDef, int spawnIndex) = 0;
+    /// The card made for this slot; nullptr once its object is gone.
+    virtual ICard* SpawnedCard() const = 0;
+};
+
+/// One side's place on the battlefield.
+class IBattlefieldSlot : public engine::Component
+{
+  public:
+    GameController::GameFaction faction = GameController::GameFaction::Unset;
+
+    virtual void ActivateForCardDrop() = 0;
+    virtual void DeactivateForCardDrop() = 0;
+    virtual void ParentDroppedCard(ICard& droppedCard) = 0;
+    virtual void ShowActivatedSpellIndicator(const SpellSO& activatedSpellDef) = 0;
+    virtual void DisposeCardIfPresent(bool withAnimation) = 0;
+    /// The card placed into the slot; nullptr while the slot is free or once the card is gone.
+    virtual ICard* DroppedCard() const = 0;
+};
+
+/// A side's column of strength markers.
+class IBattlefieldStrength : public engine::Component
+{
+  public:
+    static constexpr int maxStrength = 6;
+    GameController::GameFaction faction = GameController::GameFaction::Unset;
+
+    /// -1 while no value is shown.
+    virtual int Strength() const = 0;
+    virtual void SetValue(int strength, bool withUnitAnimation, bool withCenteringAnimation) = 0;
+    /// One fight cycle: the strength falls by one; true while it stays above 0.
+    virtual bool DecreaseByOneInFightCycle() = 0;
+    virtual void UpdateValueWithMorale(int morale) = 0;
+    virtual void ResetAndHide() = 0;
+};
+
+/// A side's morale card.
+class ICardMorale : public engine::Component
+{
+  public:
+    static constexpr int moraleLevels = 3;
+    static constexpr int greatMorale = 2;
+    GameController::GameFaction faction = GameController::GameFaction::Unset;
+
+    virtual void RandomizeAndShow() = 0;
+    virtual void HardSetAsGreatAndShow() = 0;
+    /// The rolled level 0..2, empty when not rolled.
+    virtual std::optional<int> MoraleIndex() const = 0;
+    /// MoraleIndex() - 1; logs an error and returns 0 when no level is rolled.
+    virtual int Morale() const = 0;
+    virtual void ResetAndHide(bool withHideAnimation) = 0;
+};
+
+/// The score text.
+class IBattleScore : public engine::Component
+{
+  public:
+    virtual int HVal() const = 0;
+    virtual int CVal() const = 0;
+    virtual void UpdateValues(int hVal, int cVal) = 0;
+    virtual void Initialize() = 0;
+    virtual void Increment(GameController::GameFaction faction) = 0;
+    virtual GameController::GameFaction LeadingFaction() const = 0;
+};
+
+/// The fight result display, which is also the player's acknowledge button.
+class IBattlefieldResult : public engine::Component
+{
+  public:
+    virtual void ShowFightResult(GameController::GameFaction defeatedFaction) = 0;
+    virtual void Hide() = 0;
+    virtual void HideImmediate() = 0;
+};
+
+/// The spell panel.
+class IBattleSpellCast : public engine::Component
+{
+  public:
+    virtual void DisableSpellCastInteractability() = 0;
+    virtual void ReEnableSpellCastInteractability() = 0;
+};
+
+/// The development strip listing the battle's state changes.
+class IBattleStatusDebug : public engine::Component
+{
+  public:
+    virtual void AppendStatusChange(BattleState state) = 0;
+};
