@@ -13,6 +13,7 @@ class Hand;
 
 namespace engine {
 class AudioSource;
+class GameObject;
 class ObjectTemplate;
 } // namespace engine
 
@@ -20,6 +21,18 @@ class ObjectTemplate;
 // They are components, so the logic keeps engine::Handle<ICard> and friends across frames and
 // reads them as empty once a piece is destroyed. The battle's presentation implements them; logic
 // tests implement them with small fakes.
+//
+// How the logic finds them in a scene (the builder cannot link components, so references left
+// unset are looked up when the logic wakes):
+// - Battle: the one IBattleStatusDebug, ScreenFader, DragController, IBattleScore, Battlefield,
+//   IBattleSpellCast of the scene; the BattleHand whose gameOperator is Player / AI; the
+//   AudioSource on its own object; the SpriteRenderer of the object named "Background".
+// - Battlefield: its IBattlefieldSlot, ICardMorale and IBattlefieldStrength descendants, in
+//   hierarchy order; the IBattlefieldResult of the scene; the descendant named "ButtonFight"
+//   (with an Animator, and the SpriteRenderer on it or its first child carrying one) and the
+//   AudioSource on a descendant named "HustleAudio". The fight button's press must call
+//   Battlefield::FightButtonDown, the result button's press Battlefield::ResultAcknowledged.
+// - BattleHand: its IBattleHandSlot descendants that are active when it wakes, in order.
 
 /// A card object on the table.
 class ICard : public engine::Component
@@ -114,6 +127,8 @@ class IBattlefieldResult : public engine::Component
     virtual void ShowFightResult(GameController::GameFaction defeatedFaction) = 0;
     virtual void Hide() = 0;
     virtual void HideImmediate() = 0;
+    /// The button the player presses to acknowledge the result (the parent of its picture).
+    virtual engine::GameObject* VisualPlayerButton() const = 0;
 };
 
 /// The spell panel.
@@ -122,6 +137,9 @@ class IBattleSpellCast : public engine::Component
   public:
     virtual void DisableSpellCastInteractability() = 0;
     virtual void ReEnableSpellCastInteractability() = 0;
+    /// The button object of a spell while it is shown (acquired, not yet cast); nullptr otherwise.
+    /// Whether it can be pressed now is its UiButton's IsInteractable().
+    virtual engine::GameObject* SpellButton(SpellSO::SpellType spell) const = 0;
 };
 
 /// The development strip listing the battle's state changes.
