@@ -2,6 +2,7 @@
 #include "app/demo/demo_scene.hpp"
 #include "app/gamepad_sample/gamepad_sample_scene.hpp"
 #include "app/portal_check.hpp"
+#include "battle_view/battle_scene.hpp"
 
 #include <iostream>
 
@@ -17,5 +18,6 @@ int main(int argc, char** argv)
     return app::RunApp(parsed.options, [](engine::SceneManager& scenes) {
         demo::RegisterDemoScenes(scenes);
         gamepad_sample::RegisterGamepadSampleScene(scenes);
+        RegisterBattleScene(scenes, {});
     });
 }

@@ -9,7 +9,10 @@
 
 #include <optional>
 
+class Hand;
+
 namespace engine {
+class AudioSource;
 class GameObject;
 class ObjectTemplate;
 } // namespace engine
@@ -144,4 +147,42 @@ class IBattleStatusDebug : public engine::Component
 {
   public:
     virtual void AppendStatusChange(BattleState state) = 0;
+};
+
+// What the table's pieces ask of the logic. The pieces find them in the scene: a slot finds its
+// IBattlefield / IBattleHand among its parents, everything else finds the IBattle of its world.
+
+/// The battlefield (Battlefield implements it).
+class IBattlefield : public engine::Component
+{
+  public:
+    /// A card has been placed into the slot of this faction; reports the play to the battle.
+    virtual void CardDroppedInOneOfSlots(GameController::GameFaction factionThatDroppedCard) = 0;
+    /// Defense or WarCry for the coming duel; shows its indicator over the player's slot.
+    virtual void ActivateNonInstantSpell(const SpellSO& spellDef) = 0;
+    virtual void FightButtonDown() = 0;
+    virtual void ResultAcknowledged() = 0;
+    virtual IBattlefieldSlot* BattlefieldSlotPlayer() const = 0;
+    virtual IBattlefieldSlot* BattlefieldSlotAI() const = 0;
+};
+
+/// One side's row of hand slots (BattleHand implements it).
+class IBattleHand : public engine::Component
+{
+  public:
+    GameController::GameOperator gameOperator = GameController::GameOperator::Player;
+};
+
+/// The battle of the scene (Battle implements it).
+class IBattle : public engine::Component
+{
+  public:
+    virtual BattleState State() const = 0;
+    /// nullptr before the hands are dealt.
+    virtual Hand* PlayerHand() = 0;
+    virtual Hand* AIHand() = 0;
+    /// The battle's sound effects source, shared by the table's pieces; may be nullptr.
+    virtual engine::AudioSource* AudioSource() const = 0;
+    /// Tactics: the player's slot closes and the AI opens this turn at once.
+    virtual void ForceAIToOpenTurnInstadOfPlayer() = 0;
 };
