@@ -14,11 +14,17 @@ void BattleSpellCastButton::Awake()
     visual.Resolve(self);
     hintPanel.Resolve(self);
     hintText.Resolve(self);
+    spellCast_ = self.GetComponentInParent<BattleSpellCast>();
     if (parentUIGroup.name.empty())
         parentUIGroup.handle = self.GetComponentInParent<engine::CanvasGroup>();
     else if (engine::GameObject* panel = self.Parent())
         parentUIGroup.Resolve(*panel);
-    spellCast_ = self.GetComponentInParent<BattleSpellCast>();
+    // The hint may lie anywhere in the panel, so it can stand where it reads best.
+    if (BattleSpellCast* panel = spellCast_.Get())
+    {
+        if (!hintPanel) hintPanel.Resolve(panel->gameObject());
+        if (!hintText) hintText.Resolve(panel->gameObject());
+    }
     if (engine::GameObject* hint = hintPanel.Get()) hint->SetActive(false);
     if (auto* clickable = button.Get()) click_ = clickable->onClick.Subscribe([this] { ThisButtonDown(); });
     SetSpellDef(spellDef_);

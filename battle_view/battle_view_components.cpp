@@ -9,6 +9,7 @@
 #include "battle_view/battlefield_result.hpp"
 #include "battle_view/battlefield_slot.hpp"
 #include "battle_view/battlefield_strength.hpp"
+#include "battle_view/bound_screen_fader.hpp"
 #include "battle_view/card.hpp"
 #include "battle_view/card_morale.hpp"
 #include "battle_view/design_frame_fit.hpp"
@@ -20,7 +21,6 @@
 #include "input/drag_controller.hpp"
 #include "input/draggable.hpp"
 #include "toolkit/game_dev_build_only.hpp"
-#include "toolkit/screen_fader.hpp"
 
 #include <filesystem>
 
@@ -132,15 +132,11 @@ void RegisterBattleViewComponents(engine::World& world)
         f.Read("dragBeginSound", c.dragBeginSound);
         f.Read("dragEndSound", c.dragEndSound);
     });
-    types.Register<engine::Animator>("PulseAnimator", [](engine::Animator& c, FieldReader& f) {
-        float peakScale = 1.06f;
-        float period = 0.8f;
-        std::string path;
-        f.Read("peakScale", peakScale);
-        f.Read("period", period);
-        f.Read("path", path);
-        if (!(period > 0.0f)) f.Fail("period", "must be above 0");
-        c.SetController(PulseAnimation::Controller(peakScale, period, path));
+    types.Register<PulseAnimator>("PulseAnimator", [](PulseAnimator& c, FieldReader& f) {
+        f.Read("peakScale", c.peakScale);
+        f.Read("period", c.period);
+        f.Read("path", c.path);
+        if (!(c.period > 0.0f)) f.Fail("period", "must be above 0");
     });
     types.Register<BattlefieldButton>("BattlefieldButton", [](BattlefieldButton& c, FieldReader& f) {
         f.ReadEnum("action", c.action,
@@ -150,10 +146,9 @@ void RegisterBattleViewComponents(engine::World& world)
     types.Register<DesignFrameFit>("DesignFrameFit",
                                    [](DesignFrameFit& c, FieldReader& f) { f.Read("frameSize", c.frameSize); });
     types.Register<GameDevBuildOnly>("GameDevBuildOnly");
-    // The fader covers its own object's UI image (listed before it on the object).
-    types.Register<ScreenFader>("ScreenFader", [](ScreenFader& c, FieldReader& f) {
+    // The fader covers the UI image on its own object.
+    types.Register<BoundScreenFader>("ScreenFader", [](BoundScreenFader& c, FieldReader& f) {
         f.Read("duration", c.duration);
         f.Read("defaultFadeColor", c.defaultFadeColor);
-        c.BindOverlayToSelf();
     });
 }

@@ -38,7 +38,9 @@ engine::GameObject* BattlefieldResult::VisualPlayerButton() const
 
 void BattlefieldResult::SetPulse(bool pulse)
 {
-    if (auto* anim = visualPlayerAnim.Get()) anim->SetBool(resultAcknowledgedAnimParam, pulse);
+    // Before its animator wakes the button rests anyway.
+    if (auto* anim = visualPlayerAnim.Get(); anim && anim->controller())
+        anim->SetBool(resultAcknowledgedAnimParam, pulse);
 }
 
 void BattlefieldResult::HideImmediate()

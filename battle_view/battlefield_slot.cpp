@@ -43,7 +43,7 @@ void BattlefieldSlot::OnEnable()
 
 void BattlefieldSlot::SetPulse(bool pulse)
 {
-    if (auto* anim = animator.Get()) anim->SetBool(readyForCardDropAnimParam, pulse);
+    if (auto* anim = animator.Get(); anim && anim->controller()) anim->SetBool(readyForCardDropAnimParam, pulse);
 }
 
 void BattlefieldSlot::ActivateForCardDrop()

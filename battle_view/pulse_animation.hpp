@@ -17,3 +17,17 @@ inline constexpr const char* parameter = "Pulse";
 std::shared_ptr<const engine::AnimatorController> Controller(float peakScale, float period, const std::string& path);
 
 } // namespace PulseAnimation
+
+#include "engine/anim/animator.hpp"
+
+/// An animator that plays the table's pulse (see PulseAnimation) on its object or the object at `path`.
+class PulseAnimator : public engine::Animator
+{
+  public:
+    float peakScale = 1.06f;
+    float period = 0.8f;
+    std::string path;
+
+  protected:
+    void Awake() override { SetController(PulseAnimation::Controller(peakScale, period, path)); }
+};
