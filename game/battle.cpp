@@ -53,6 +53,11 @@ template <class T> void FindIfUnset(engine::Handle<T>& field, const engine::Worl
 
 } // namespace
 
+engine::AudioSource* Battle::AudioSource() const
+{
+    return audioSource.Get();
+}
+
 const LevelSO* Battle::CurrentLevel() const
 {
     return gameConfig != nullptr ? BattleRules::CurrentLevel(*gameConfig) : nullptr;
