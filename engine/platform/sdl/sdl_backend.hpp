@@ -35,6 +35,8 @@ class SdlBackend : public StandardSubsystem<SdlBackend>
     /// Shows or hides the pointer cursor over the window (engine code uses Cursor).
     void SetCursorVisible(bool visible);
     bool CursorVisible() const;
+    /// Minimises the window (engine code uses AppWindow); false headless or without a window.
+    bool MinimizeWindow();
 
     /// Pumps SDL events: pointer, touches, keys and text go to Input; a closed window, SIGINT or
     /// SIGTERM request a quit; a resize updates the viewport.
