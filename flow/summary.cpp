@@ -2,6 +2,8 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/ui/ui_image.hpp"
 #include "engine/core/world.hpp"
 #include "engine/log/log.hpp"
 #include "engine/ui/rect_transform.hpp"
