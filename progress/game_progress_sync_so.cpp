@@ -1,5 +1,6 @@
 #include "progress/game_progress_sync_so.hpp"
 
+#include "engine/core/component_registry.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/world.hpp"
 #include "engine/json/json_file.hpp"
