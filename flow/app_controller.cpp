@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/platform/app_window.hpp"
+#include "engine/platform/platform_info.hpp"
 #include "toolkit/app_exit.hpp"
 
 #include <atomic>
@@ -28,6 +29,9 @@ void AppController::Scenes::LoadNextScene()
 
 void AppController::Init()
 {
+    // The desktop build is the phone build: progress stays on the device, Escape is the back key.
+    if (engine::PlatformInfo::BuiltKind() == engine::PlatformKind::Desktop)
+        engine::PlatformInfo::OverrideKind(engine::PlatformKind::Phone);
     if (engine::Engine* engine = engine::Engine::CurrentOrNull()) engine->time().targetFrameRate = 60;
     AppExit::SetHandler([] { Exit(); });
 }

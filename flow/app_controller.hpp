@@ -31,7 +31,8 @@ class AppController
         static void LoadNextScene();
     };
 
-    /// 60 frames per second, and Exit as the toolkit's way out of the app.
+    /// 60 frames per second, Exit as the toolkit's way out of the app, and the desktop build
+    /// running as the phone build.
     static void Init();
     /// Sends the application to the background; the game state and the scene stay as they are.
     static void Exit();
