@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 #include "app/demo/demo_scene.hpp"
+#include "battle_view/battle_scene.hpp"
 
 #include <iostream>
 
@@ -11,5 +12,8 @@ int main(int argc, char** argv)
         (*parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message;
         return *parsed.exitCode;
     }
-    return app::RunApp(parsed.options, [](engine::SceneManager& scenes) { demo::RegisterDemoScenes(scenes); });
+    return app::RunApp(parsed.options, [](engine::SceneManager& scenes) {
+        demo::RegisterDemoScenes(scenes);
+        RegisterBattleScene(scenes, {});
+    });
 }
