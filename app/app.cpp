@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 
+#include "app/autoplay/autoplay_setup.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
@@ -82,6 +83,14 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     {
         std::cerr << "chalice: unknown scene \"" << options.scene << "\"; the scenes are " << SceneList(scenes) << "\n";
         return 2;
+    }
+    engine::Subscription autoplay;
+    if (options.autoplay)
+    {
+        std::optional<GameController::GameFaction> faction;
+        if (options.faction == "Hussites") faction = GameController::GameFaction::Hussites;
+        if (options.faction == "Crusaders") faction = GameController::GameFaction::Crusaders;
+        autoplay = AttachAutoplayer(engine, faction);
     }
     engine::Subscription quitOnLoad;
     if (!options.quitOnScene.empty())

@@ -1,5 +1,7 @@
 #include "app/app_options.hpp"
 
+#include "portal/net/host_address.hpp"
+
 #include <CLI/CLI.hpp>
 #include <regex>
 
@@ -15,6 +17,20 @@ bool ParseSize(const std::string& text, int& width, int& height)
     width = std::stoi(match[1]);
     height = std::stoi(match[2]);
     return width >= 64 && height >= 64 && width <= 16384 && height <= 16384;
+}
+
+void ValidatePortalOptions(const PortalOptions& portal)
+{
+    std::optional<Zelvor::Network::HostAddress> host;
+    if (!portal.host.empty())
+    {
+        std::string error;
+        host = Zelvor::Network::HostAddress::Parse(portal.host, error);
+        if (!host) throw CLI::ValidationError("--portal-host", error);
+    }
+    if (portal.plainHttp && (!host || !host->IsLoopback()))
+        throw CLI::ValidationError("--portal-plain-http",
+                                   "needs a loopback --portal-host (127.0.0.1, localhost, [::1])");
 }
 
 } // namespace
@@ -41,12 +57,28 @@ OptionsResult ParseAppOptions(int argc, const char* const* argv)
     auto* seedOption = cli.add_option("--seed", seed, "Seed the shared random generator");
     auto* sizeOption = cli.add_option("--size", size, "Window size in pixels, WxH (default 1280x720)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+    cli.add_flag("--autoplay", o.autoplay, "A simple player plays the player's side of every battle");
+    cli.add_option("--faction", o.faction, "With --autoplay, the side it leads (default: the scene's own)")
+        ->check(CLI::IsMember({"Hussites", "Crusaders"}));
+    auto* portalCheck = cli.add_flag("--portal-check", o.portal.check,
+                                     "Run every portal call once against the portal host and report; no game");
+    cli.add_option("--portal-host", o.portal.host, "HOST[:PORT] replacing the host of the chosen portal server");
+    auto* portalCa = cli.add_option("--portal-ca", o.portal.caFile, "Also trust this PEM certificate for the portal")
+                         ->check(CLI::ExistingFile);
+    auto* portalPlain =
+        cli.add_flag("--portal-plain-http", o.portal.plainHttp, "Talk plain http:// to a loopback --portal-host");
+    portalCa->excludes(portalPlain);
+    cli.add_option("--portal-user", o.portal.user, "Nick the portal check logs in with (password on standard input)");
 
     try
     {
         cli.parse(argc, argv);
+        if (!o.faction.empty() && !o.autoplay) throw CLI::ValidationError("--faction", "only with --autoplay");
         if (*sizeOption && !ParseSize(size, o.width, o.height))
             throw CLI::ValidationError("--size", "expected WxH with each side 64 to 16384, got \"" + size + "\"");
+        ValidatePortalOptions(o.portal);
+        if (*portalCheck && o.portal.user.empty())
+            throw CLI::ValidationError("--portal-check", "needs --portal-user NICK");
     }
     catch (const CLI::CallForHelp&)
     {

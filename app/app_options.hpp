@@ -6,6 +6,21 @@
 
 namespace app {
 
+/// The portal client's development options.
+struct PortalOptions
+{
+    /// Run the portal check instead of the game.
+    bool check = false;
+    /// Replaces the host of the chosen target server ("HOST[:PORT]").
+    std::string host;
+    /// A PEM certificate to trust besides the system's.
+    std::string caFile;
+    /// Allow "http://"; only with a loopback host.
+    bool plainHttp = false;
+    /// The nick the check logs in with (the password comes on standard input).
+    std::string user;
+};
+
 /// What the command line asks of the game.
 struct AppOptions
 {
@@ -21,6 +36,11 @@ struct AppOptions
     std::string contentDir;
     std::string logPath;
     std::optional<std::uint32_t> seed;
+    /// A simple player takes the player's side in battles.
+    bool autoplay = false;
+    /// "Hussites" or "Crusaders": the side the autoplayer leads; empty for the scene's own.
+    std::string faction;
+    PortalOptions portal;
 };
 
 struct OptionsResult

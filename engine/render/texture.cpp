@@ -54,7 +54,11 @@ Texture::Texture(Image image, std::string name) : image_(std::move(image)), name
     if (image_.rgba.size() != needed) image_.rgba.resize(needed);
 }
 
-Texture::Texture(int width, int height, Color32 fill) : image_(Filled(width, height, fill)) {}
+Texture::Texture(int width, int height, Color32 fill, bool mipChain)
+    : image_(Filled(width, height, fill)), mipChain_(mipChain)
+{
+    BuildMipChain();
+}
 
 Texture::~Texture()
 {
@@ -161,6 +165,53 @@ Color Texture::GetPixelBilinear(float u, float v) const
 void Texture::Apply()
 {
     ++version_;
+    BuildMipChain();
+}
+
+const Image& Texture::MipLevel(int level) const
+{
+    if (level <= 0 || level > static_cast<int>(mips_.size())) return image_;
+    return mips_[static_cast<std::size_t>(level - 1)];
+}
+
+void Texture::BuildMipChain()
+{
+    mips_.clear();
+    if (!mipChain_ || image_.IsEmpty()) return;
+    const Image* above = &image_;
+    while (above->width > 1 || above->height > 1)
+    {
+        Image level;
+        level.width = std::max(above->width / 2, 1);
+        level.height = std::max(above->height / 2, 1);
+        level.rgba.resize(static_cast<std::size_t>(level.width) * level.height * 4);
+        // Each pixel covers a 2 x 2 block of the level above, or 3 wide (tall) where an odd side
+        // was rounded down, so the last row or column is not dropped.
+        for (int y = 0; y < level.height; ++y)
+        {
+            const int y0 = y * 2;
+            const int y1 = (y == level.height - 1) ? above->height : std::min(y0 + 2, above->height);
+            for (int x = 0; x < level.width; ++x)
+            {
+                const int x0 = x * 2;
+                const int x1 = (x == level.width - 1) ? above->width : std::min(x0 + 2, above->width);
+                int sum[4] = {0, 0, 0, 0};
+                for (int sy = y0; sy < y1; ++sy)
+                    for (int sx = x0; sx < x1; ++sx)
+                    {
+                        const std::uint8_t* p = above->Pixel(sx, sy);
+                        for (int c = 0; c < 4; ++c)
+                            sum[c] += p[c];
+                    }
+                const int count = (x1 - x0) * (y1 - y0);
+                std::uint8_t* out = level.Pixel(x, y);
+                for (int c = 0; c < 4; ++c)
+                    out[c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
+            }
+        }
+        mips_.push_back(std::move(level));
+        above = &mips_.back();
+    }
 }
 
 void Texture::Release(Upload& upload)

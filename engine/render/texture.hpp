@@ -40,8 +40,9 @@ class Texture
 {
   public:
     explicit Texture(Image image, std::string name = {});
-    /// A width x height picture filled with one colour (transparent black unless told).
-    Texture(int width, int height, Color32 fill = {});
+    /// A width x height picture filled with one colour (transparent black unless told); with
+    /// `mipChain` it also keeps the smaller levels of a mipmap chain.
+    Texture(int width, int height, Color32 fill = {}, bool mipChain = false);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -72,8 +73,15 @@ class Texture
     /// Filtered colour at normalised coordinates (0..1 across the picture, v = 0 at the bottom); texel
     /// centres sit at (i + 0.5) / size, and the wrap mode decides the neighbours at the edges.
     Color GetPixelBilinear(float u, float v) const;
-    /// Makes the next draw upload the changed pixels.
+    /// Makes the next draw upload the changed pixels and rebuilds the mipmap chain, if any.
     void Apply();
+
+    /// Levels of the mipmap chain, the picture itself included: 1 without a chain.
+    int mipmapCount() const { return 1 + static_cast<int>(mips_.size()); }
+    /// Level 0 is the picture; each next level halves both sides (rounding down, at least 1 pixel)
+    /// down to 1 x 1, each pixel the mean of the pixels it covers. Rows top to bottom, as image().
+    /// Levels past the chain give level 0. Up to date as of the last Apply().
+    const Image& MipLevel(int level) const;
 
     /// The CPU picture, rows top to bottom as the render device takes them.
     const Image& image() const { return image_; }
@@ -91,10 +99,13 @@ class Texture
     };
     void Release(Upload& upload);
     std::size_t Offset(int x, int y) const;
+    void BuildMipChain();
 
     Image image_;
     std::string name_;
     bool placeholder_ = false;
+    bool mipChain_ = false;
+    std::vector<Image> mips_;
     std::uint64_t version_ = 1;
     Upload normal_;
     Upload grey_;

@@ -25,6 +25,7 @@ FILE_KINDS = [
     ("sound_database.json", "sound_database"),
     ("music_tracklist.json", "music_tracklist"),
     ("card_template.json", "card_template"),
+    ("portal_deployment.json", "portal_deployment"),
     ("cards/*.json", "card"),
     ("spells/*.json", "spell"),
     ("levels/*.json", "level"),
@@ -34,9 +35,11 @@ FILE_KINDS = [
     ("scenes/battle.json", "scene_battle"),
     ("scenes/summary.json", "scene_summary"),
     ("scenes/demo.json", "object_hierarchy"),
+    ("scenes/gamepad.json", "object_hierarchy"),
 ]
-ROOTS = ["game_config.json", "scenes/startup.json", "scenes/home.json", "scenes/campaign.json", "scenes/battle.json",
-         "scenes/summary.json", "scenes/demo.json"]
+ROOTS = ["game_config.json", "portal_deployment.json", "scenes/startup.json", "scenes/home.json",
+         "scenes/campaign.json", "scenes/battle.json", "scenes/summary.json", "scenes/demo.json",
+         "scenes/gamepad.json"]
 # What CMake keeps in a build folder and the review sheet: not content.
 NOT_CONTENT = {"CMakeFiles", "cmake_install.cmake", "CTestTestfile.cmake", "Makefile", "contact_sheet.png"}
 

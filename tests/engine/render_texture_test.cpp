@@ -216,3 +216,32 @@ TEST_F(TextureLoading, ChangedPixelsAreUploadedAgainAfterApply)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Texture, MipmapChainHalvesDownToOnePixelAndFollowsApply)
+{
+    EXPECT_EQ(Texture(4, 4).mipmapCount(), 1) << "no chain unless asked";
+
+    // 5 x 2: the odd last column folds into the last pixel of the next level instead of being dropped.
+    Texture texture(5, 2, {}, true);
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 2; ++y)
+            texture.SetPixel32(x, y, {static_cast<std::uint8_t>(x * 60), 100, 0, 255});
+    EXPECT_EQ(texture.MipLevel(1).Pixel(0, 0)[0], 0) << "the chain is built on Apply";
+    texture.Apply();
+    ASSERT_EQ(texture.mipmapCount(), 3); // 5 x 2, 2 x 1, 1 x 1
+    const Image& half = texture.MipLevel(1);
+    ASSERT_EQ(half.width, 2);
+    ASSERT_EQ(half.height, 1);
+    EXPECT_EQ(half.Pixel(0, 0)[0], 30);  // columns 0 and 1
+    EXPECT_EQ(half.Pixel(1, 0)[0], 180); // columns 2, 3 and 4
+    EXPECT_EQ(half.Pixel(1, 0)[1], 100);
+    const Image& last = texture.MipLevel(texture.mipmapCount() - 1);
+    EXPECT_EQ(last.width, 1);
+    EXPECT_EQ(last.height, 1);
+    EXPECT_EQ(last.Pixel(0, 0)[0], 105);
+    EXPECT_EQ(&texture.MipLevel(99), &texture.image());
+}
+
+} // namespace

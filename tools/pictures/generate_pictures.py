@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cards  # noqa: E402
 import battle_ui  # noqa: E402
+import gamepad  # noqa: E402
 import menus  # noqa: E402
 import scenery  # noqa: E402
 
@@ -58,6 +59,7 @@ def catalogue(source):
         rel = key(level["backgroundVisual"])
         pics[rel] = (lambda r=rel: scenery.battle_background(os.path.basename(r)))
     pics.update(battle_ui.pictures())
+    pics.update(gamepad.pictures())
     pics.update(scenery.pictures(load(source, "scenes/campaign.json"), source))
     pics.update(menus.pictures(load(source, "scenes/home.json"), cards_by_slug, template))
     return pics
