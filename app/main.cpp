@@ -1,8 +1,8 @@
 #include "app/app.hpp"
 #include "app/demo/demo_scene.hpp"
-#include "app/gamepad_sample/gamepad_sample_scene.hpp"
-#include "app/portal_check.hpp"
 #include "battle_view/battle_scene.hpp"
+#include "flow/game_scenes.hpp"
+#include "game/battle_logic_components.hpp"
 
 #include <iostream>
 
@@ -14,10 +14,10 @@ int main(int argc, char** argv)
         (*parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message;
         return *parsed.exitCode;
     }
-    if (parsed.options.portal.check) return app::RunPortalCheck(parsed.options, std::cin, std::cout, std::cerr);
     return app::RunApp(parsed.options, [](engine::SceneManager& scenes) {
+        // The game's scenes take build positions 0 to 4; the engine demo stays reachable by name.
+        RegisterGameScenes(scenes,
+                           [](engine::SceneManager& s) { RegisterBattleScene(s, RegisterBattleLogicComponents); });
         demo::RegisterDemoScenes(scenes);
-        gamepad_sample::RegisterGamepadSampleScene(scenes);
-        RegisterBattleScene(scenes, {});
     });
 }

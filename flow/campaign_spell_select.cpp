@@ -1,7 +1,7 @@
 #include "flow/campaign_spell_select.hpp"
 
-#include "engine/core/game_object.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/core/game_object.hpp"
 #include "flow/campaign_spell_select_button.hpp"
 #include "flow/campaign_ui.hpp"
 #include "flow/flow_assets.hpp"

@@ -2,10 +2,10 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/render/sprite_renderer.hpp"
-#include "engine/ui/ui_image.hpp"
 #include "engine/core/world.hpp"
 #include "engine/log/log.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/ui/ui_image.hpp"
 #include "flow/app_controller.hpp"
 #include "flow/campaign_level_select.hpp"
 #include "flow/campaign_spell_select.hpp"
@@ -139,8 +139,7 @@ void CampaignUI::AndroidBackButtonDown()
         if (GameController::reachedCampaignLevelIndex == GameController::initialLevelIndex)
         {
             PlayUIClick();
-            if (screenFader)
-                screenFader->FadeOut(CallbackPreset::LoadScene, AppController::Scenes::Home().Name, 0.0f);
+            if (screenFader) screenFader->FadeOut(CallbackPreset::LoadScene, AppController::Scenes::Home().Name, 0.0f);
         }
         else
         {

@@ -24,8 +24,8 @@ void FlowButton::Start()
     auto* button = gameObject().GetComponent<engine::UiButton>();
     if (!button)
     {
-        engine::Log::Error(engine::Format("Button \"{0}\" has no UiButton to bind \"{1}\" to", gameObject().name(),
-                                          handler));
+        engine::Log::Error(
+            engine::Format("Button \"{0}\" has no UiButton to bind \"{1}\" to", gameObject().name(), handler));
         return;
     }
     if (!FindTarget(gameObject(), handler))

@@ -9,10 +9,10 @@
 #include "engine/log/log.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_renderer.hpp"
-#include "engine/ui/ui_image.hpp"
 #include "engine/scene/field_reader.hpp"
 #include "engine/scene/object_builder.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_image.hpp"
 #include "flow/app_controller.hpp"
 #include "flow/campaign_level_select.hpp"
 #include "flow/campaign_level_select_button.hpp"
@@ -76,7 +76,8 @@ const SpellSO* FindSpell(FieldReader& f, const std::string& reference)
 void ReadFaction(FieldReader& f, const char* key, GameController::GameFaction& field)
 {
     using F = GameController::GameFaction;
-    f.ReadEnum(key, field, {{"Unset", F::Unset}, {"Hussites", F::Hussites}, {"Crusaders", F::Crusaders}, {"Both", F::Both}});
+    f.ReadEnum(key, field,
+               {{"Unset", F::Unset}, {"Hussites", F::Hussites}, {"Crusaders", F::Crusaders}, {"Both", F::Both}});
 }
 
 void RegisterToolkitComponents(engine::ComponentRegistry& types)
@@ -148,17 +149,19 @@ void RegisterFlowComponents(engine::World& world)
         c.simulatedEnteredLevel = simulated;
     });
     types.Register<CampaignLevelSelect>("CampaignLevelSelect");
-    types.Register<CampaignLevelSelectButton>("CampaignLevelSelectButton", [](CampaignLevelSelectButton& c, FieldReader& f) {
-        std::string reference;
-        f.Read("levelDef", reference);
-        if (!reference.empty()) c.levelDef = FindLevel(f, reference);
-    });
+    types.Register<CampaignLevelSelectButton>("CampaignLevelSelectButton",
+                                              [](CampaignLevelSelectButton& c, FieldReader& f) {
+                                                  std::string reference;
+                                                  f.Read("levelDef", reference);
+                                                  if (!reference.empty()) c.levelDef = FindLevel(f, reference);
+                                              });
     types.Register<CampaignSpellSelect>("CampaignSpellSelect");
-    types.Register<CampaignSpellSelectButton>("CampaignSpellSelectButton", [](CampaignSpellSelectButton& c, FieldReader& f) {
-        std::string reference;
-        f.Read("spellDef", reference);
-        if (!reference.empty()) c.spellDef = FindSpell(f, reference);
-    });
+    types.Register<CampaignSpellSelectButton>("CampaignSpellSelectButton",
+                                              [](CampaignSpellSelectButton& c, FieldReader& f) {
+                                                  std::string reference;
+                                                  f.Read("spellDef", reference);
+                                                  if (!reference.empty()) c.spellDef = FindSpell(f, reference);
+                                              });
     types.Register<Summary>("Summary", [](Summary& c, FieldReader& f) {
         using T = GameController::GameTypeSelection;
         f.ReadEnum("simulatedGameType", c.simulatedGameType,
@@ -240,8 +243,9 @@ engine::Json Designer(const char* file)
 
 } // namespace
 
-void RegisterGameScenes(engine::SceneManager& scenes, const engine::SceneBuilder& battle)
+void RegisterGameScenes(engine::SceneManager& scenes, const std::function<void(engine::SceneManager&)>& registerBattle)
 {
+    AppController::Init();
     scenes.Register("0 Startup", [](engine::World& world) {
         RegisterFlowComponents(world);
         engine::BuildScene(world, kStartupFile);
@@ -254,7 +258,9 @@ void RegisterGameScenes(engine::SceneManager& scenes, const engine::SceneBuilder
         RegisterFlowComponents(world);
         if (engine::BuildScene(world, kCampaignFile).Ok()) PlaceCampaignButtons(world, Designer(kCampaignFile));
     });
-    scenes.Register(AppController::Scenes::Battle().Name, battle);
+    registerBattle(scenes);
+    if (scenes.IndexOf(AppController::Scenes::Battle().Name) != 3)
+        engine::Log::Error("The battle scene must be registered as \"3 Battle\" at build position 3");
     scenes.Register(AppController::Scenes::Summary().Name, [](engine::World& world) {
         RegisterFlowComponents(world);
         engine::BuildScene(world, kSummaryFile);

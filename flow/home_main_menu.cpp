@@ -32,7 +32,9 @@ void SetShown(const engine::Handle<engine::GameObject>& object, bool shown)
 void HomeMainMenu::Awake()
 {
     home = gameObject().GetComponentInParent<HomeUI>();
-    auto find = [this](const char* name) { return engine::Handle<engine::GameObject>(gameObject().FindDescendant(name)); };
+    auto find = [this](const char* name) {
+        return engine::Handle<engine::GameObject>(gameObject().FindDescendant(name));
+    };
     if (!continueButtonSet) continueButtonSet = find("ContinueButtonSet");
     if (!defaultButtonSet) defaultButtonSet = find("DefaultButtonSet");
     if (!signInClaim) signInClaim = find("SignInClaim");

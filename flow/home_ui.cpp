@@ -2,9 +2,9 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/ui_image.hpp"
-#include "engine/core/world.hpp"
 #include "flow/app_controller.hpp"
 #include "flow/flow_assets.hpp"
 #include "flow/home_faction_select.hpp"

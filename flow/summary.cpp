@@ -2,10 +2,9 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/render/sprite_renderer.hpp"
-#include "engine/ui/ui_image.hpp"
 #include "engine/core/world.hpp"
 #include "engine/log/log.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_text.hpp"
@@ -208,8 +207,7 @@ void Summary::ReplayLevelButtonDown()
 void Summary::ContinueToCampaignMapButtonDown()
 {
     PlayUIClick();
-    if (screenFader)
-        screenFader->FadeOut(CallbackPreset::LoadScene, AppController::Scenes::Campaign().Name, 0.0f);
+    if (screenFader) screenFader->FadeOut(CallbackPreset::LoadScene, AppController::Scenes::Campaign().Name, 0.0f);
 }
 
 void Summary::AndroidBackButtonDown()

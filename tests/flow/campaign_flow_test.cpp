@@ -153,7 +153,8 @@ TEST_F(CampaignFlow, WinningTheLastLevelFinishesTheCampaign)
 {
     {
         FlowRun seed(data.Path());
-        engine::SettingsStore::Current()->Set("saved_state", R"({"_pf":2,"_rcli":8,"_as":[0,1,2,3],"_lwsaa":[1,2,3,5]})");
+        engine::SettingsStore::Current()->Set("saved_state",
+                                              R"({"_pf":2,"_rcli":8,"_as":[0,1,2,3],"_lwsaa":[1,2,3,5]})");
         engine::SettingsStore::Current()->Flush();
     }
     FlowRun run(data.Path());

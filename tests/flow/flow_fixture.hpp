@@ -2,11 +2,11 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/render/sprite_renderer.hpp"
-#include "engine/ui/ui_image.hpp"
 #include "engine/input/input.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "engine/store/settings_store.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_image.hpp"
 #include "flow/app_controller.hpp"
 #include "flow/game_scenes.hpp"
 #include "game/game_controller.hpp"
@@ -57,8 +57,9 @@ class FlowRun
         config.seed = 7;
         game = std::make_unique<test_support::HeadlessGame>(config);
         AppController::Init();
-        RegisterGameScenes(game->scenes(), [](engine::World& world) {
-            world.CreateObject("Battle").AddComponent<ScriptedBattle>();
+        RegisterGameScenes(game->scenes(), [](engine::SceneManager& scenes) {
+            scenes.Register("3 Battle",
+                            [](engine::World& world) { world.CreateObject("Battle").AddComponent<ScriptedBattle>(); });
         });
     }
 
@@ -106,10 +107,7 @@ class FlowRun
         Press(name);
         Settle();
     }
-    void Back()
-    {
-        game->PressKey(engine::Key::Escape);
-    }
+    void Back() { game->PressKey(engine::Key::Escape); }
 
     std::string Stored()
     {
