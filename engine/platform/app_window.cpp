@@ -1,6 +1,6 @@
 #include "engine/platform/app_window.hpp"
 
-#include "engine/platform/sdl/sdl_backend.hpp"
+#include "engine/platform/platform_backend.hpp"
 
 #include <atomic>
 
@@ -13,7 +13,7 @@ std::atomic<int> minimizeRequests{0};
 void AppWindow::Minimize()
 {
     ++minimizeRequests;
-    if (SdlBackend* backend = SdlBackend::Current()) backend->MinimizeWindow();
+    if (PlatformBackend* backend = PlatformBackend::Current()) backend->MinimizeWindow();
 }
 
 int AppWindow::MinimizeRequests()

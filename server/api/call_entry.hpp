@@ -19,6 +19,9 @@ struct CallEntry
     std::string targetUri;
     nlohmann::json failureReply;
     CallHandler handler;
+    /// False for a call that neither reads nor writes the database, which may then run on the
+    /// event loop itself.
+    bool touchesStorage = true;
 };
 
 using CallTable = std::vector<CallEntry>;

@@ -14,7 +14,8 @@ void ConfigCalls::Register(CallTable& table)
     table.push_back({"ServerStatus",
                      "getServerStatus",
                      {{"status", "ERROR"}},
-                     [this](const nlohmann::json& data, const CallContext&) { return GetServerStatus(data); }});
+                     [this](const nlohmann::json& data, const CallContext&) { return GetServerStatus(data); },
+                     false});
 }
 
 nlohmann::json ConfigCalls::GetAppConfig(const nlohmann::json& data, const CallContext& context)

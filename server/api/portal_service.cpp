@@ -31,12 +31,19 @@ bool PortalService::KnowsService(std::string_view service) const
     return false;
 }
 
+bool PortalService::RunsWithoutStorage(std::string_view service) const
+{
+    for (const CallEntry& entry : table_)
+        if (entry.service == service && entry.touchesStorage) return false;
+    return true;
+}
+
 ServiceReply PortalService::Handle(std::string_view service, std::string_view body, const CallContext& context)
 {
-    const std::string where = "/rest/" + std::string(service) + "/amfJson from " + context.peer;
+    const auto where = [&] { return "/rest/" + std::string(service) + "/amfJson from " + context.peer; };
     if (!KnowsService(service))
     {
-        ServerLog::Warning("refused " + where + ": unknown service");
+        ServerLog::Warning("refused " + where() + ": unknown service");
         return {404, ErrorBody("unknown service")};
     }
     try
@@ -70,17 +77,17 @@ ServiceReply PortalService::Handle(std::string_view service, std::string_view bo
     }
     catch (const RequestRejected& rejected)
     {
-        ServerLog::Warning("refused " + where + ": " + rejected.what());
+        ServerLog::Warning("refused " + where() + ": " + rejected.what());
         return {rejected.HttpStatus(), ErrorBody(rejected.what())};
     }
     catch (const DbError& error)
     {
-        ServerLog::Error("storage fault in " + where + ": " + error.what());
+        ServerLog::Error("storage fault in " + where() + ": " + error.what());
         return {500, ErrorBody("internal storage error")};
     }
     catch (const nlohmann::json::exception& error)
     {
-        ServerLog::Error("reply fault in " + where + ": " + error.what());
+        ServerLog::Error("reply fault in " + where() + ": " + error.what());
         return {500, ErrorBody("internal error")};
     }
 }

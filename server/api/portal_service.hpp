@@ -29,6 +29,8 @@ class PortalService
 
     ServiceReply Handle(std::string_view service, std::string_view body, const CallContext& context);
     bool KnowsService(std::string_view service) const;
+    /// True when no call of the service touches the database (an unknown service is refused at once).
+    bool RunsWithoutStorage(std::string_view service) const;
 
     static constexpr std::size_t kMaxBodiesPerEnvelope = 16;
 

@@ -110,37 +110,51 @@ nlohmann::json TokenCalls::Login(const nlohmann::json& data, const CallContext& 
 {
     const FieldReader fields(data);
     const std::string token = fields.Text("token", kMaxTokenBytes);
-    const std::string nick = fields.Text("login", kMaxNickBytes);
-    const std::string password = fields.Text("password", kMaxPasswordBytes);
     const std::optional<TokenSession> session = environment_.LiveToken(token);
     if (!session) throw CallError("the token is not alive");
-
-    const auto refuse = [&](const char* why) -> nlohmann::json {
-        environment_.accounts.BindUser(session->tokenKey, std::nullopt, environment_.NowMs());
-        throw CallError(why);
-    };
-    std::optional<UserRecord> user = environment_.accounts.FindUser(nick);
-    if (!user)
+    // Every refusal from here on, for whatever reason, leaves the token without a user.
+    try
     {
-        environment_.hasher.VerifyDummy(password);
-        return refuse("wrong nick or password");
+        return CheckPassword(*session, fields, context);
     }
-    if (user->lockedUntilMs > environment_.NowMs()) return refuse("wrong nick or password");
-    if (!environment_.hasher.Verify(user->passwordHash, password))
+    catch (...)
     {
-        const std::int32_t failures = environment_.accounts.RecordLoginFailure(user->id);
-        const std::int64_t lockout = LockoutMs(failures);
-        if (lockout > 0)
+        try
         {
-            environment_.accounts.SetLockedUntil(user->id, environment_.NowMs() + lockout);
-            ServerLog::Warning("user " + std::to_string(user->id) + " locked out for " +
-                               std::to_string(lockout / 1000) + " s after " + std::to_string(failures) +
-                               " failed logins (last from " + context.peer + ")");
+            environment_.accounts.BindUser(session->tokenKey, std::nullopt, environment_.NowMs());
         }
-        return refuse("wrong nick or password");
+        catch (const DbError& error)
+        {
+            ServerLog::Error(std::string("cannot unbind the user after a refused login: ") + error.what());
+        }
+        throw;
     }
-    environment_.accounts.ClearLoginFailures(user->id);
-    environment_.accounts.BindUser(session->tokenKey, user->id, environment_.NowMs());
+}
+
+nlohmann::json TokenCalls::CheckPassword(const TokenSession& session, const FieldReader& fields,
+                                         const CallContext& context)
+{
+    const std::string nick = fields.Text("login", kMaxNickBytes);
+    const std::string password = fields.Text("password", kMaxPasswordBytes);
+    const LoginAttempt attempt = environment_.accounts.ReserveLoginAttempt(
+        nick, environment_.NowMs(), [this](std::int32_t failures) { return LockoutMs(failures); });
+    if (attempt.verdict != LoginAttempt::Verdict::Reserved)
+    {
+        // An unknown or locked nick costs the same hash as a wrong password, so that the time taken
+        // does not tell them apart.
+        environment_.hasher.VerifyDummy(password);
+        throw CallError("wrong nick or password");
+    }
+    if (!environment_.hasher.Verify(attempt.passwordHash, password))
+    {
+        if (attempt.lockedUntilMs > 0)
+            ServerLog::Warning("user " + std::to_string(attempt.userId) + " locked out for " +
+                               std::to_string((attempt.lockedUntilMs - environment_.NowMs() + 500) / 1000) +
+                               " s after " + std::to_string(attempt.failures) + " failed logins (last from " +
+                               context.peer + ")");
+        throw CallError("wrong nick or password");
+    }
+    environment_.accounts.CompleteLogin(attempt.userId, session.tokenKey, environment_.NowMs());
     return {{"status", "success"}};
 }
 

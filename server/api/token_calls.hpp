@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/api/call_entry.hpp"
+#include "server/api/field_reader.hpp"
 
 namespace portal_server {
 
@@ -19,6 +20,7 @@ class TokenCalls
 
   private:
     std::int64_t LockoutMs(std::int32_t failures) const;
+    nlohmann::json CheckPassword(const TokenSession& session, const FieldReader& fields, const CallContext& context);
 
     CallEnvironment& environment_;
 };

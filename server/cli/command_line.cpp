@@ -32,9 +32,27 @@ int RunCommandLine(int argc, char** argv)
     serveCommand->add_option("--tls-key", serve.http.tlsKey, "PEM private key for HTTPS")->check(CLI::ExistingFile);
     serveCommand->add_flag("--allow-plain-http", serve.allowPlainHttp,
                            "serve plain HTTP on a non-loopback address (behind a TLS-terminating proxy)");
-    serveCommand->add_option("--threads", serve.http.threads, "worker threads (one per open connection)")
+    serveCommand->add_option("--threads", serve.http.threads, "worker threads for the calls that use the database")
         ->capture_default_str()
         ->check(CLI::Range(1, 4096));
+    serveCommand
+        ->add_option("--io-threads", serve.http.ioThreads,
+                     "event-loop threads that accept, read and write (0: half the cores, 2 to 16)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 256));
+    serveCommand
+        ->add_option("--max-connections", serve.http.maxConnections,
+                     "open connections in all; more are refused with 503 (0: no cap)")
+        ->capture_default_str();
+    serveCommand
+        ->add_option("--max-connections-per-address", serve.http.maxConnectionsPerAddress,
+                     "open connections from one client address; more are refused with 503 (0: no cap)")
+        ->capture_default_str();
+    serveCommand
+        ->add_option("--request-seconds", serve.http.requestSeconds,
+                     "deadline for a whole request (head and body, from its first byte) and for its answer")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600));
     serveCommand->add_option("--db-pool", serve.databasePool, "database connections")
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));

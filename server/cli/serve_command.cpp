@@ -13,6 +13,7 @@
 #include <ostream>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace portal_server {
@@ -106,6 +107,27 @@ int ServeCommand(ServeOptions options, std::ostream& out)
         return 2;
     }
 
+    // Idle connections cost no thread but a descriptor each: allow as many as the system lets us,
+    // and keep the connection cap below that.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0)
+    {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+        const std::size_t reserve = 64 + static_cast<std::size_t>(options.databasePool);
+        if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur > reserve)
+        {
+            const std::size_t room = static_cast<std::size_t>(files.rlim_cur) - reserve;
+            if (options.http.maxConnections == 0 || options.http.maxConnections > room)
+            {
+                ServerLog::Info("at most " + std::to_string(room) + " connections: the descriptor limit is " +
+                                std::to_string(files.rlim_cur));
+                options.http.maxConnections = room;
+            }
+        }
+    }
+
     // Signals are taken by one thread with sigwait, so block them before any thread starts.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -133,12 +155,8 @@ int ServeCommand(ServeOptions options, std::ostream& out)
                 const int received = sigtimedwait(&stopSignals, nullptr, &pause);
                 if (received != SIGTERM && received != SIGINT) continue;
                 ServerLog::Info(received == SIGTERM ? "stopping on SIGTERM" : "stopping on SIGINT");
-                // Stop only takes effect once the loop runs; repeat until it has ended.
-                while (!finished)
-                {
-                    server.Stop();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                }
+                server.Stop();
+                return;
             }
         });
         TokenJanitor janitor(environment.accounts, options.service.tokenIdleMs);

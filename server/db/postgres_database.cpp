@@ -1,8 +1,11 @@
 #include "server/db/postgres_database.hpp"
 
+#include <chrono>
 #include <cstring>
 #include <libpq-fe.h>
 #include <map>
+#include <poll.h>
+#include <thread>
 
 namespace portal_server {
 
@@ -41,6 +44,15 @@ class PostgresConnection final : public DbSession
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 
     bool Healthy() const { return PQstatus(connection_) == CONNECTION_OK; }
+
+    /// For a pooled connection before it is lent: the server sends nothing to an idle session, so
+    /// anything readable is its goodbye (a restart, an administrator's kill) or the closed socket.
+    bool IdleAndAlive() const
+    {
+        if (!Healthy()) return false;
+        pollfd socket{PQsocket(connection_), POLLIN, 0};
+        return ::poll(&socket, 1, 0) == 0;
+    }
 
     void Command(const char* sql)
     {
@@ -178,9 +190,13 @@ std::unique_ptr<PostgresConnection> PostgresDatabase::Borrow()
         {
             auto connection = std::move(idle_.back());
             idle_.pop_back();
-            return connection;
+            if (connection->IdleAndAlive()) return connection;
+            // Its place in the pool goes to a fresh connection below.
         }
-        ++open_;
+        else
+        {
+            ++open_;
+        }
     }
     try
     {
@@ -207,9 +223,11 @@ void PostgresDatabase::GiveBack(std::unique_ptr<PostgresConnection> connection)
 
 void PostgresDatabase::Run(bool transaction, const std::function<void(DbSession&)>& work)
 {
+    constexpr int kAttempts = 5;
     for (int attempt = 1;; ++attempt)
     {
         std::unique_ptr<PostgresConnection> connection;
+        bool commitSent = false;
         try
         {
             connection = Borrow();
@@ -217,7 +235,11 @@ void PostgresDatabase::Run(bool transaction, const std::function<void(DbSession&
             try
             {
                 work(*connection);
-                if (transaction) connection->Command("COMMIT");
+                if (transaction)
+                {
+                    commitSent = true;
+                    connection->Command("COMMIT");
+                }
             }
             catch (...)
             {
@@ -238,8 +260,21 @@ void PostgresDatabase::Run(bool transaction, const std::function<void(DbSession&
         }
         catch (const DbError& error)
         {
+            const bool lost = connection == nullptr || !connection->Healthy();
             if (connection) GiveBack(std::move(connection));
-            if (!error.Transient() || attempt >= 5) throw;
+            // A transaction whose connection died before its COMMIT was sent never took effect, and
+            // reads change nothing: both may run again. A COMMIT that was sent may have been applied,
+            // so it is never repeated: an increment must not count twice.
+            if (commitSent && lost)
+                throw DbError("the connection to postgresql was lost during a commit; its outcome is unknown");
+            if (!error.Transient() || attempt >= kAttempts) throw;
+            // A server that is restarting needs a moment before it takes connections again.
+            if (lost) std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+        }
+        catch (...)
+        {
+            if (connection) GiveBack(std::move(connection));
+            throw;
         }
     }
 }

@@ -1,118 +1,257 @@
 #include "server/http/portal_http_server.hpp"
 
-#include "server/log/server_log.hpp"
+#include "server/http/http_connection.hpp"
 
-#include <httplib.h>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <stdexcept>
-#include <sys/socket.h>
+#include <thread>
+#include <vector>
 
 namespace portal_server {
 
 namespace {
 
-/// Gives access to the listening socket, whose backlog the library fixes at 5: a burst of new
-/// connections (a load balancer's pool, a busy minute) would overflow it, and every dropped SYN
-/// costs its client a one-second retransmission.
-template <class Base> class WideBacklogServer : public Base
-{
-  public:
-    using Base::Base;
-    void WidenBacklog() { ::listen(this->svr_sock_, SOMAXCONN); }
-};
+using tcp = net::ip::tcp;
 
-using PlainServer = WideBacklogServer<httplib::Server>;
-using TlsServer = WideBacklogServer<httplib::SSLServer>;
+int DefaultIoThreads()
+{
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores / 2, 2, 16);
+}
+
+/// A refusal sent at once on a fresh socket without reading the request: the connection costs
+/// nothing more. Written without blocking; a full send buffer just means a plain close.
+void RefuseConnection(tcp::socket& socket, const char* why, bool tls)
+{
+    beast::error_code ignored;
+    if (tls)
+    {
+        // Plain text would be garbage to a TLS client, and a handshake is what the cap saves.
+        socket.close(ignored);
+        return;
+    }
+    const std::string body = ErrorBody(why);
+    const std::string reply = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nConnection: "
+                              "close\r\nRetry-After: 1\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n" + body;
+    socket.non_blocking(true, ignored);
+    socket.write_some(net::buffer(reply), ignored);
+    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    socket.close(ignored);
+}
 
 } // namespace
 
-PortalHttpServer::PortalHttpServer(PortalService& service, HttpSettings settings)
-    : service_(service), settings_(std::move(settings))
+class PortalHttpServer::Loop
 {
-    if (UsesTls())
+  public:
+    Loop(PortalService& service, const HttpSettings& settings)
+        : settings_(settings), limiter_(settings.maxConnections, settings.maxConnectionsPerAddress),
+          workers_(static_cast<std::size_t>(std::max(1, settings.threads))),
+          shared_{service,   settings_, settings.tlsCertificate.empty() ? "http://" : "https://",
+                  "",        workers_,  limiter_,
+                  registry_, stopping_},
+          ioThreads_(settings.ioThreads > 0 ? settings.ioThreads : DefaultIoThreads()), io_(ioThreads_), acceptor_(io_),
+          stopTimer_(io_)
     {
-        server_ = std::make_unique<TlsServer>(settings_.tlsCertificate.c_str(), settings_.tlsKey.c_str());
-        if (!server_->is_valid()) throw std::runtime_error("cannot load the TLS certificate or key");
+        if (!settings.tlsCertificate.empty())
+        {
+            tls_.emplace(net::ssl::context::tls_server);
+            tls_->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
+                              net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 |
+                              net::ssl::context::no_tlsv1_1 | net::ssl::context::single_dh_use);
+            beast::error_code error;
+            tls_->use_certificate_chain_file(settings.tlsCertificate, error);
+            if (!error) tls_->use_private_key_file(settings.tlsKey, net::ssl::context::pem, error);
+            if (error) throw std::runtime_error("cannot load the TLS certificate or key: " + error.message());
+        }
     }
-    else
-    {
-        server_ = std::make_unique<PlainServer>();
-    }
-    const auto threads = static_cast<std::size_t>(settings_.threads < 1 ? 1 : settings_.threads);
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server_->set_keep_alive_max_count(static_cast<std::size_t>(settings_.keepAliveRequests));
-    server_->set_keep_alive_timeout(settings_.keepAliveSeconds);
-    server_->set_read_timeout(settings_.readTimeoutSeconds, 0);
-    server_->set_write_timeout(settings_.readTimeoutSeconds, 0);
-    server_->set_payload_max_length(settings_.maxBodyBytes);
-    server_->set_tcp_nodelay(true);
 
-    const std::string scheme = UsesTls() ? "https://" : "http://";
-    server_->Post(R"(/rest/([^/]+)/amfJson)",
-                  [this, scheme](const httplib::Request& request, httplib::Response& response) {
-                      CallContext context;
-                      context.peer = request.remote_addr;
-                      context.baseUrl = scheme + request.get_header_value("Host");
-                      const ServiceReply reply = service_.Handle(request.matches[1].str(), request.body, context);
-                      response.status = reply.httpStatus;
-                      response.set_content(reply.body, "application/json");
-                  });
-    server_->set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request& request, httplib::Response& response) {
-            if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            ServerLog::Warning("refused " + request.method + " " + request.path + " from " + request.remote_addr +
-                               ": HTTP " + std::to_string(response.status));
-            const char* message = response.status == 413   ? "the body is larger than the limit"
-                                  : response.status == 404 ? "no such resource"
-                                                           : "the request was refused";
-            response.set_content(ErrorBody(message), "application/json");
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    server_->set_exception_handler(
-        [](const httplib::Request& request, httplib::Response& response, std::exception_ptr thrown) {
-            std::string what = "unknown exception";
-            try
-            {
-                if (thrown) std::rethrow_exception(thrown);
-            }
-            catch (const std::exception& error)
-            {
-                what = error.what();
-            }
-            catch (...)
-            {
-            }
-            ServerLog::Error("fault answering " + request.path + " from " + request.remote_addr + ": " + what);
-            response.status = 500;
-            response.set_content(ErrorBody("internal error"), "application/json");
+    ~Loop()
+    {
+        // Calls still running hold connections that post back into the loop: finish them first.
+        workers_.join();
+    }
+
+    Loop(const Loop&) = delete;
+    Loop& operator=(const Loop&) = delete;
+
+    int Bind()
+    {
+        tcp::endpoint endpoint;
+        beast::error_code error;
+        const net::ip::address address = net::ip::make_address(settings_.host, error);
+        if (!error)
+        {
+            endpoint = tcp::endpoint(address, static_cast<unsigned short>(settings_.port));
+        }
+        else
+        {
+            tcp::resolver resolver(io_);
+            const auto found = resolver.resolve(settings_.host, std::to_string(settings_.port), error);
+            if (error || found.empty()) throw std::runtime_error("cannot resolve " + settings_.host);
+            endpoint = found.begin()->endpoint();
+        }
+        acceptor_.open(endpoint.protocol(), error);
+        if (!error) acceptor_.set_option(net::socket_base::reuse_address(true), error);
+        if (!error) acceptor_.bind(endpoint, error);
+        if (!error) acceptor_.listen(net::socket_base::max_listen_connections, error);
+        if (error)
+            throw std::runtime_error("cannot listen on " + settings_.host + ":" + std::to_string(settings_.port) +
+                                     ": " + error.message());
+        const tcp::endpoint local = acceptor_.local_endpoint();
+        const std::string host =
+            local.address().is_v6() ? "[" + local.address().to_string() + "]" : local.address().to_string();
+        shared_.listenAuthority = host + ":" + std::to_string(local.port());
+        return local.port();
+    }
+
+    bool Run()
+    {
+        Accept();
+        std::vector<std::thread> threads;
+        for (int index = 1; index < ioThreads_; ++index)
+            threads.emplace_back([this] { io_.run(); });
+        io_.run();
+        for (std::thread& thread : threads)
+            thread.join();
+        return !failed_;
+    }
+
+    void Stop()
+    {
+        net::post(io_, [this] {
+            if (stopping_.exchange(true)) return;
+            beast::error_code ignored;
+            acceptor_.close(ignored);
+            registry_.CloseIdle();
+            // Busy connections finish their request; none is waited for longer than this.
+            stopTimer_.expires_after(std::chrono::seconds(settings_.keepAliveSeconds));
+            stopTimer_.async_wait([this](beast::error_code error) {
+                if (!error) io_.stop();
+            });
+            WatchForLastConnection();
         });
+    }
+
+  private:
+    void WatchForLastConnection()
+    {
+        if (limiter_.Open() == 0)
+        {
+            stopTimer_.cancel();
+            return;
+        }
+        auto poll = std::make_shared<net::steady_timer>(io_, std::chrono::milliseconds(20));
+        poll->async_wait([this, poll](beast::error_code error) {
+            if (!error) WatchForLastConnection();
+        });
+    }
+
+    void Accept()
+    {
+        acceptor_.async_accept(net::make_strand(io_), [this](beast::error_code error, tcp::socket socket) {
+            if (stopping_) return;
+            if (error)
+            {
+                if (error == net::error::operation_aborted) return;
+                // Out of descriptors or memory: pause instead of spinning, the backlog holds the rest.
+                if (!warnedAccept_.exchange(true)) ServerLog::Warning("accept failed: " + error.message());
+                auto pause = std::make_shared<net::steady_timer>(io_, std::chrono::milliseconds(50));
+                pause->async_wait([this, pause](beast::error_code) {
+                    if (!stopping_) Accept();
+                });
+                return;
+            }
+            warnedAccept_ = false;
+            Admit(std::move(socket));
+            Accept();
+        });
+    }
+
+    void Admit(tcp::socket socket)
+    {
+        beast::error_code error;
+        const tcp::endpoint remote = socket.remote_endpoint(error);
+        if (error) return;
+        std::string peer = remote.address().to_string();
+        switch (limiter_.TryAdmit(peer))
+        {
+        case ConnectionLimiter::Verdict::Admitted:
+            break;
+        case ConnectionLimiter::Verdict::TooManyFromAddress:
+            LogRefusal(peer, "too many connections from this address");
+            RefuseConnection(socket, "too many connections from this address", tls_.has_value());
+            return;
+        case ConnectionLimiter::Verdict::TooMany:
+            LogRefusal(peer, "too many connections");
+            RefuseConnection(socket, "too many connections", tls_.has_value());
+            return;
+        }
+        socket.set_option(tcp::no_delay(true), error);
+        if (tls_)
+            std::make_shared<HttpConnection<beast::ssl_stream<beast::tcp_stream>>>(
+                beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls_), shared_,
+                std::move(peer))
+                ->Start();
+        else
+            std::make_shared<HttpConnection<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)), shared_,
+                                                                std::move(peer))
+                ->Start();
+    }
+
+    /// One line a second at most: a flood of refused connections must not flood the log.
+    void LogRefusal(const std::string& peer, const char* why)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        ++refusedSinceLog_;
+        if (now - lastRefusalLog_ < std::chrono::seconds(1)) return;
+        ServerLog::Warning("refused " + std::to_string(refusedSinceLog_) + " connection(s), the last from " + peer +
+                           ": " + why);
+        refusedSinceLog_ = 0;
+        lastRefusalLog_ = now;
+    }
+
+    const HttpSettings& settings_;
+    ConnectionLimiter limiter_;
+    ConnectionRegistry registry_;
+    std::atomic<bool> stopping_{false};
+    net::thread_pool workers_;
+    HttpShared shared_;
+    int ioThreads_;
+    net::io_context io_;
+    std::optional<net::ssl::context> tls_;
+    tcp::acceptor acceptor_;
+    net::steady_timer stopTimer_;
+    std::atomic<bool> warnedAccept_{false};
+    bool failed_ = false;
+    std::size_t refusedSinceLog_ = 0;
+    std::chrono::steady_clock::time_point lastRefusalLog_{};
+};
+
+PortalHttpServer::PortalHttpServer(PortalService& service, HttpSettings settings) : settings_(std::move(settings))
+{
+    loop_ = std::make_unique<Loop>(service, settings_);
 }
 
 PortalHttpServer::~PortalHttpServer() = default;
 
 int PortalHttpServer::Bind()
 {
-    int port = settings_.port;
-    if (port == 0)
-        port = server_->bind_to_any_port(settings_.host);
-    else if (!server_->bind_to_port(settings_.host, port))
-        port = -1;
-    if (port <= 0)
-        throw std::runtime_error("cannot listen on " + settings_.host + ":" + std::to_string(settings_.port));
-    if (UsesTls())
-        static_cast<TlsServer&>(*server_).WidenBacklog();
-    else
-        static_cast<PlainServer&>(*server_).WidenBacklog();
-    return port;
+    return loop_->Bind();
 }
 
 bool PortalHttpServer::Run()
 {
-    return server_->listen_after_bind();
+    return loop_->Run();
 }
 
 void PortalHttpServer::Stop()
 {
-    server_->stop();
+    loop_->Stop();
 }
 
 } // namespace portal_server

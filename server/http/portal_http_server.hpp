@@ -5,10 +5,6 @@
 #include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-}
-
 namespace portal_server {
 
 struct HttpSettings
@@ -17,31 +13,40 @@ struct HttpSettings
     int port = 8080;
     std::string tlsCertificate; ///< PEM files; both empty for plain HTTP
     std::string tlsKey;
-    int threads = 128; ///< one per open connection, so at least the number of clients kept alive
+    int ioThreads = 0; ///< event-loop threads; 0 picks half the cores, from 2 to 16
+    int threads = 64;  ///< workers that run the calls touching the database
     std::size_t maxBodyBytes = 1024 * 1024;
     int keepAliveRequests = 10000;
-    int keepAliveSeconds = 5;
-    int readTimeoutSeconds = 10;
+    int keepAliveSeconds = 5;           ///< longest wait for the next request on an open connection
+    int requestSeconds = 10;            ///< deadline for a whole request head and body, and for writing the answer
+    std::size_t maxConnections = 10000; ///< 0: no cap
+    std::size_t maxConnectionsPerAddress = 256; ///< 0: no cap
 };
 
-/// The HTTP(S) front of the portal service: POST /rest/{service}/amfJson with keep-alive.
+/// The HTTP(S) front of the portal service: POST /rest/{service}/amfJson with keep-alive and
+/// pipelining, on an event loop where a waiting connection holds no thread.
 class PortalHttpServer
 {
   public:
     PortalHttpServer(PortalService& service, HttpSettings settings);
     ~PortalHttpServer();
+    PortalHttpServer(const PortalHttpServer&) = delete;
+    PortalHttpServer& operator=(const PortalHttpServer&) = delete;
 
     /// Binds the listening socket and returns its port (useful with port 0). Throws on failure.
     int Bind();
     /// Serves until Stop is called; false when serving failed.
     bool Run();
+    /// Stops accepting, closes idle connections and lets the busy ones finish, for at most the
+    /// keep-alive time. May be called from any thread, also before Run.
     void Stop();
     bool UsesTls() const { return !settings_.tlsCertificate.empty(); }
 
   private:
-    PortalService& service_;
+    class Loop;
+
     HttpSettings settings_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<Loop> loop_;
 };
 
 } // namespace portal_server

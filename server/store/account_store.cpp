@@ -109,31 +109,49 @@ std::optional<UserRecord> AccountStore::FindUser(const std::string& nick)
     return found;
 }
 
-std::int32_t AccountStore::RecordLoginFailure(std::int32_t userId)
+LoginAttempt AccountStore::ReserveLoginAttempt(const std::string& nick, std::int64_t nowMs,
+                                               const std::function<std::int64_t(std::int32_t)>& lockoutMs)
 {
-    std::int32_t failures = 0;
+    // SQLite runs every write transaction alone on its one writer connection; PostgreSQL needs the
+    // row lock so that concurrent attempts for the nick take turns.
+    const char* select = database_.Dialect() == DbDialect::Postgres
+                             ? "SELECT id, password_hash, failed_logins, locked_until_ms FROM users WHERE nick = $1"
+                               " FOR UPDATE"
+                             : "SELECT id, password_hash, failed_logins, locked_until_ms FROM users WHERE nick = $1";
+    LoginAttempt attempt;
     database_.Write([&](DbSession& session) {
-        DbRows rows =
-            session.Query("UPDATE users SET failed_logins = failed_logins + 1 WHERE id = $1 RETURNING failed_logins",
-                          {std::int64_t{userId}});
-        failures = rows.empty() ? 0 : static_cast<std::int32_t>(rows.front().Integer(0));
+        attempt = LoginAttempt{};
+        DbRows rows = session.Query(select, {nick});
+        if (rows.empty()) return;
+        const DbRow& row = rows.front();
+        attempt.userId = static_cast<std::int32_t>(row.Integer(0));
+        if (row.Integer(3) > nowMs)
+        {
+            attempt.verdict = LoginAttempt::Verdict::Locked;
+            return;
+        }
+        attempt.verdict = LoginAttempt::Verdict::Reserved;
+        attempt.passwordHash = row.Text(1);
+        attempt.failures = static_cast<std::int32_t>(row.Integer(2)) + 1;
+        const std::int64_t lockout = lockoutMs(attempt.failures);
+        attempt.lockedUntilMs = lockout > 0 ? nowMs + lockout : 0;
+        const std::int64_t lockedUntil = lockout > 0 ? attempt.lockedUntilMs : row.Integer(3);
+        DbParams params;
+        params.emplace_back(std::int64_t{attempt.failures});
+        params.emplace_back(lockedUntil);
+        params.emplace_back(std::int64_t{attempt.userId});
+        session.Execute("UPDATE users SET failed_logins = $1, locked_until_ms = $2 WHERE id = $3", params);
     });
-    return failures;
+    return attempt;
 }
 
-void AccountStore::SetLockedUntil(std::int32_t userId, std::int64_t lockedUntilMs)
+void AccountStore::CompleteLogin(std::int32_t userId, const std::string& tokenKey, std::int64_t nowMs)
 {
     database_.Write([&](DbSession& session) {
-        session.Execute("UPDATE users SET locked_until_ms = $1 WHERE id = $2", {lockedUntilMs, std::int64_t{userId}});
-    });
-}
-
-void AccountStore::ClearLoginFailures(std::int32_t userId)
-{
-    database_.Write([&](DbSession& session) {
-        session.Execute("UPDATE users SET failed_logins = 0, locked_until_ms = 0 WHERE id = $1 AND"
-                        " (failed_logins <> 0 OR locked_until_ms <> 0)",
+        session.Execute("UPDATE users SET failed_logins = 0, locked_until_ms = 0 WHERE id = $1",
                         {std::int64_t{userId}});
+        session.Execute("UPDATE tokens SET user_id = $1, last_used_ms = $2 WHERE token_hash = $3 AND killed = 0",
+                        {std::int64_t{userId}, nowMs, tokenKey});
     });
 }
 

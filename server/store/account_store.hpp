@@ -3,6 +3,7 @@
 #include "server/db/database.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,22 @@ struct UserRecord
     std::string passwordHash;
     std::int32_t failedLogins = 0;
     std::int64_t lockedUntilMs = 0;
+};
+
+/// The outcome of reserving one password check for a nick.
+struct LoginAttempt
+{
+    enum class Verdict
+    {
+        UnknownNick,
+        Locked,
+        Reserved, ///< the password may be checked; the attempt already counts as a failure
+    };
+    Verdict verdict = Verdict::UnknownNick;
+    std::int32_t userId = 0;
+    std::string passwordHash;
+    std::int32_t failures = 0;      ///< consecutive failures, this attempt included
+    std::int64_t lockedUntilMs = 0; ///< the lock this attempt set, or 0
 };
 
 /// A stored token with its application and, once logged in, its user.
@@ -64,10 +81,14 @@ class AccountStore
                          std::int64_t nowMs);
     std::vector<UserRecord> ListUsers();
     std::optional<UserRecord> FindUser(const std::string& nick);
-    /// Counts one more failed login and returns the new count of consecutive failures.
-    std::int32_t RecordLoginFailure(std::int32_t userId);
-    void SetLockedUntil(std::int32_t userId, std::int64_t lockedUntilMs);
-    void ClearLoginFailures(std::int32_t userId);
+    /// One atomic step per nick, with the user's row locked: refuses a nick that is unknown or locked;
+    /// otherwise counts the attempt as a failure before its password is checked, and locks the nick
+    /// when that count reaches the threshold (`lockoutMs` of the new count is above 0). However many
+    /// attempts arrive at once, no more passwords are checked than the threshold allows.
+    LoginAttempt ReserveLoginAttempt(const std::string& nick, std::int64_t nowMs,
+                                     const std::function<std::int64_t(std::int32_t)>& lockoutMs);
+    /// After a verified password: clears the failures and the lock, and binds the user to the token.
+    void CompleteLogin(std::int32_t userId, const std::string& tokenKey, std::int64_t nowMs);
 
     void CreateToken(const std::string& tokenKey, const std::string& appUuid, std::int32_t sessionTicket,
                      std::int64_t nowMs);

@@ -172,6 +172,11 @@ TEST_P(BadInputTest, WrongFieldTypesAreAnsweredWithTheCallsFailure)
         ASSERT_EQ(reply.httpStatus, 200) << c.what << ": " << reply.body;
         EXPECT_EQ(reply.data[c.statusKey], c.failure) << c.what << ": " << reply.body;
         EXPECT_TRUE(reply.data["code"].is_string()) << c.what << ": " << reply.body;
+        // A refused login unbinds the user; log in again so that the next cases meet their own check.
+        if (c.target == "login")
+        {
+            ASSERT_EQ(client_->Login(token, kNick, kPassword), "success");
+        }
     }
     const nlohmann::json noToken = client_->Call("Token", "createToken", {{"appUuid", 7}}).data;
     EXPECT_FALSE(noToken["flashvars"].contains("token"));
