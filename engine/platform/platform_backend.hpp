@@ -24,6 +24,8 @@ class PlatformBackend : public StandardSubsystem<PlatformBackend>
     /// Shows or hides the pointer cursor over the window (engine code uses Cursor).
     virtual void SetCursorVisible(bool visible) = 0;
     virtual bool CursorVisible() const = 0;
+    /// Minimises the window (engine code uses AppWindow); false when there is no window to minimise.
+    virtual bool MinimizeWindow() { return false; }
 };
 
 } // namespace engine

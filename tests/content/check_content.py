@@ -344,6 +344,9 @@ class Checker:
                 elif k > 0 and on_map.count(ref) != 1:
                     self.fail("scenes/campaign.json", "levelSelect.levelButtons",
                               f"campaign level {k} ({ref}) needs exactly one button, has {on_map.count(ref)}")
+            for k, (ref, doc) in enumerate(levels):
+                if k > 0 and doc and not ("place" in doc and "year" in doc):
+                    self.fail(ref, "place", "a campaign level needs its place and year for the map")
             for i, b in enumerate(camp["levelSelect"]["levelButtons"]):
                 if b["levelDef"] not in [r for r, _ in levels]:
                     self.fail("scenes/campaign.json", f"levelSelect.levelButtons[{i}].levelDef",

@@ -34,6 +34,7 @@ class SdlBackend final : public PlatformBackend
     /// Shows or hides the pointer cursor over the window (engine code uses Cursor).
     void SetCursorVisible(bool visible) override;
     bool CursorVisible() const override;
+    bool MinimizeWindow() override;
 
     /// Pumps SDL events: pointer, touches, keys and text go to Input; a closed window, SIGINT or
     /// SIGTERM request a quit; a resize updates the viewport.
