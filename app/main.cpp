@@ -3,6 +3,7 @@
 #include "app/gamepad_sample/gamepad_sample_scene.hpp"
 #include "app/portal_check.hpp"
 #include "battle_view/battle_scene.hpp"
+#include "game/battle_logic_components.hpp"
 
 #include <iostream>
 
@@ -18,6 +19,6 @@ int main(int argc, char** argv)
     return app::RunApp(parsed.options, [](engine::SceneManager& scenes) {
         demo::RegisterDemoScenes(scenes);
         gamepad_sample::RegisterGamepadSampleScene(scenes);
-        RegisterBattleScene(scenes, {});
+        RegisterBattleScene(scenes, RegisterBattleLogicComponents);
     });
 }

@@ -285,3 +285,8 @@ IBattlefieldSlot* Battle::AISlot() const
 {
     return battlefield ? battlefield->BattlefieldSlotAI() : nullptr;
 }
+
+engine::AudioSource* Battle::AudioSource() const
+{
+    return audioSource.Get();
+}

@@ -29,7 +29,7 @@ class ScreenFader;
 /// Runs one battle of the battle scene: deals both hands into the hand slots, then drives the turn
 /// state machine (who opens, the AI's plays, the player's turn, the duel) until a hand is empty,
 /// records the winner and fades out to the Summary. The decisions are BattleRules'.
-class Battle : public engine::Component
+class Battle : public IBattle
 {
   public:
     using BattleState = ::BattleState;
@@ -59,8 +59,10 @@ class Battle : public engine::Component
     engine::Handle<IBattleSpellCast> spellCast;
 
     /// nullptr until the hands are dealt, and without a player side.
-    Hand* PlayerHand() const { return playerHand_; }
-    Hand* AIHand() const { return aiHand_; }
+    Hand* PlayerHand() const override { return playerHand_; }
+    Hand* AIHand() const override { return aiHand_; }
+    BattleState State() const override { return state; }
+    engine::AudioSource* AudioSource() const override;
     const LevelSO* CurrentLevel() const;
     /// The sound effects of the configuration's sound database; nullptr without a configuration.
     SoundDatabaseSO* soundDatabase() { return sounds_ ? &*sounds_ : nullptr; }
@@ -69,7 +71,7 @@ class Battle : public engine::Component
     void InitializeBattleState();
     void CardPlayed(GameFaction factionThatDroppedCard, bool bothBattlefieldSlotsWithCardsNow);
     void DuelResultedAndPlayerAcknowledged();
-    void ForceAIToOpenTurnInstadOfPlayer();
+    void ForceAIToOpenTurnInstadOfPlayer() override;
     /// Development shortcuts: end the battle at once, won or lost 5 : 1.
     void InstaWin();
     void InstaLoose();

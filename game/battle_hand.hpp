@@ -15,11 +15,9 @@
 
 /// One side's row of hand slots. Filled from the side's dealt hand when the battle is set up; the
 /// AI's hand also chooses the AI's card for each turn (the choice is BattleAI's).
-class BattleHand : public engine::Component
+class BattleHand : public IBattleHand
 {
   public:
-    GameController::GameOperator gameOperator = GameController::GameOperator::Player;
-
     /// Spawns hand.cards[i] into slot i from the configuration's card template.
     void Initialize(const GameConfigSO& config, Hand& dealtHand);
     /// The AI's card for this turn, still lying in its hand slot; nullptr (with an error logged) on

@@ -21,7 +21,7 @@ class SpriteRenderer;
 /// The table between the two hands: the battlefield slots, strength indicators and morale cards,
 /// the fight button, the result display and the player's spell for the coming duel. Reports every
 /// placed card to the battle and runs the duel sequence, whose rules are DuelRules'.
-class Battlefield : public engine::Component
+class Battlefield : public IBattlefield
 {
   public:
     using GameFaction = GameController::GameFaction;
@@ -42,14 +42,14 @@ class Battlefield : public engine::Component
     /// Hides both morale cards without animation and the fight button.
     void Initialize();
     /// The first slot of the player's / the AI's faction; nullptr if there is none.
-    IBattlefieldSlot* BattlefieldSlotPlayer() const;
-    IBattlefieldSlot* BattlefieldSlotAI() const;
-    void CardDroppedInOneOfSlots(GameFaction factionThatDroppedCard);
+    IBattlefieldSlot* BattlefieldSlotPlayer() const override;
+    IBattlefieldSlot* BattlefieldSlotAI() const override;
+    void CardDroppedInOneOfSlots(GameFaction factionThatDroppedCard) override;
     /// Starts the duel sequence (the battle does on entering Duel).
     void InitiateDuel();
-    void FightButtonDown();
-    void ResultAcknowledged();
-    void ActivateNonInstantSpell(const SpellSO& spellDef);
+    void FightButtonDown() override;
+    void ResultAcknowledged() override;
+    void ActivateNonInstantSpell(const SpellSO& spellDef) override;
     void ResetPlayedSpell();
     /// Stops a duel under way without its result (the battle ends at once).
     void AbortDuel();
