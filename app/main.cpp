@@ -2,6 +2,7 @@
 #include "app/demo/demo_scene.hpp"
 #include "app/gamepad_sample/gamepad_sample_scene.hpp"
 #include "app/portal_check.hpp"
+#include "app/summary_placeholder.hpp"
 #include "battle_view/battle_scene.hpp"
 #include "game/battle_logic_components.hpp"
 
@@ -20,5 +21,6 @@ int main(int argc, char** argv)
         demo::RegisterDemoScenes(scenes);
         gamepad_sample::RegisterGamepadSampleScene(scenes);
         RegisterBattleScene(scenes, RegisterBattleLogicComponents);
+        app::RegisterSummaryPlaceholder(scenes);
     });
 }

@@ -53,6 +53,11 @@ template <class T> void FindIfUnset(engine::Handle<T>& field, const engine::Worl
 
 } // namespace
 
+engine::AudioSource* Battle::AudioSource() const
+{
+    return audioSource.Get();
+}
+
 const LevelSO* Battle::CurrentLevel() const
 {
     return gameConfig != nullptr ? BattleRules::CurrentLevel(*gameConfig) : nullptr;
@@ -284,9 +289,4 @@ IBattlefieldSlot* Battle::PlayerSlot() const
 IBattlefieldSlot* Battle::AISlot() const
 {
     return battlefield ? battlefield->BattlefieldSlotAI() : nullptr;
-}
-
-engine::AudioSource* Battle::AudioSource() const
-{
-    return audioSource.Get();
 }
