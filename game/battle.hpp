@@ -59,8 +59,8 @@ class Battle : public IBattle
     engine::Handle<IBattleSpellCast> spellCast;
 
     /// nullptr until the hands are dealt, and without a player side.
-    Hand* PlayerHand() override { return playerHand_; }
-    Hand* AIHand() override { return aiHand_; }
+    Hand* PlayerHand() const override { return playerHand_; }
+    Hand* AIHand() const override { return aiHand_; }
     BattleState State() const override { return state; }
     engine::AudioSource* AudioSource() const override;
     const LevelSO* CurrentLevel() const;

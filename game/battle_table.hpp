@@ -179,8 +179,8 @@ class IBattle : public engine::Component
   public:
     virtual BattleState State() const = 0;
     /// nullptr before the hands are dealt.
-    virtual Hand* PlayerHand() = 0;
-    virtual Hand* AIHand() = 0;
+    virtual Hand* PlayerHand() const = 0;
+    virtual Hand* AIHand() const = 0;
     /// The battle's sound effects source, shared by the table's pieces; may be nullptr.
     virtual engine::AudioSource* AudioSource() const = 0;
     /// Tactics: the player's slot closes and the AI opens this turn at once.

@@ -62,14 +62,14 @@ class FakeBattle : public IBattle
 {
   public:
     BattleState state = BattleState::Init;
-    Hand playerHand;
-    Hand aiHand;
+    mutable Hand playerHand;
+    mutable Hand aiHand;
     int forcedOpenings = 0;
     bool deal = true;
 
     BattleState State() const override { return state; }
-    Hand* PlayerHand() override { return &playerHand; }
-    Hand* AIHand() override { return &aiHand; }
+    Hand* PlayerHand() const override { return &playerHand; }
+    Hand* AIHand() const override { return &aiHand; }
     engine::AudioSource* AudioSource() const override { return gameObject().GetComponent<engine::AudioSource>(); }
     void ForceAIToOpenTurnInstadOfPlayer() override { ++forcedOpenings; }
 
