@@ -69,7 +69,8 @@ int CodingWeight(std::string_view acceptEncoding, std::string_view coding)
         const std::string_view name = Trim(entry.substr(0, semicolon));
         if (name.empty()) continue;
         std::optional<int> weight = 1000;
-        std::string_view parameters = semicolon == std::string_view::npos ? std::string_view() : entry.substr(semicolon);
+        std::string_view parameters =
+            semicolon == std::string_view::npos ? std::string_view() : entry.substr(semicolon);
         while (!parameters.empty())
         {
             parameters.remove_prefix(1);

@@ -325,8 +325,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         {
             const std::string line = "static " + std::string(request_.method_string()) + " " +
                                      std::string(request_.target().substr(0, 200)) + " from " + peer_ + ": HTTP " +
-                                     std::to_string(static_cast<unsigned>(answer.status)) + " (" + answer.problem +
-                                     ")";
+                                     std::to_string(static_cast<unsigned>(answer.status)) + " (" + answer.problem + ")";
             if (answer.suspicious || answer.status != http::status::not_found)
                 ServerLog::Warning(line);
             else
@@ -353,8 +352,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         }
     }
 
-    template <class Body>
-    void WriteStatic(http::response<Body> response, const StaticAnswer& answer, bool keepAlive)
+    template <class Body> void WriteStatic(http::response<Body> response, const StaticAnswer& answer, bool keepAlive)
     {
         response.version(request_.version());
         response.result(answer.status);

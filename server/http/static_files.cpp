@@ -41,9 +41,8 @@ StaticAnswer Error(http::status status, const char* problem, const std::string& 
     StaticAnswer answer;
     answer.status = status;
     answer.problem = problem;
-    const std::string page = Page(std::to_string(static_cast<unsigned>(status)) + " " +
-                                      std::string(http::obsolete_reason(status)),
-                                  text);
+    const std::string page =
+        Page(std::to_string(static_cast<unsigned>(status)) + " " + std::string(http::obsolete_reason(status)), text);
     answer.fields.set(http::field::content_type, "text/html; charset=utf-8");
     answer.fields.set(http::field::cache_control, kNoCache);
     if (head)
@@ -259,8 +258,8 @@ StaticAnswer StaticFiles::ServeFile(const fs::path& file, const std::string& nam
         const auto modified = static_cast<unsigned long long>(status.st_mtim.tv_sec) * 1000000000ull +
                               static_cast<unsigned long long>(status.st_mtim.tv_nsec);
         char tag[64];
-        std::snprintf(tag, sizeof tag, "\"%llx-%llx%s%s\"", static_cast<unsigned long long>(status.st_size),
-                      modified, variant.coding ? "-" : "", variant.coding ? variant.coding : "");
+        std::snprintf(tag, sizeof tag, "\"%llx-%llx%s%s\"", static_cast<unsigned long long>(status.st_size), modified,
+                      variant.coding ? "-" : "", variant.coding ? variant.coding : "");
         const std::string etag = tag;
 
         StaticAnswer answer;

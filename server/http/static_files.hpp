@@ -15,9 +15,9 @@ struct StaticAnswer
     /// All fields but Content-Length, which the body gives; for a HEAD answer it is set here.
     boost::beast::http::fields fields;
     boost::beast::http::basic_file_body<boost::beast::file_posix>::value_type file; ///< open for GET 200
-    std::string body;                 ///< the page of an error or a redirect (empty for HEAD)
-    const char* problem = nullptr;    ///< why an error answer was given, for the log
-    bool suspicious = false;          ///< the path tried to leave the root or reach a hidden file
+    std::string body;              ///< the page of an error or a redirect (empty for HEAD)
+    const char* problem = nullptr; ///< why an error answer was given, for the log
+    bool suspicious = false;       ///< the path tried to leave the root or reach a hidden file
 };
 
 /// GET and HEAD for the files under one folder. "/" and "DIR/" give the folder's index.html; a
