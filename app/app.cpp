@@ -108,6 +108,14 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     {
         engine.Step();
         if (options.maxSeconds && engine.time().time >= *options.maxSeconds - 1e-9) engine.RequestQuit(0);
+        // Nobody plays a headless run after its script, so the script's end is the run's end unless
+        // the run was told when to stop.
+        if (options.headless && subsystems.script && subsystems.script->Finished() && !options.maxSeconds &&
+            options.quitOnScene.empty() && !engine.QuitRequested())
+        {
+            Log::Info("The script has ended; quitting");
+            engine.RequestQuit(0);
+        }
     }
     if (subsystems.script && subsystems.script->Failed()) return 1;
     return engine.ExitCode();
