@@ -52,7 +52,7 @@ TEST_F(ChaliceRun, DraggingTheCardOverTheSlotLightsItAndTakingItAwayDimsIt)
                                     (dir / "outside.png").string() +
                                     "\n"
                                     "quit\n");
-    const auto run = Run({"--script", script, "--seed", "7"});
+    const auto run = Run({"--scene", "0 Demo", "--script", script, "--seed", "7"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const engine::Image before = engine::LoadImageFile((dir / "before.png").string());
@@ -80,9 +80,9 @@ TEST_F(ChaliceRun, StopsOnItsOwnAfterMaxSecondsOrTheAskedScene)
     std::ifstream logFile(log);
     EXPECT_TRUE(logFile.good()) << "the log file is written";
 
-    const auto onScene = Run({"--quit-on-scene", "0 Demo"});
+    const auto onScene = Run({"--quit-on-scene", "1 Home"});
     EXPECT_EQ(onScene.exitCode, 0) << onScene.err;
-    EXPECT_NE(onScene.err.find("Scene \"0 Demo\" loaded; quitting as asked"), std::string::npos) << onScene.err;
+    EXPECT_NE(onScene.err.find("Scene \"1 Home\" loaded; quitting as asked"), std::string::npos) << onScene.err;
 }
 
 TEST_F(ChaliceRun, AHeadlessScriptWithoutQuitEndsTheRunUnlessTheRunWasToldWhenToStop)
