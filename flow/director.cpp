@@ -14,8 +14,8 @@ using Zelvor::Settings::Events::SettingsEvent;
 
 void LogStatus(const char* handler, const Director::Response& response)
 {
-    engine::Log::Info(engine::Format("{0} eventStatus: {1}", handler,
-                                     Zelvor::Settings::Events::StatusName(response.eventStatus)));
+    engine::Log::Info(
+        engine::Format("{0} eventStatus: {1}", handler, Zelvor::Settings::Events::StatusName(response.eventStatus)));
 }
 
 } // namespace
@@ -46,9 +46,7 @@ void Director::OnLoadCallback(const std::string& scene, int /*mode*/)
     if (scene.find("Home") != std::string::npos) InitHome();
 }
 
-void Director::InitHome()
-{
-}
+void Director::InitHome() {}
 
 void Director::MenuOpenHandler(const Response& response)
 {

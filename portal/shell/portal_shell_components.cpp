@@ -42,7 +42,8 @@ void RegisterPortalShellComponents(engine::ComponentRegistry& registry)
         f.ReadEnum("serverMobileEditor", c.serverMobileEditor,
                    {{"PRODUCTION", Network::TargetServer::PRODUCTION}, {"TEST", Network::TargetServer::TEST}});
     });
-    registry.Register<QuiboStartup>("QuiboStartup", [](QuiboStartup& c, FieldReader& f) { f.Read("verbose", c.verbose); });
+    registry.Register<QuiboStartup>("QuiboStartup",
+                                    [](QuiboStartup& c, FieldReader& f) { f.Read("verbose", c.verbose); });
     registry.Register<Settings::Settings>("Settings", [](Settings::Settings& c, FieldReader& f) {
         f.Read("quiboUrl", c.quiboUrl);
         f.Read("menuOpen", c.sprites.menuOpen);
@@ -63,8 +64,9 @@ void RegisterPortalShellComponents(engine::ComponentRegistry& registry)
             throw engine::SceneDataError("handler: unknown overlay handler \"" + c.handler + "\"");
     });
     registry.Register<engine::UiInputField>("UiInputField", [](engine::UiInputField& c, FieldReader& f) {
-        f.ReadEnum("contentType", c.contentType,
-                   {{"Standard", engine::InputContentType::Standard}, {"Password", engine::InputContentType::Password}});
+        f.ReadEnum(
+            "contentType", c.contentType,
+            {{"Standard", engine::InputContentType::Standard}, {"Password", engine::InputContentType::Password}});
         f.Read("characterLimit", c.characterLimit);
     });
     registry.Register<SafeFrame::SafeFrame>("SafeFrame", [](SafeFrame::SafeFrame& c, FieldReader& f) {

@@ -43,19 +43,22 @@ Network::RestAPI* Quibo::restApi()
 std::string Quibo::GetToken()
 {
     Trace("Vantor -> Integrative Container -> Vantor: GetToken()");
-    return WebBridge::IsWebPlayer() && WebBridge::Current() != nullptr ? WebBridge::Current()->GetToken() : std::string();
+    return WebBridge::IsWebPlayer() && WebBridge::Current() != nullptr ? WebBridge::Current()->GetToken()
+                                                                       : std::string();
 }
 
 std::string Quibo::GetTargetServer()
 {
     Trace("Vantor -> Integrative Container -> Vantor: GetTargetServer()");
-    return WebBridge::IsWebPlayer() && WebBridge::Current() != nullptr ? WebBridge::Current()->GetTargetServer() : std::string();
+    return WebBridge::IsWebPlayer() && WebBridge::Current() != nullptr ? WebBridge::Current()->GetTargetServer()
+                                                                       : std::string();
 }
 
 std::string Quibo::GetAppConfig()
 {
     Trace("Vantor -> Integrative Container -> Vantor: GetAppConfig()");
-    return WebBridge::IsWebPlayer() && WebBridge::Current() != nullptr ? WebBridge::Current()->GetAppConfig() : std::string();
+    return WebBridge::IsWebPlayer() && WebBridge::Current() != nullptr ? WebBridge::Current()->GetAppConfig()
+                                                                       : std::string();
 }
 
 void Quibo::ShowContestForm(int score)

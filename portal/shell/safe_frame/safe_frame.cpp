@@ -92,9 +92,9 @@ void SafeFrame::RelocateStrips()
     const bool letterbox = CameraIsWider();
     const float h = FrameDimensions.y;
     const float w = FrameDimensions.x;
-    const engine::Vec3 positions[2] = {letterbox ? engine::Vec3{0.0f, h / 2.0f, 0.0f} : engine::Vec3{w / 2.0f, 0.0f, 0.0f},
-                                       letterbox ? engine::Vec3{0.0f, -h / 2.0f, 0.0f}
-                                                 : engine::Vec3{-w / 2.0f, 0.0f, 0.0f}};
+    const engine::Vec3 positions[2] = {
+        letterbox ? engine::Vec3{0.0f, h / 2.0f, 0.0f} : engine::Vec3{w / 2.0f, 0.0f, 0.0f},
+        letterbox ? engine::Vec3{0.0f, -h / 2.0f, 0.0f} : engine::Vec3{-w / 2.0f, 0.0f, 0.0f}};
     const float angles[2] = {letterbox ? 0.0f : -90.0f, letterbox ? 180.0f : 90.0f};
     for (std::size_t i = 0; i < 2 && i < strip.size(); ++i)
     {
