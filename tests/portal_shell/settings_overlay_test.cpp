@@ -4,6 +4,7 @@
 #include "engine/store/credential_store.hpp"
 #include "engine/store/settings_store.hpp"
 #include "engine/ui/ui_image.hpp"
+#include "engine/ui/ui_input_field.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "portal/net/rest_api.hpp"
 #include "portal/shell/settings/local_storage.hpp"
@@ -50,11 +51,8 @@ struct OverlayTest : ::testing::Test
     {
         shell->TypeInto("FormLogin/InputUser", nick);
         shell->TypeInto("FormLogin/InputPassword", password);
-        const std::size_t before = shell->DirectorLines().size();
         shell->ClickOn("FormLogin/LoginButton");
-        ASSERT_TRUE(shell->StepUntil([&] {
-            return shell->DirectorLines().size() > before && shell->overlay().statusButtons == StatusButtons::ENABLED;
-        }));
+        ASSERT_TRUE(shell->StepUntil([&] { return shell->overlay().statusButtons == StatusButtons::ENABLED; }));
     }
     std::string NickShown() { return shell->OverlayPart("Menu/Nick").GetComponent<engine::UiText>()->text; }
     bool AvatarSigned()
@@ -135,6 +133,87 @@ TEST_F(OverlayTest, AWrongThenTheRightPasswordThenLogoutWithEveryEventInOrder)
     EXPECT_FALSE(engine::CredentialStore::Current()->Has("password"));
     for (const auto& line : shell->log.Lines())
         EXPECT_EQ(line.text.find(kPassword), std::string::npos) << line.text;
+}
+
+TEST_F(OverlayTest, AnInstallsPlainPasswordLogsInOnceAndMovesIntoTheProtectedStore)
+{
+    Start([] {
+        engine::SettingsStore::Current()->Set("user", kNick);
+        engine::SettingsStore::Current()->Set("password", kPassword);
+    });
+    AwaitButtons();
+    EXPECT_EQ(shell->DirectorLines().back(), "LoginAutoHandler eventStatus: OK");
+    EXPECT_EQ(engine::SettingsStore::Current()->Get("password"), "");
+    EXPECT_EQ(shell->SettingsFileText().find(kPassword), std::string::npos);
+    EXPECT_EQ(engine::CredentialStore::Current()->Get("password"), kPassword);
+}
+
+TEST_F(OverlayTest, RefusedRememberedCredentialsAreForgotten)
+{
+    Start([] { LocalStorage::SaveCredentials({kNick, "stale"}); });
+    AwaitButtons();
+    EXPECT_EQ(shell->DirectorLines(), (Lines{"TokenHandler eventStatus: OK", "LoginAutoHandler eventStatus: ERROR"}));
+    EXPECT_EQ(engine::SettingsStore::Current()->Get("user"), "");
+    EXPECT_FALSE(engine::CredentialStore::Current()->Has("password"));
+}
+
+TEST_F(OverlayTest, ALockedAccountIsRefusedEvenWithTheRightPasswordAndTheFormStaysUsable)
+{
+    Start();
+    AwaitButtons();
+    shell->ClickOn("Menu/Button");
+    for (int attempt = 0; attempt < 10; ++attempt)
+        Login(kNick, "wrong");
+    Login(kNick, kPassword);
+    EXPECT_EQ(shell->overlay().ConsoleText(), kRefused);
+    EXPECT_FALSE(RestAPI::UserLogged);
+    EXPECT_EQ(shell->overlay().statusMenu, StatusMenu::OPENED);
+    EXPECT_EQ(shell->DirectorLines().back(), "LoginManualHandler eventStatus: ERROR");
+}
+
+TEST_F(OverlayTest, AStoppedServerShowsTheNetworkTextAndLosesNothing)
+{
+    Start();
+    AwaitButtons();
+    server->Stop();
+    shell->ClickOn("Menu/Button");
+    Login(kNick, kPassword); // the held token's status cannot be asked
+    EXPECT_EQ(shell->overlay().ConsoleText(), kNoNetwork);
+    EXPECT_EQ(shell->overlay().statusButtons, StatusButtons::ENABLED);
+    EXPECT_EQ(shell->OverlayPart("FormLogin/InputUser").GetComponent<engine::UiInputField>()->text(), kNick);
+
+    // A later run with remembered credentials and still no server keeps them for the next start.
+    shell.reset();
+    Start([] { LocalStorage::SaveCredentials({kNick, kPassword}); });
+    AwaitButtons();
+    EXPECT_EQ(shell->DirectorLines(), (Lines{"TokenHandler eventStatus: ERROR"}));
+    EXPECT_EQ(LocalStorage::LoadCredentials(), (Zelvor::Network::Data::Credentials{kNick, kPassword}));
+    shell->ClickOn("Menu/Button");
+    Login(kNick, kPassword); // no token yet: its creation fails
+    EXPECT_EQ(shell->overlay().ConsoleText(), kNoNetwork);
+    EXPECT_EQ(LocalStorage::LoadCredentials(), (Zelvor::Network::Data::Credentials{kNick, kPassword}));
+}
+
+struct DeadTokenTest : OverlayTest
+{
+    DeadTokenTest()
+    {
+        server = std::make_unique<PortalServer>(std::vector<std::string>{"--quiet", "--token-idle-seconds", "1"});
+    }
+};
+
+TEST_F(DeadTokenTest, ATokenThatDiedMeanwhileIsReplacedAndTheLoginGoesThrough)
+{
+    Start();
+    AwaitButtons();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    shell->ClickOn("Menu/Button");
+    Login(kNick, kPassword);
+    EXPECT_TRUE(RestAPI::UserLogged);
+    EXPECT_EQ(shell->DirectorLines(),
+              (Lines{"TokenHandler eventStatus: OK", "LoginAutoHandler eventStatus: ERROR",
+                     "SettingsMenuOpenHandler eventStatus: OK", "TokenHandler eventStatus: OK",
+                     "LoginManualHandler eventStatus: OK", "SettingsCloseHandler eventStatus: OK"}));
 }
 
 } // namespace
