@@ -2,6 +2,7 @@
 # Sets up a Debian machine for Chalice, then plays, tests or benchmarks it.
 #   ./setup.sh play [game options]   install what is missing, build (release) and start the game
 #   ./setup.sh test                  install what is missing, build under ASan+UBSan and run every test
+#                                    (with CI=true also build the release with warnings as errors)
 #   ./setup.sh bench                 install what is missing, build (release) and run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -63,6 +64,11 @@ case "$mode" in
   test)
     install_missing_packages
     build asan
+    # CI also compiles the optimised build: some warnings show only at -O3.
+    if [[ "${CI:-}" == "true" ]]; then
+      log "release build with warnings as errors"
+      build release
+    fi
     start_test_env
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"

@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 
+#include "app/autoplay/autoplay_setup.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
@@ -83,6 +84,14 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
         std::cerr << "chalice: unknown scene \"" << options.scene << "\"; the scenes are " << SceneList(scenes) << "\n";
         return 2;
     }
+    engine::Subscription autoplay;
+    if (options.autoplay)
+    {
+        std::optional<GameController::GameFaction> faction;
+        if (options.faction == "Hussites") faction = GameController::GameFaction::Hussites;
+        if (options.faction == "Crusaders") faction = GameController::GameFaction::Crusaders;
+        autoplay = AttachAutoplayer(engine, faction);
+    }
     engine::Subscription quitOnLoad;
     if (!options.quitOnScene.empty())
     {
@@ -108,6 +117,14 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     {
         engine.Step();
         if (options.maxSeconds && engine.time().time >= *options.maxSeconds - 1e-9) engine.RequestQuit(0);
+        // Nobody plays a headless run after its script, so the script's end is the run's end unless
+        // the run was told when to stop.
+        if (options.headless && subsystems.script && subsystems.script->Finished() && !options.maxSeconds &&
+            options.quitOnScene.empty() && !engine.QuitRequested())
+        {
+            Log::Info("The script has ended; quitting");
+            engine.RequestQuit(0);
+        }
     }
     if (subsystems.script && subsystems.script->Failed()) return 1;
     return engine.ExitCode();

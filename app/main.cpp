@@ -2,6 +2,9 @@
 #include "app/demo/demo_scene.hpp"
 #include "app/gamepad_sample/gamepad_sample_scene.hpp"
 #include "app/portal_check.hpp"
+#include "app/summary_placeholder.hpp"
+#include "battle_view/battle_scene.hpp"
+#include "game/battle_logic_components.hpp"
 
 #include <iostream>
 
@@ -17,5 +20,7 @@ int main(int argc, char** argv)
     return app::RunApp(parsed.options, [](engine::SceneManager& scenes) {
         demo::RegisterDemoScenes(scenes);
         gamepad_sample::RegisterGamepadSampleScene(scenes);
+        RegisterBattleScene(scenes, RegisterBattleLogicComponents);
+        app::RegisterSummaryPlaceholder(scenes);
     });
 }

@@ -85,6 +85,31 @@ TEST_F(ChaliceRun, StopsOnItsOwnAfterMaxSecondsOrTheAskedScene)
     EXPECT_NE(onScene.err.find("Scene \"0 Demo\" loaded; quitting as asked"), std::string::npos) << onScene.err;
 }
 
+TEST_F(ChaliceRun, AHeadlessScriptWithoutQuitEndsTheRunUnlessTheRunWasToldWhenToStop)
+{
+    const auto script = WriteScript("frames 3\n");
+    const auto ended = Run({"--script", script});
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    EXPECT_NE(ended.err.find("The script has ended; quitting"), std::string::npos) << ended.err;
+
+    // With a time limit the run outlives the script.
+    const auto log = (dir / "timed.txt").string();
+    const auto timed = Run({"--script", script, "--max-seconds", "0.5", "--log", log});
+    EXPECT_EQ(timed.exitCode, 0) << timed.err;
+    EXPECT_EQ(timed.err.find("The script has ended; quitting"), std::string::npos) << timed.err;
+}
+
+TEST_F(ChaliceRun, AScriptChecksTheLogOfWhatItDrives)
+{
+    // The sound output is logged while the engine starts, before the script's first frame.
+    const auto found = Run({"--script", WriteScript("frames 2\nexpect-log Sound output: dummy\n")});
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+
+    const auto missing = Run({"--script", WriteScript("frames 2\nexpect-log Duel won\nframes 600\n")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("Script line 2: no log line contains \"Duel won\""), std::string::npos) << missing.err;
+}
+
 TEST_F(ChaliceRun, BadInputStopsWithAMessageNamingTheProblem)
 {
     const auto badLine = Run({"--script", WriteScript("frames 1\nclick here now\n")});
