@@ -2,6 +2,7 @@
 # Sets up a Debian machine for Chalice, then plays, tests or benchmarks it.
 #   ./setup.sh play [game options]   install what is missing, build (release) and start the game
 #   ./setup.sh test                  install what is missing, build under ASan+UBSan and run every test
+#                                    (with CI=true also build the release with warnings as errors)
 #   ./setup.sh bench                 install what is missing, build (release) and run the benchmarks
 #   ./setup.sh web [--port N]        install what is missing, build the web page and serve it on loopback
 set -euo pipefail
@@ -102,6 +103,11 @@ case "$mode" in
   test)
     install_missing_packages
     build asan
+    # CI also compiles the optimised build: some warnings show only at -O3.
+    if [[ "${CI:-}" == "true" ]]; then
+      log "release build with warnings as errors"
+      build release
+    fi
     # The browser tests (tests/web) run on the built page; CHALICE_WEB_TESTS=0 leaves both out.
     if [[ "${CHALICE_WEB_TESTS:-1}" != "0" ]]; then
       ensure_npm

@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 
+#include "app/autoplay/autoplay_setup.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
@@ -8,6 +9,7 @@
 #include "engine/script/input_script.hpp"
 #include "engine/script/script_player.hpp"
 #include "engine/store/data_directory.hpp"
+#include "portal/shell/quibo.hpp"
 
 #include <iostream>
 #include <memory>
@@ -60,6 +62,10 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
         engine::DataDirectory::SetOverride(options.dataDir);
     }
 
+    // The game's portal host follows --portal-host like the portal check does (the web page names
+    // its own origin, which serves the portal's services beside the page).
+    Zelvor::Quibo::deploymentOverrides = {options.portal.host, options.portal.plainHttp};
+
     engine::EngineConfig config;
     config.headless = options.headless;
     config.width = options.width;
@@ -76,6 +82,7 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
         explicit Running(const engine::EngineConfig& config) : engine(config) {}
         engine::Engine engine;
         engine::StandardSubsystems subsystems;
+        engine::Subscription autoplay;
         engine::Subscription quitOnLoad;
         int exitCode = 0;
     };
@@ -95,6 +102,13 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     {
         std::cerr << "chalice: unknown scene \"" << options.scene << "\"; the scenes are " << SceneList(scenes) << "\n";
         return 2;
+    }
+    if (options.autoplay)
+    {
+        std::optional<GameController::GameFaction> faction;
+        if (options.faction == "Hussites") faction = GameController::GameFaction::Hussites;
+        if (options.faction == "Crusaders") faction = GameController::GameFaction::Crusaders;
+        running->autoplay = AttachAutoplayer(engine, faction);
     }
     if (!options.quitOnScene.empty())
     {
@@ -118,11 +132,21 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
 
     scenes.LoadNow(first);
     const std::optional<double> maxSeconds = options.maxSeconds;
+    // Nobody plays a headless run after its script, so the script's end is the run's end unless
+    // the run was told when to stop.
+    const bool endWithScript = options.headless && !options.maxSeconds && options.quitOnScene.empty();
     engine::RunMainLoop(
-        [running, maxSeconds] {
-            if (running->engine.QuitRequested()) return false;
-            running->engine.Step();
-            if (maxSeconds && running->engine.time().time >= *maxSeconds - 1e-9) running->engine.RequestQuit(0);
+        [running, maxSeconds, endWithScript] {
+            engine::Engine& engine = running->engine;
+            if (engine.QuitRequested()) return false;
+            engine.Step();
+            if (maxSeconds && engine.time().time >= *maxSeconds - 1e-9) engine.RequestQuit(0);
+            if (endWithScript && running->subsystems.script && running->subsystems.script->Finished() &&
+                !engine.QuitRequested())
+            {
+                Log::Info("The script has ended; quitting");
+                engine.RequestQuit(0);
+            }
             return true;
         },
         [running] {

@@ -57,6 +57,9 @@ OptionsResult ParseAppOptions(int argc, const char* const* argv)
     auto* seedOption = cli.add_option("--seed", seed, "Seed the shared random generator");
     auto* sizeOption = cli.add_option("--size", size, "Window size in pixels, WxH (default 1280x720)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+    cli.add_flag("--autoplay", o.autoplay, "A simple player plays the player's side of every battle");
+    cli.add_option("--faction", o.faction, "With --autoplay, the side it leads (default: the scene's own)")
+        ->check(CLI::IsMember({"Hussites", "Crusaders"}));
     auto* portalCheck = cli.add_flag("--portal-check", o.portal.check,
                                      "Run every portal call once against the portal host and report; no game");
     cli.add_option("--portal-host", o.portal.host, "HOST[:PORT] replacing the host of the chosen portal server");
@@ -70,6 +73,7 @@ OptionsResult ParseAppOptions(int argc, const char* const* argv)
     try
     {
         cli.parse(argc, argv);
+        if (!o.faction.empty() && !o.autoplay) throw CLI::ValidationError("--faction", "only with --autoplay");
         if (*sizeOption && !ParseSize(size, o.width, o.height))
             throw CLI::ValidationError("--size", "expected WxH with each side 64 to 16384, got \"" + size + "\"");
         ValidatePortalOptions(o.portal);

@@ -36,6 +36,10 @@ struct AppOptions
     std::string contentDir;
     std::string logPath;
     std::optional<std::uint32_t> seed;
+    /// A simple player takes the player's side in battles.
+    bool autoplay = false;
+    /// "Hussites" or "Crusaders": the side the autoplayer leads; empty for the scene's own.
+    std::string faction;
     PortalOptions portal;
 };
 

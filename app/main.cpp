@@ -2,6 +2,9 @@
 #include "app/demo/demo_scene.hpp"
 #include "app/gamepad_sample/gamepad_sample_scene.hpp"
 #include "app/portal_check.hpp"
+#include "battle_view/battle_scene.hpp"
+#include "flow/game_scenes.hpp"
+#include "game/battle_logic_components.hpp"
 
 #include <iostream>
 
@@ -15,6 +18,9 @@ int main(int argc, char** argv)
     }
     if (parsed.options.portal.check) return app::RunPortalCheck(parsed.options, std::cin, std::cout, std::cerr);
     return app::RunApp(parsed.options, [](engine::SceneManager& scenes) {
+        // The game's scenes take build positions 0 to 4; the engine demo stays reachable by name.
+        RegisterGameScenes(scenes,
+                           [](engine::SceneManager& s) { RegisterBattleScene(s, RegisterBattleLogicComponents); });
         demo::RegisterDemoScenes(scenes);
         gamepad_sample::RegisterGamepadSampleScene(scenes);
     });

@@ -31,6 +31,17 @@ const CardSO* Weakest(const Hand& hand, CardSO::AttackType against)
     return weakest;
 }
 
+/// The first entry with the highest strength against the attack type.
+const CardSO* Strongest(const Hand& hand, CardSO::AttackType against)
+{
+    const CardSO* strongest = nullptr;
+    for (const CardSO* card : hand.cards)
+        if (strongest == nullptr || card->GetStrengthAgainstAnotherUnitAttackType(against) >
+                                        strongest->GetStrengthAgainstAnotherUnitAttackType(against))
+            strongest = card;
+    return strongest;
+}
+
 } // namespace
 
 std::int32_t AutoplayPolicy::Margin(const CardSO& card, const CardSO& other)
@@ -57,8 +68,8 @@ AutoplayMove AutoplayPolicy::Decide(const AutoplayView& view)
     if (view.aiCardFaceUp == nullptr)
     {
         move.spell = FirstOf(view.castableSpells, {SpellType::Scout, SpellType::Defense});
-        // Face down, no card is known to win; the back still tells which strength counts.
-        if (!move.spell) move.card = Weakest(hand, view.aiCardBack);
+        // Face down, the back still shows the attack type, which decides which strength counts.
+        if (!move.spell) move.card = Strongest(hand, view.aiCardBack);
         return move;
     }
 

@@ -30,8 +30,8 @@ struct AutoplayMove
 
 /// The autoplaying player, used by the in-game autoplayer and the balance tool.
 /// Opening: Tactics, else Defense, else WarCry, then a random card. Answering a face-down card:
-/// Scout, else Defense, then the weakest card. Answering a face-up card: the card that beats it by
-/// most if one beats it, else Defense when castable, and the weakest card.
+/// Scout, else Defense, then the card strongest against the attack type its back shows. Answering a face-up card: the
+/// card that beats it by most if one beats it, else Defense when castable, and the weakest card.
 class AutoplayPolicy
 {
   public:

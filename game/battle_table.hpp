@@ -9,14 +9,30 @@
 
 #include <optional>
 
+class Hand;
+
 namespace engine {
+class AudioSource;
+class GameObject;
 class ObjectTemplate;
-}
+} // namespace engine
 
 // The pieces on the battle table that the battle logic (Battle, Battlefield, BattleHand) drives.
 // They are components, so the logic keeps engine::Handle<ICard> and friends across frames and
 // reads them as empty once a piece is destroyed. The battle's presentation implements them; logic
 // tests implement them with small fakes.
+//
+// How the logic finds them in a scene (the builder cannot link components, so references left
+// unset are looked up when the logic wakes):
+// - Battle: the one IBattleStatusDebug, ScreenFader, DragController, IBattleScore, Battlefield,
+//   IBattleSpellCast of the scene; the BattleHand whose gameOperator is Player / AI; the
+//   AudioSource on its own object; the SpriteRenderer of the object named "Background".
+// - Battlefield: its IBattlefieldSlot, ICardMorale and IBattlefieldStrength descendants, in
+//   hierarchy order; the IBattlefieldResult of the scene; the descendant named "ButtonFight"
+//   (with an Animator, and the SpriteRenderer on it or its first child carrying one) and the
+//   AudioSource on a descendant named "HustleAudio". The fight button's press must call
+//   Battlefield::FightButtonDown, the result button's press Battlefield::ResultAcknowledged.
+// - BattleHand: its IBattleHandSlot descendants that are active when it wakes, in order.
 
 /// A card object on the table.
 class ICard : public engine::Component
@@ -111,6 +127,8 @@ class IBattlefieldResult : public engine::Component
     virtual void ShowFightResult(GameController::GameFaction defeatedFaction) = 0;
     virtual void Hide() = 0;
     virtual void HideImmediate() = 0;
+    /// The button the player presses to acknowledge the result (the parent of its picture).
+    virtual engine::GameObject* VisualPlayerButton() const = 0;
 };
 
 /// The spell panel.
@@ -119,6 +137,9 @@ class IBattleSpellCast : public engine::Component
   public:
     virtual void DisableSpellCastInteractability() = 0;
     virtual void ReEnableSpellCastInteractability() = 0;
+    /// The button object of a spell while it is shown (acquired, not yet cast); nullptr otherwise.
+    /// Whether it can be pressed now is its UiButton's IsInteractable().
+    virtual engine::GameObject* SpellButton(SpellSO::SpellType spell) const = 0;
 };
 
 /// The development strip listing the battle's state changes.
@@ -126,4 +147,42 @@ class IBattleStatusDebug : public engine::Component
 {
   public:
     virtual void AppendStatusChange(BattleState state) = 0;
+};
+
+// What the table's pieces ask of the logic. The pieces find them in the scene: a slot finds its
+// IBattlefield / IBattleHand among its parents, everything else finds the IBattle of its world.
+
+/// The battlefield (Battlefield implements it).
+class IBattlefield : public engine::Component
+{
+  public:
+    /// A card has been placed into the slot of this faction; reports the play to the battle.
+    virtual void CardDroppedInOneOfSlots(GameController::GameFaction factionThatDroppedCard) = 0;
+    /// Defense or WarCry for the coming duel; shows its indicator over the player's slot.
+    virtual void ActivateNonInstantSpell(const SpellSO& spellDef) = 0;
+    virtual void FightButtonDown() = 0;
+    virtual void ResultAcknowledged() = 0;
+    virtual IBattlefieldSlot* BattlefieldSlotPlayer() const = 0;
+    virtual IBattlefieldSlot* BattlefieldSlotAI() const = 0;
+};
+
+/// One side's row of hand slots (BattleHand implements it).
+class IBattleHand : public engine::Component
+{
+  public:
+    GameController::GameOperator gameOperator = GameController::GameOperator::Player;
+};
+
+/// The battle of the scene (Battle implements it).
+class IBattle : public engine::Component
+{
+  public:
+    virtual BattleState State() const = 0;
+    /// nullptr before the hands are dealt.
+    virtual Hand* PlayerHand() const = 0;
+    virtual Hand* AIHand() const = 0;
+    /// The battle's sound effects source, shared by the table's pieces; may be nullptr.
+    virtual engine::AudioSource* AudioSource() const = 0;
+    /// Tactics: the player's slot closes and the AI opens this turn at once.
+    virtual void ForceAIToOpenTurnInstadOfPlayer() = 0;
 };

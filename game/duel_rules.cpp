@@ -37,7 +37,7 @@ std::int32_t DuelRules::RollMoraleIndex()
 
 std::int32_t DuelRules::MoraleIndexForPass(std::int32_t pass, std::optional<SpellType> activatedSpell)
 {
-    if (pass == 0 && activatedSpell == SpellType::WarCry) return greatMorale;
+    if (MoraleIsGreatForPass(pass, activatedSpell)) return greatMorale;
     return RollMoraleIndex();
 }
 

@@ -65,6 +65,11 @@ class DuelRules
     {
         return moraleFactions[0] == playerFaction ? 0 : 1;
     }
+    /// Whether the morale pass (0 first) is set to great instead of rolled: the first one under WarCry.
+    static bool MoraleIsGreatForPass(std::int32_t pass, std::optional<SpellType> activatedSpell)
+    {
+        return pass == 0 && activatedSpell == SpellType::WarCry;
+    }
     /// The level for the morale pass (0 first): great on the first pass under WarCry, rolled otherwise.
     static std::int32_t MoraleIndexForPass(std::int32_t pass, std::optional<SpellType> activatedSpell);
     /// The side whose strength does not fall: the player's under Defense.

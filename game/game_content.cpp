@@ -300,6 +300,8 @@ class GameContentLoader
         level.levelIndex = Integer(file, doc, "levelIndex", "levelIndex");
         level.backgroundVisual = Picture(file, doc, "backgroundVisual", "backgroundVisual");
         level.unlocksSpell = Boolean(file, doc, "unlocksSpell", "unlocksSpell");
+        if (doc.contains("place")) level.place = String(file, doc, "place", "place");
+        if (doc.contains("year")) level.year = Integer(file, doc, "year", "year");
         return level;
     }
 

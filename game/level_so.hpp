@@ -13,4 +13,8 @@ class LevelSO
     std::string backgroundVisual;
     /// Winning this campaign level lets the player choose a spell.
     bool unlocksSpell = false;
+    /// Where and when the battle was fought, as the campaign map names it ("Sudoměř", 1420);
+    /// empty and 0 for the Skirmish.
+    std::string place;
+    std::int32_t year = 0;
 };

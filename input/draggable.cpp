@@ -4,6 +4,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/sorting_group.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "input/cursor_visibility.hpp"
 #include "input/drag_controller.hpp"
@@ -14,12 +15,14 @@
 void Draggable::Awake()
 {
     if (!spriteVisual) spriteVisual = gameObject().GetComponent<engine::SpriteRenderer>();
+    if (!sortingGroupVisual) sortingGroupVisual = gameObject().GetComponent<engine::SortingGroup>();
     if (usePhysicsBody)
     {
         body_ = gameObject().GetComponent<engine::Rigidbody2D>();
         if (body_) initialBodyType_ = body_->bodyType();
     }
-    if (LiftInUse()) initialSortingLayerOrder = spriteVisual->sortingOrder;
+    if (LiftInUse())
+        initialSortingLayerOrder = spriteVisual ? spriteVisual->sortingOrder : sortingGroupVisual->sortingOrder;
     desiredPosition = CurrentPosition();
 }
 
@@ -30,7 +33,7 @@ void Draggable::OnEnable()
 
 bool Draggable::LiftInUse() const
 {
-    return spriteVisual && sortingLayerOrderPickupOffset != 0;
+    return (spriteVisual || sortingGroupVisual) && sortingLayerOrderPickupOffset != 0;
 }
 
 engine::Vec3 Draggable::CurrentPosition() const
@@ -119,11 +122,14 @@ void Draggable::ElevateSortingLayerOrder()
 {
     if (auto* sprite = spriteVisual.Get())
         sprite->sortingOrder = initialSortingLayerOrder + sortingLayerOrderPickupOffset;
+    if (auto* group = sortingGroupVisual.Get())
+        group->sortingOrder = initialSortingLayerOrder + sortingLayerOrderPickupOffset;
 }
 
 void Draggable::RestoreSortingLayerOrder()
 {
     if (auto* sprite = spriteVisual.Get()) sprite->sortingOrder = initialSortingLayerOrder;
+    if (auto* group = sortingGroupVisual.Get()) group->sortingOrder = initialSortingLayerOrder;
 }
 
 void Draggable::SetDesiredPosToCurrent()

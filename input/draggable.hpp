@@ -9,6 +9,7 @@
 
 namespace engine {
 class Camera;
+class SortingGroup;
 class SpriteRenderer;
 } // namespace engine
 
@@ -29,6 +30,9 @@ class Draggable : public engine::Component
     bool usePhysicsBody = false;
     /// Defaults to the sprite on the same object when it wakes.
     engine::Handle<engine::SpriteRenderer> spriteVisual;
+    /// Defaults to the sorting group on the same object when it wakes; lifted like the sprite, so a
+    /// held object rises with everything drawn under it. Without a sprite its order is the one kept.
+    engine::Handle<engine::SortingGroup> sortingGroupVisual;
     /// Added to the sprite's sorting order while held; 0 turns the lift off.
     std::int32_t sortingLayerOrderPickupOffset = 0;
     std::int32_t initialSortingLayerOrder = 0;

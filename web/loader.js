@@ -16,7 +16,7 @@ var Module = window.Module = window.Module || {};
 
   // The game's objects that take the page's messages: the host once the Home scene made it,
   // the startup object before.
-  const receivers = ["Quibo", "QuiboStartup"];
+  const receivers = ["Quibo", "Startup"];
 
   function sendToGame(method, value) {
     if (!Module.calledRun) return 0;
@@ -70,13 +70,25 @@ var Module = window.Module = window.Module || {};
     $("loading-text").textContent = text;
   }
 
-  // The file system before main: the definitions in memory, the saved data from IndexedDB.
-  function prepareFiles(definitions) {
+  // Content files that are known to the game but not fetched yet: each is an empty file until
+  // the game opens it (Module.chaliceFetchContentSync) or the background loading brings it, so
+  // the game's checks that a referenced file exists hold from the start.
+  const pending = new Set();
+
+  // The file system before main: the definitions in memory, the other content as placeholders,
+  // the saved data from IndexedDB.
+  function prepareFiles(bundle) {
     const FS = Module.FS;
-    for (const [path, text] of Object.entries(definitions)) {
+    for (const [path, text] of Object.entries(bundle.definitions)) {
       const file = contentFolder + path;
       FS.mkdirTree(file.substring(0, file.lastIndexOf("/")));
       FS.writeFile(file, text);
+    }
+    for (const entry of bundle.files) {
+      const file = contentFolder + entry.path;
+      FS.mkdirTree(file.substring(0, file.lastIndexOf("/")));
+      FS.writeFile(file, new Uint8Array(0));
+      if (entry.size > 0) pending.add(file);
     }
     FS.mkdirTree(dataFolder);
     FS.mount(FS.filesystems.IDBFS, {}, dataFolder);
@@ -105,11 +117,12 @@ var Module = window.Module = window.Module || {};
   function storeContent(path, bytes) {
     Module.FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
     Module.FS.writeFile(path, bytes);
+    pending.delete(path);
   }
 
   // A file the game opens before the background loading brought it (engine/platform/web/web_content.cpp).
   Module.chaliceFetchContentSync = function (path) {
-    if (!path.startsWith(contentFolder)) return 0;
+    if (!pending.has(path)) return Module.FS.analyzePath(path).exists ? 1 : 0;
     const request = new XMLHttpRequest();
     request.open("GET", contentUrl(path), false);
     request.overrideMimeType("text/plain; charset=x-user-defined");
@@ -124,23 +137,16 @@ var Module = window.Module = window.Module || {};
 
   // After the first frame the rest of the content comes in the background, a few files at a time.
   async function loadRestOfContent() {
-    let manifest;
-    try {
-      manifest = await (await fetch("content/manifest.json")).json();
-    } catch (error) {
-      console.warn("The content list cannot be read: " + error);
-      return;
-    }
-    const waiting = manifest.files.map((f) => contentFolder + f.path)
-      .filter((path) => !Module.FS.analyzePath(path).exists);
+    const waiting = Array.from(pending);
     async function worker() {
       while (waiting.length) {
         const path = waiting.shift();
+        if (!pending.has(path)) continue;
         try {
           const reply = await fetch(contentUrl(path));
           if (!reply.ok) continue;
           const bytes = new Uint8Array(await reply.arrayBuffer());
-          if (!Module.FS.analyzePath(path).exists) storeContent(path, bytes);
+          if (pending.has(path)) storeContent(path, bytes);
         } catch (error) {
           console.warn("Content " + path + " did not arrive: " + error);
         }
@@ -165,7 +171,15 @@ var Module = window.Module = window.Module || {};
     button.setAttribute("aria-label", label);
     button.title = label;
     try { localStorage.setItem("chalice-muted", muted ? "1" : "0"); } catch (e) { /* private mode */ }
-    sendToGame("SoundMute", muted ? "true" : "false");
+    sendMute();
+  }
+
+  // The mute state goes to whichever object takes it; between scenes there may be none for a
+  // moment, so an untaken state is offered again until one does.
+  let muteRetry = 0;
+  function sendMute() {
+    clearTimeout(muteRetry);
+    if (sendToGame("SoundMute", muted ? "true" : "false") === 0) muteRetry = setTimeout(sendMute, 500);
   }
 
   function startPlaying() {
@@ -228,7 +242,7 @@ var Module = window.Module = window.Module || {};
       $("loading").hidden = true;
       $("cover").hidden = false;
       // The page's mute state reaches the game as soon as it listens.
-      if (muted) sendToGame("SoundMute", "true");
+      if (muted) sendMute();
     },
     isReady() { return ready; },
     firstFrameDrawn() { return firstFrame; },
@@ -239,7 +253,8 @@ var Module = window.Module = window.Module || {};
   $("sound").setAttribute("aria-pressed", String(muted));
 
   // The game's arguments: its content and data folders, and a start scene from ?scene=.
-  const args = ["--content-dir", "/content", "--data-dir", dataFolder];
+  // The portal's services are served beside the page, so the game talks to the page's own host.
+  const args = ["--content-dir", "/content", "--data-dir", dataFolder, "--portal-host", location.host];
   if (query.get("scene")) args.push("--scene", query.get("scene"));
   Module.arguments = args;
   Module.canvas = $("canvas");
@@ -255,9 +270,9 @@ var Module = window.Module = window.Module || {};
   const wasm = fetchWithProgress("chalice.wasm", "wasm");
   const definitions = fetchWithProgress("content/definitions.json", "definitions")
     .then((bytes) => JSON.parse(new TextDecoder().decode(bytes)));
-  const session = definitions.then((defs) => {
+  const session = definitions.then((bundle) => {
     let uuid = "";
-    try { uuid = JSON.parse(defs["portal_deployment.json"]).applicationUuid || ""; } catch (e) { /* none */ }
+    try { uuid = JSON.parse(bundle.definitions["portal_deployment.json"]).applicationUuid || ""; } catch (e) { /* none */ }
     return Portal.createSession(uuid);
   });
 
@@ -269,8 +284,8 @@ var Module = window.Module = window.Module || {};
   };
   Module.preRun = [function () {
     Module.addRunDependency("chalice-definitions");
-    Promise.all([definitions, session]).then(([defs]) => {
-      prepareFiles(defs);
+    Promise.all([definitions, session]).then(([bundle]) => {
+      prepareFiles(bundle);
       Module.removeRunDependency("chalice-definitions");
     }).catch((error) => showError("Hru se nepodařilo nahrát: " + error.message));
   }];

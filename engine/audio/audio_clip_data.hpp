@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/audio/audio_clip.hpp"
-#include "engine/audio/sound_output.hpp"
+#include "engine/platform/audio_device.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +13,7 @@ struct AudioClip::Data
 {
     std::string path;
     float length = 0.0f;
-    std::shared_ptr<SoundOutput::Sound> sound;
+    std::shared_ptr<AudioDevice::Sound> sound;
     // The output the sound was decoded for; a later output decodes the file again.
     std::uint64_t generation = 0;
 };

@@ -1,10 +1,10 @@
 #include "engine/audio/audio_system.hpp"
 
 #include "engine/audio/audio_clip_data.hpp"
-#include "engine/audio/sound_output.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
+#include "engine/platform/backend_factory.hpp"
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ void AudioSystem::Open(bool headless)
 {
     previous_ = current;
     current = this;
-    mixer_ = OpenSoundOutput(headless);
+    mixer_ = OpenAudioDevice(headless);
     if (mixer_) Log::Info(Format("Sound output: {0}", mixer_->DriverName()));
 }
 
@@ -82,7 +82,7 @@ bool AudioSystem::Prepare(AudioClip::Data& clip, std::string* error)
     }
     clip.sound = std::move(sound);
     clip.generation = mixer_->Generation();
-    clip.length = static_cast<float>(SoundOutput::LengthSeconds(*clip.sound));
+    clip.length = static_cast<float>(clip.sound->lengthSeconds);
     return true;
 }
 

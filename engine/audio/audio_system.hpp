@@ -1,6 +1,5 @@
 #pragma once
 #include "engine/audio/audio_clip.hpp"
-#include "engine/audio/sound_output.hpp"
 #include "engine/core/subsystem.hpp"
 
 #include <cstdint>
@@ -11,14 +10,15 @@
 namespace engine {
 
 struct EngineConfig;
+class AudioDevice;
 
-/// The sound output over SDL_mixer. Without a usable device (headless, CI, no sound card) it
-/// mixes on SDL's silent "dummy" driver, and if even that fails it stays closed: clips then carry
-/// only their length and sources track playing by time, so game logic runs the same either way.
+/// The sound output over the platform's AudioDevice (SDL_mixer on desktop). Without a usable device (headless, CI, no
+/// sound card) it mixes on a silent driver, and if even that fails it stays closed: clips then carry only their length
+/// and sources track playing by time, so game logic runs the same either way.
 class AudioSystem : public Subsystem
 {
   public:
-    /// The output SDL_AUDIODRIVER names, or SDL's default device.
+    /// The output the environment names (SDL_AUDIODRIVER on desktop), or the default device.
     AudioSystem();
     /// Headless uses the silent driver unless SDL_AUDIODRIVER says otherwise.
     explicit AudioSystem(const EngineConfig& config);
@@ -31,7 +31,7 @@ class AudioSystem : public Subsystem
 
     /// True when sounds are really mixed (possibly into a silent driver).
     bool IsMixing() const { return mixer_ != nullptr; }
-    /// SDL's name of the output driver; empty when closed.
+    /// The backend's name of the output driver; empty when closed.
     const std::string& DriverName() const;
 
     /// Scales every sound, 0..1 (0 mutes). Process-wide like a listener's volume; starts at 1.
@@ -62,7 +62,7 @@ class AudioSystem : public Subsystem
     bool Owns(Voice voice) const;
     void ApplyVolume(int channel);
 
-    std::unique_ptr<SoundOutput> mixer_;
+    std::unique_ptr<AudioDevice> mixer_;
     std::vector<std::uint64_t> channelSerial_;
     std::vector<float> channelVolume_;
     AudioSystem* previous_ = nullptr;

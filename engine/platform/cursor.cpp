@@ -1,17 +1,17 @@
 #include "engine/platform/cursor.hpp"
 
-#include "engine/platform/sdl/sdl_backend.hpp"
+#include "engine/platform/platform_backend.hpp"
 
 namespace engine {
 
 void Cursor::SetVisible(bool visible)
 {
-    if (SdlBackend* backend = SdlBackend::Current()) backend->SetCursorVisible(visible);
+    if (PlatformBackend* backend = PlatformBackend::Current()) backend->SetCursorVisible(visible);
 }
 
 bool Cursor::Visible()
 {
-    const SdlBackend* backend = SdlBackend::Current();
+    const PlatformBackend* backend = PlatformBackend::Current();
     return !backend || backend->CursorVisible();
 }
 

@@ -7,7 +7,7 @@
 #include "engine/net/http_service.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/platform/analytics.hpp"
-#include "engine/platform/sdl/sdl_backend.hpp"
+#include "engine/platform/backend_factory.hpp"
 #include "engine/platform/url_opener.hpp"
 #include "engine/render/deferred_render_device.hpp"
 #include "engine/render/renderer.hpp"
@@ -46,8 +46,10 @@ void AddServices(Engine& engine, StandardSubsystems& out)
 
 bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, StandardSubsystems& out)
 {
+    // The script's expect-log sees what the subsystems log while they start.
+    auto scriptLog = script.empty() ? nullptr : std::make_unique<LogCapture>();
     AddServices(engine, out);
-    out.backend = &engine.AddSubsystem<SdlBackend>(engine.config());
+    out.backend = &AddPlatformBackend(engine);
     if (!out.backend->Ok())
     {
         Log::Error("The game window could not be opened");
@@ -66,7 +68,8 @@ bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, St
     {
         RenderDevice* device = out.device;
         out.script = &engine.AddSubsystem<ScriptPlayer>(
-            std::move(script), [device](const std::string& path) { return SavePng(device->ReadPixels(), path); });
+            std::move(script), [device](const std::string& path) { return SavePng(device->ReadPixels(), path); },
+            std::move(scriptLog));
     }
     return true;
 }

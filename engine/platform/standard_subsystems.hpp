@@ -9,7 +9,7 @@ class Engine;
 class Input;
 class HttpService;
 class ScriptPlayer;
-class SdlBackend;
+class PlatformBackend;
 class Renderer;
 class AudioSystem;
 class EventSystem;
@@ -24,7 +24,7 @@ class UrlOpener;
 /// The subsystems AddStandardSubsystems made, for callers that need to reach them directly.
 struct StandardSubsystems
 {
-    SdlBackend* backend = nullptr;
+    PlatformBackend* backend = nullptr;
     Input* input = nullptr;
     AudioSystem* audio = nullptr;
     EventSystem* events = nullptr;

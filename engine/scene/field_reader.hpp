@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -65,6 +66,25 @@ class FieldReader
         for (const auto& entry : names)
             list += (list.empty() ? "" : ", ") + std::string(entry.first);
         Fail(key, "expected one of " + list);
+    }
+
+    /// An array whose every element is read as a T would be (faults name the element's index).
+    template <class T> void ReadList(std::string_view key, std::vector<T>& field)
+    {
+        const Json* value = Take(key);
+        if (!value) return;
+        if (!value->is_array()) Fail(key, "expected an array, found " + std::string(value->type_name()));
+        std::vector<T> items;
+        for (std::size_t i = 0; i < value->size(); ++i)
+        {
+            const std::string index = std::to_string(i);
+            const Json element = Json::object({{index, (*value)[i]}});
+            FieldReader inner(element, file_, path_ + "/" + std::string(key));
+            T item{};
+            inner.Read(index, item);
+            items.push_back(std::move(item));
+        }
+        field = std::move(items);
     }
 
     /// Throws a SceneDataError for this key (for checks of the component's own).

@@ -155,16 +155,47 @@ ScriptParseResult ParseInputScript(const std::string& text)
             command.to = {numbers[2], numbers[3]};
             command.seconds = numbers[4];
         }
-        else if (verb == "key")
+        else if (verb == "move")
         {
-            if (!expectArgs(1, "key NAME")) continue;
+            if (!expectArgs(2, "move X Y")) continue;
+            if (!ParsePoints(words, 1, 2, numbers))
+            {
+                fail("coordinates must be numbers");
+                continue;
+            }
+            command.kind = Kind::Move;
+            command.from = command.to = {numbers[0], numbers[1]};
+        }
+        else if (verb == "touch-down" || verb == "touch-move" || verb == "touch-up")
+        {
+            if (!expectArgs(3, Format("{0} ID X Y", verb))) continue;
+            auto finger = ParseNumber<int>(words[1]);
+            if (!finger || *finger < 0)
+            {
+                fail("finger id must be a whole number of at least 0");
+                continue;
+            }
+            if (!ParsePoints(words, 2, 2, numbers))
+            {
+                fail("coordinates must be numbers");
+                continue;
+            }
+            command.kind = verb == "touch-down"   ? Kind::TouchDown
+                           : verb == "touch-move" ? Kind::TouchMove
+                                                  : Kind::TouchUp;
+            command.finger = *finger;
+            command.from = command.to = {numbers[0], numbers[1]};
+        }
+        else if (verb == "key" || verb == "key-down" || verb == "key-up")
+        {
+            if (!expectArgs(1, Format("{0} NAME", verb))) continue;
             auto key = KeyFromName(words[1]);
             if (!key)
             {
                 fail("unknown key (left, right, up, down, space, enter, escape, back, backspace, tab)");
                 continue;
             }
-            command.kind = Kind::KeyPress;
+            command.kind = verb == "key" ? Kind::KeyPress : verb == "key-down" ? Kind::KeyDown : Kind::KeyUp;
             command.key = *key;
         }
         else if (verb == "type")
@@ -177,6 +208,17 @@ ScriptParseResult ParseInputScript(const std::string& text)
                 continue;
             }
             command.kind = Kind::Type;
+            command.text = std::string(Trim(line.substr(at)));
+        }
+        else if (verb == "expect-log")
+        {
+            const std::size_t at = line.find_first_of(" \t");
+            if (at == std::string_view::npos)
+            {
+                fail("expected \"expect-log TEXT\"");
+                continue;
+            }
+            command.kind = Kind::ExpectLog;
             command.text = std::string(Trim(line.substr(at)));
         }
         else if (verb == "screenshot")

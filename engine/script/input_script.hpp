@@ -21,6 +21,13 @@ struct ScriptCommand
         Release,    // release X Y
         Drag,       // drag X1 Y1 X2 Y2 SECONDS: press, move evenly, release
         KeyPress,   // key NAME: key down, then up on the next frame
+        KeyDown,    // key-down NAME: the key goes down and stays held
+        KeyUp,      // key-up NAME
+        Move,       // move X Y: the pointer moves there without a button (hover)
+        TouchDown,  // touch-down ID X Y: finger ID touches the screen
+        TouchMove,  // touch-move ID X Y
+        TouchUp,    // touch-up ID X Y
+        ExpectLog,  // expect-log TEXT: fails the run unless a log line so far contains TEXT
         Type,       // type TEXT: the rest of the line as typed text
         Screenshot, // screenshot PATH: save the last drawn frame as PNG
         Quit        // quit
@@ -32,6 +39,7 @@ struct ScriptCommand
     Vec2 from{0.0f};
     Vec2 to{0.0f};
     Key key = Key::Space;
+    int finger = 0;
     std::string text;
 };
 

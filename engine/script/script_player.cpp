@@ -9,8 +9,10 @@
 
 namespace engine {
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, ScreenshotFn screenshot)
-    : commands_(std::move(commands)), screenshot_(std::move(screenshot))
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, ScreenshotFn screenshot,
+                           std::unique_ptr<LogCapture> log)
+    : commands_(std::move(commands)), screenshot_(std::move(screenshot)),
+      log_(log ? std::move(log) : std::make_unique<LogCapture>())
 {
 }
 
@@ -68,6 +70,47 @@ bool ScriptPlayer::Run(const ScriptCommand& command, Engine& engine, Input& inpu
         else if (stage_ == 1)
             input.QueueKey(command.key, false);
         return stage_++ >= 2;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+        if (stage_++ == 0)
+        {
+            input.QueueKey(command.key, command.kind == Kind::KeyDown);
+            return false;
+        }
+        return true;
+    case Kind::Move:
+        if (stage_++ == 0)
+        {
+            input.QueuePointerMove(command.from);
+            return false;
+        }
+        return true;
+    case Kind::TouchDown:
+    case Kind::TouchMove:
+    case Kind::TouchUp:
+        if (stage_++ == 0)
+        {
+            const TouchPhase phase = command.kind == Kind::TouchDown   ? TouchPhase::Began
+                                     : command.kind == Kind::TouchMove ? TouchPhase::Moved
+                                                                       : TouchPhase::Ended;
+            input.QueueTouch(command.finger, command.from, phase);
+            return false;
+        }
+        return true;
+    case Kind::ExpectLog:
+    {
+        const auto lines = log_->Lines();
+        const bool found = std::any_of(lines.begin(), lines.end(), [&](const LogLine& logged) {
+            return logged.text.find(command.text) != std::string::npos;
+        });
+        if (!found)
+        {
+            Log::Error(Format("Script line {0}: no log line contains \"{1}\"", command.lineNumber, command.text));
+            failed_ = true;
+            engine.RequestQuit(1);
+        }
+        return true;
+    }
     case Kind::Type:
         if (stage_++ == 0)
         {

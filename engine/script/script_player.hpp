@@ -1,8 +1,10 @@
 #pragma once
 #include "engine/core/standard_subsystem.hpp"
+#include "engine/log/log.hpp"
 #include "engine/script/input_script.hpp"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,12 +21,16 @@ class ScriptPlayer : public StandardSubsystem<ScriptPlayer>
     /// Saves the current frame to a PNG file; false on failure.
     using ScreenshotFn = std::function<bool(const std::string& path)>;
 
-    ScriptPlayer(std::vector<ScriptCommand> commands, ScreenshotFn screenshot);
+    /// `log` collects what expect-log looks through; give one made before the engine was set up
+    /// so its lines count too, or none to collect from now on.
+    ScriptPlayer(std::vector<ScriptCommand> commands, ScreenshotFn screenshot,
+                 std::unique_ptr<LogCapture> log = nullptr);
 
     void Draw(Engine& engine) override;
 
     bool Finished() const { return next_ >= commands_.size() && !busy_; }
-    /// True once a step failed at run time (a screenshot could not be written).
+    /// True once a step failed at run time (a screenshot could not be written, an expected log
+    /// line was missing).
     bool Failed() const { return failed_; }
 
   private:
@@ -40,6 +46,8 @@ class ScriptPlayer : public StandardSubsystem<ScriptPlayer>
     int framesLeft_ = 0;
     double startedAt_ = 0.0;
     bool failed_ = false;
+    // Everything logged since the script was set up, for expect-log.
+    std::unique_ptr<LogCapture> log_;
 };
 
 } // namespace engine

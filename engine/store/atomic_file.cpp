@@ -13,7 +13,12 @@ namespace {
 
 std::string TempPrefix(const std::filesystem::path& file)
 {
-    return "." + file.filename().string() + ".tmp.";
+    // Appended rather than "." + name: GCC 12 at -O3 misreads the insert that operator+ makes
+    // into a temporary as an overlapping copy (-Wrestrict).
+    std::string prefix = ".";
+    prefix += file.filename().string();
+    prefix += ".tmp.";
+    return prefix;
 }
 
 std::string Describe(std::string_view what, const std::filesystem::path& path)

@@ -77,6 +77,10 @@ int RunCommandLine(int argc, char** argv)
         ->check(CLI::PositiveNumber);
     serveCommand->add_option("--public-url", serve.service.publicUrl,
                              "public scheme and host, e.g. https://portal.example (default: from each request)");
+    serveCommand
+        ->add_option("--web-root", serve.http.webRoot,
+                     "also serve this folder's files (the web page) with GET and HEAD on every path outside /rest/")
+        ->check(CLI::ExistingDirectory);
     serveCommand->add_flag("--quiet", serve.quiet, "log warnings and errors only");
 
     NewApplication application;

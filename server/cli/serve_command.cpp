@@ -146,6 +146,7 @@ int ServeCommand(ServeOptions options, std::ostream& out)
         PortalService service(environment);
         PortalHttpServer server(service, options.http);
         const int port = server.Bind();
+        if (!options.http.webRoot.empty()) ServerLog::Info("serving the files of " + options.http.webRoot);
 
         std::atomic<bool> finished{false};
         std::thread signalWaiter([&] {

@@ -7,6 +7,7 @@
 #include "server/http/connection_limiter.hpp"
 #include "server/http/host_header.hpp"
 #include "server/http/portal_http_server.hpp"
+#include "server/http/static_files.hpp"
 #include "server/log/server_log.hpp"
 
 #include <atomic>
@@ -81,6 +82,7 @@ struct HttpShared
     ConnectionLimiter& limiter;
     ConnectionRegistry& registry;
     std::atomic<bool>& stopping;
+    const StaticFiles* staticFiles; ///< null without a web root
 };
 
 /// The framing rules the parser leaves open: at most one Content-Length, of digits only; a
@@ -115,6 +117,13 @@ inline const char* FramingProblem(const http::request_header<>& header)
     if (lengths > 0 && encodings > 0) return "both Content-Length and Transfer-Encoding";
     if (header.version() >= 11 && hosts != 1) return "an HTTP/1.1 request needs exactly one Host";
     return nullptr;
+}
+
+/// True for "/rest" and everything under "/rest/": the portal's paths, never taken from the web root.
+inline bool IsPortalTarget(beast::string_view target)
+{
+    target = target.substr(0, target.find('?'));
+    return target == "/rest" || target.starts_with("/rest/");
 }
 
 /// The service name of "/rest/{service}/amfJson" (a query is ignored), or empty for other targets.
@@ -256,6 +265,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     {
         request_ = parser_->release();
         parser_.reset();
+        if (shared_.staticFiles && !IsPortalTarget(request_.target())) return AnswerStatic();
         const std::string service = PortalServiceOfTarget(request_.target());
         if (service.empty()) return Refuse(404, "no such resource", false);
         if (request_.method() != http::verb::post) return Refuse(405, "only POST is answered here", false);
@@ -304,6 +314,60 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         const bool keepAlive =
             request_.keep_alive() && answered_ < shared_.settings.keepAliveRequests && !shared_.stopping;
         Write(reply.httpStatus, std::move(reply.body), keepAlive, request_.version());
+    }
+
+    /// A file of the web root: read from disk on the loop (a local file, opened and sent a piece at
+    /// a time as the socket takes it), never whole in memory.
+    void AnswerStatic()
+    {
+        StaticAnswer answer = shared_.staticFiles->Answer(request_);
+        if (answer.problem)
+        {
+            const std::string line = "static " + std::string(request_.method_string()) + " " +
+                                     std::string(request_.target().substr(0, 200)) + " from " + peer_ + ": HTTP " +
+                                     std::to_string(static_cast<unsigned>(answer.status)) + " (" + answer.problem + ")";
+            if (answer.suspicious || answer.status != http::status::not_found)
+                ServerLog::Warning(line);
+            else
+                ServerLog::Info(line);
+        }
+        ++answered_;
+        const bool keepAlive =
+            request_.keep_alive() && answered_ < shared_.settings.keepAliveRequests && !shared_.stopping;
+        if (answer.file.is_open())
+        {
+            http::response<http::basic_file_body<beast::file_posix>> response;
+            response.body() = std::move(answer.file);
+            WriteStatic(std::move(response), answer, keepAlive);
+        }
+        else if (!answer.body.empty())
+        {
+            http::response<http::string_body> response;
+            response.body() = std::move(answer.body);
+            WriteStatic(std::move(response), answer, keepAlive);
+        }
+        else
+        {
+            WriteStatic(http::response<http::empty_body>(), answer, keepAlive);
+        }
+    }
+
+    template <class Body> void WriteStatic(http::response<Body> response, const StaticAnswer& answer, bool keepAlive)
+    {
+        response.version(request_.version());
+        response.result(answer.status);
+        for (const auto& field : answer.fields)
+            response.set(field.name_string(), field.value());
+        response.keep_alive(keepAlive);
+        if constexpr (!std::is_same_v<Body, http::empty_body>) response.prepare_payload();
+        auto message = std::make_shared<http::response<Body>>(std::move(response));
+        Lowest(stream_).expires_after(RequestTime());
+        http::async_write(stream_, *message,
+                          [self = this->shared_from_this(), message, keepAlive](beast::error_code error, std::size_t) {
+                              if (error) return self->Drop();
+                              if (keepAlive) return self->WaitForRequest();
+                              self->Linger();
+                          });
     }
 
     /// Answers with an error; a request whose rest cannot be read safely also ends the connection.

@@ -51,9 +51,10 @@ class PortalHttpServer::Loop
     Loop(PortalService& service, const HttpSettings& settings)
         : settings_(settings), limiter_(settings.maxConnections, settings.maxConnectionsPerAddress),
           workers_(static_cast<std::size_t>(std::max(1, settings.threads))),
+          staticFiles_(settings.webRoot.empty() ? nullptr : std::make_unique<StaticFiles>(settings.webRoot)),
           shared_{service,   settings_, settings.tlsCertificate.empty() ? "http://" : "https://",
                   "",        workers_,  limiter_,
-                  registry_, stopping_},
+                  registry_, stopping_, staticFiles_.get()},
           ioThreads_(settings.ioThreads > 0 ? settings.ioThreads : DefaultIoThreads()), io_(ioThreads_), acceptor_(io_),
           stopTimer_(io_)
     {
@@ -220,6 +221,7 @@ class PortalHttpServer::Loop
     ConnectionRegistry registry_;
     std::atomic<bool> stopping_{false};
     net::thread_pool workers_;
+    std::unique_ptr<const StaticFiles> staticFiles_;
     HttpShared shared_;
     int ioThreads_;
     net::io_context io_;

@@ -21,10 +21,12 @@ struct HttpSettings
     int requestSeconds = 10;            ///< deadline for a whole request head and body, and for writing the answer
     std::size_t maxConnections = 10000; ///< 0: no cap
     std::size_t maxConnectionsPerAddress = 256; ///< 0: no cap
+    std::string webRoot; ///< folder whose files are served beside /rest/ (GET, HEAD); empty: none
 };
 
 /// The HTTP(S) front of the portal service: POST /rest/{service}/amfJson with keep-alive and
-/// pipelining, on an event loop where a waiting connection holds no thread.
+/// pipelining, on an event loop where a waiting connection holds no thread; with a web root, also
+/// the files of the web page on every other path.
 class PortalHttpServer
 {
   public:

@@ -52,7 +52,7 @@ TEST_F(ChaliceRun, DraggingTheCardOverTheSlotLightsItAndTakingItAwayDimsIt)
                                     (dir / "outside.png").string() +
                                     "\n"
                                     "quit\n");
-    const auto run = Run({"--script", script, "--seed", "7"});
+    const auto run = Run({"--scene", "0 Demo", "--script", script, "--seed", "7"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const engine::Image before = engine::LoadImageFile((dir / "before.png").string());
@@ -80,9 +80,34 @@ TEST_F(ChaliceRun, StopsOnItsOwnAfterMaxSecondsOrTheAskedScene)
     std::ifstream logFile(log);
     EXPECT_TRUE(logFile.good()) << "the log file is written";
 
-    const auto onScene = Run({"--quit-on-scene", "0 Demo"});
+    const auto onScene = Run({"--quit-on-scene", "1 Home"});
     EXPECT_EQ(onScene.exitCode, 0) << onScene.err;
-    EXPECT_NE(onScene.err.find("Scene \"0 Demo\" loaded; quitting as asked"), std::string::npos) << onScene.err;
+    EXPECT_NE(onScene.err.find("Scene \"1 Home\" loaded; quitting as asked"), std::string::npos) << onScene.err;
+}
+
+TEST_F(ChaliceRun, AHeadlessScriptWithoutQuitEndsTheRunUnlessTheRunWasToldWhenToStop)
+{
+    const auto script = WriteScript("frames 3\n");
+    const auto ended = Run({"--script", script});
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    EXPECT_NE(ended.err.find("The script has ended; quitting"), std::string::npos) << ended.err;
+
+    // With a time limit the run outlives the script.
+    const auto log = (dir / "timed.txt").string();
+    const auto timed = Run({"--script", script, "--max-seconds", "0.5", "--log", log});
+    EXPECT_EQ(timed.exitCode, 0) << timed.err;
+    EXPECT_EQ(timed.err.find("The script has ended; quitting"), std::string::npos) << timed.err;
+}
+
+TEST_F(ChaliceRun, AScriptChecksTheLogOfWhatItDrives)
+{
+    // The sound output is logged while the engine starts, before the script's first frame.
+    const auto found = Run({"--script", WriteScript("frames 2\nexpect-log Sound output: dummy\n")});
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+
+    const auto missing = Run({"--script", WriteScript("frames 2\nexpect-log Duel won\nframes 600\n")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("Script line 2: no log line contains \"Duel won\""), std::string::npos) << missing.err;
 }
 
 TEST_F(ChaliceRun, BadInputStopsWithAMessageNamingTheProblem)

@@ -36,10 +36,15 @@ FILE_KINDS = [
     ("scenes/summary.json", "scene_summary"),
     ("scenes/demo.json", "object_hierarchy"),
     ("scenes/gamepad.json", "object_hierarchy"),
+    ("scenes/portal_host.json", "portal_host"),
+    ("scenes/settings_overlay.json", "object_hierarchy"),
+    ("scenes/safe_frame.json", "object_hierarchy"),
+    ("scenes/jingle.json", "object_hierarchy"),
 ]
 ROOTS = ["game_config.json", "portal_deployment.json", "scenes/startup.json", "scenes/home.json",
          "scenes/campaign.json", "scenes/battle.json", "scenes/summary.json", "scenes/demo.json",
-         "scenes/gamepad.json"]
+         "scenes/gamepad.json", "scenes/portal_host.json", "scenes/settings_overlay.json",
+         "scenes/safe_frame.json", "scenes/jingle.json"]
 # What CMake keeps in a build folder and the review sheet: not content.
 NOT_CONTENT = {"CMakeFiles", "cmake_install.cmake", "CTestTestfile.cmake", "Makefile", "contact_sheet.png"}
 
@@ -47,6 +52,18 @@ SPELL_COUNT = 4
 SIDES = ("Hussites", "Crusaders")
 FRAME_HALF = (8.0, 4.5)
 FULL_FRAME = (1920, 1080)
+
+
+def components_of(doc, kind, path=("objects",), objects=None):
+    """(JSON path, component) of every component of a type (None: all) in an object hierarchy."""
+    found = []
+    for i, obj in enumerate(doc["objects"] if objects is None else objects):
+        here = path + (i,)
+        for k, comp in enumerate(obj.get("components", [])):
+            if kind is None or comp.get("type") == kind:
+                found.append((here + ("components", k), comp))
+        found += components_of(doc, kind, here + ("children",), obj.get("children", []))
+    return found
 
 
 def kind_of(rel):
@@ -88,14 +105,14 @@ class Checker:
     def fail(self, rel, fld, message):
         self.errors.append(f"{rel}: {fld}: {message}")
 
-    def validator(self, kind):
-        schema = self.store[SCHEMA_BASE + kind + ".schema.json"]
+    def validator(self, kind, schema=None):
+        schema = schema or self.store[SCHEMA_BASE + kind + ".schema.json"]
         try:  # jsonschema 4.18 and later resolve through a registry
             from referencing import Registry, Resource
             registry = Registry().with_resources([(k, Resource.from_contents(v)) for k, v in self.store.items()])
             return jsonschema.Draft202012Validator(schema, registry=registry)
         except ImportError:
-            resolver = jsonschema.RefResolver(base_uri=schema["$id"], referrer=schema, store=self.store)
+            resolver = jsonschema.RefResolver(base_uri=schema.get("$id", SCHEMA_BASE), referrer=schema, store=self.store)
             return jsonschema.Draft202012Validator(schema, resolver=resolver)
 
     # --- files ---
@@ -307,16 +324,20 @@ class Checker:
             if doc["spellType"] in by_type:
                 self.fail(rel, "spellType", f"{doc['spellType']} is also defined by {by_type[doc['spellType']]}")
             by_type.setdefault(doc["spellType"], rel)
-        for scene, fld in (("scenes/battle.json", ("spellCast", "spellCastButtons")),
-                           ("scenes/campaign.json", ("spellSelect", "spellSelectButtons"))):
-            doc = self.docs.get(scene)
-            if doc is None:
+        battle = self.docs.get("scenes/battle.json")
+        spell_lists = [("scenes/battle.json", "BattleSpellCastButton",
+                        [c for _, c in components_of(battle, "BattleSpellCastButton")] if battle else None)]
+        camp = self.docs.get("scenes/campaign.json")
+        spell_lists.append(("scenes/campaign.json", "spellSelect.spellSelectButtons",
+                            camp["spellSelect"]["spellSelectButtons"] if camp else None))
+        for scene, what, buttons in spell_lists:
+            if buttons is None:
                 continue
-            buttons = doc[fld[0]][fld[1]]
+            fld = what.split(".")
             types = [self.docs.get(b["spellDef"], {}).get("spellType") for b in buttons]
             for st in ("Defense", "Scout", "Tactics", "WarCry"):
                 if types.count(st) != 1:
-                    self.fail(scene, ".".join(fld), f"needs exactly one button for {st}, has {types.count(st)}")
+                    self.fail(scene, what, f"needs exactly one button for {st}, has {types.count(st)}")
 
     def check_scenes(self, levels):
         camp = self.docs.get("scenes/campaign.json")
@@ -328,6 +349,9 @@ class Checker:
                 elif k > 0 and on_map.count(ref) != 1:
                     self.fail("scenes/campaign.json", "levelSelect.levelButtons",
                               f"campaign level {k} ({ref}) needs exactly one button, has {on_map.count(ref)}")
+            for k, (ref, doc) in enumerate(levels):
+                if k > 0 and doc and not ("place" in doc and "year" in doc):
+                    self.fail(ref, "place", "a campaign level needs its place and year for the map")
             for i, b in enumerate(camp["levelSelect"]["levelButtons"]):
                 if b["levelDef"] not in [r for r, _ in levels]:
                     self.fail("scenes/campaign.json", f"levelSelect.levelButtons[{i}].levelDef",
@@ -343,10 +367,27 @@ class Checker:
                                                                    f"{len(tut['visualSet'])} pages")
         battle = self.docs.get("scenes/battle.json")
         if battle:
-            for key in ("battlefieldSlots", "moraleCards"):
-                sides = sorted(x["faction"] for x in battle[key])
+            for kind in ("BattlefieldSlot", "BattlefieldStrength", "CardMorale"):
+                sides = sorted(c.get("faction", "") for _, c in components_of(battle, kind))
                 if sides != sorted(SIDES):
-                    self.fail("scenes/battle.json", key, "needs one entry per faction")
+                    self.fail("scenes/battle.json", kind, "needs one per faction")
+        self.check_battle_components()
+
+    def check_battle_components(self):
+        """The battle's own components in the layout and the card template, against their fields."""
+        defs = self.store.get(SCHEMA_BASE + "battle_components.schema.json", {}).get("$defs", {})
+        validators = {kind: self.validator(None, {"$ref": SCHEMA_BASE + "battle_components.schema.json#/$defs/" + kind})
+                      for kind in defs}
+        for rel in ("scenes/battle.json", "card_template.json"):
+            doc = self.docs.get(rel)
+            if not doc:
+                continue
+            for path, comp in components_of(doc, None):
+                validator = validators.get(comp.get("type"))
+                if validator is None:
+                    continue
+                for e in sorted(validator.iter_errors(comp), key=lambda x: list(x.path)):
+                    self.fail(rel, field(path + tuple(e.path)), e.message)
 
     def run(self):
         self.load_all()

@@ -3,6 +3,7 @@
 #include "tests/support/temp_dir.hpp"
 
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -15,8 +16,10 @@ Image SolidImage(int width, int height, std::array<std::uint8_t, 4> rgba)
     Image image;
     image.width = width;
     image.height = height;
-    for (int i = 0; i < width * height; ++i)
-        image.rgba.insert(image.rgba.end(), rgba.begin(), rgba.end());
+    // Filled in place: GCC 12 at -O3 misreads repeated inserts as overflowing (-Wstringop-overflow).
+    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < image.rgba.size(); ++i)
+        image.rgba[i] = rgba[i % 4];
     return image;
 }
 
@@ -286,3 +289,72 @@ TEST(HeadlessDeviceCreation, RejectsANonPositiveSizeAndSurvivesRepeatedCreation)
 }
 
 } // namespace
+
+namespace {
+
+// A 1920 x 1080 picture in four coloured quarters.
+Image Quarters()
+{
+    Image image;
+    image.width = 1920;
+    image.height = 1080;
+    image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+        {
+            std::uint8_t* p = image.Pixel(x, y);
+            const bool right = x >= image.width / 2;
+            const bool bottom = y >= image.height / 2;
+            p[0] = right ? 255 : 0;
+            p[1] = bottom ? 255 : 0;
+            p[2] = right != bottom ? 255 : 0;
+            p[3] = 255;
+        }
+    return image;
+}
+
+} // namespace
+
+TEST(LargeHeadlessFrame, APictureAsLargeAsTheFrameIsNotSheared)
+{
+    // Upright quads and free triangles take different ways through the software renderer; the
+    // second quad's triangles are listed out of the quad order and so are drawn as triangles,
+    // and the third is rotated a little.
+    struct Case
+    {
+        const char* name;
+        std::array<int, 6> indices;
+        float turn;
+    };
+    const Case cases[] = {{"upright quad", {0, 1, 2, 0, 2, 3}, 0.0f},
+                          {"triangles", {0, 1, 2, 2, 3, 0}, 0.0f},
+                          {"turned", {0, 1, 2, 0, 2, 3}, 0.02f}};
+    for (const auto& c : cases)
+    {
+        auto device = SdlRenderDevice::CreateHeadless(1920, 1080);
+        ASSERT_NE(device, nullptr);
+        const TextureId texture = device->CreateTexture(Quarters());
+        device->Clear(Colors::Black);
+        const Vec2 centre{960.0f, 540.0f};
+        const auto corner = [&](float x, float y) {
+            const Vec2 d = Vec2(x, y) - centre;
+            return centre + Vec2(d.x * std::cos(c.turn) - d.y * std::sin(c.turn),
+                                 d.x * std::sin(c.turn) + d.y * std::cos(c.turn));
+        };
+        const std::array<Vertex, 4> vertices{
+            Vertex{corner(0, 0), Colors::White, {0, 0}}, Vertex{corner(1920, 0), Colors::White, {1, 0}},
+            Vertex{corner(1920, 1080), Colors::White, {1, 1}}, Vertex{corner(0, 1080), Colors::White, {0, 1}}};
+        device->DrawTriangles(texture, vertices, c.indices);
+        const Image frame = device->ReadPixels();
+        // The middle of each quarter, and points next to the diagonal where the two triangles meet.
+        const struct
+        {
+            int x, y;
+            std::array<int, 4> rgba;
+        } probes[] = {{480, 270, {0, 0, 0, 255}},      {1440, 270, {255, 0, 255, 255}}, {480, 810, {0, 255, 255, 255}},
+                      {1440, 810, {255, 255, 0, 255}}, {700, 420, {0, 0, 0, 255}},      {1200, 640, {255, 255, 0, 255}},
+                      {1300, 700, {255, 255, 0, 255}}, {600, 300, {0, 0, 0, 255}}};
+        for (const auto& probe : probes)
+            EXPECT_EQ(At(frame, probe.x, probe.y), probe.rgba) << c.name << " at " << probe.x << ", " << probe.y;
+    }
+}

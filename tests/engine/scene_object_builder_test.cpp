@@ -37,6 +37,8 @@ class Probe : public Component
     std::string label;
     Color tint{1.0f};
     Mood mood = Mood::Calm;
+    std::vector<int> levels;
+    std::vector<Sprite> pictures;
     static inline int awakened = 0;
 
   protected:
@@ -69,6 +71,8 @@ class ObjectBuilder : public ::testing::Test
             f.Read("label", p.label);
             f.Read("tint", p.tint);
             f.ReadEnum("mood", p.mood, {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
+            f.ReadList("levels", p.levels);
+            f.ReadList("pictures", p.pictures);
         });
     }
 
@@ -255,3 +259,28 @@ TEST(ContentPath, ResolvesRelativePathsInTheContentFolder)
 }
 
 } // namespace
+
+TEST_F(ObjectBuilder, ListsAreReadElementByElementAndAFaultNamesTheElement)
+{
+    BuildResult built = Build("scenes/l.json", R"({"objects": [{"name": "P", "components": [
+      {"type": "Probe", "levels": [3, 1, 2], "pictures": ["pictures/dot.png", "pictures/dot.png"]}]}]})");
+    ASSERT_TRUE(built.Ok()) << built.error;
+    const Probe* probe = built.roots[0]->GetComponent<Probe>();
+    EXPECT_EQ(probe->levels, (std::vector<int>{3, 1, 2}));
+    ASSERT_EQ(probe->pictures.size(), 2u);
+    EXPECT_TRUE(probe->pictures[1]);
+
+    const std::vector<std::pair<std::string, std::string>> faults = {
+        {R"("levels": 3)", "scenes/m.json: /objects/0/components/0/levels: expected an array, found number"},
+        {R"("levels": [1, "x"])", "scenes/m.json: /objects/0/components/0/levels/1: expected an integer, found string"},
+        {R"("pictures": ["pictures/none.png"])",
+         "scenes/m.json: /objects/0/components/0/pictures/0: no such file \"pictures/none.png\""},
+    };
+    for (const auto& [field, message] : faults)
+    {
+        BuildResult bad =
+            Build("scenes/m.json", R"({"objects": [{"name": "P", "components": [{"type": "Probe", )" + field + "}]}]}");
+        EXPECT_EQ(bad.error, message);
+        EXPECT_TRUE(bad.roots.empty());
+    }
+}

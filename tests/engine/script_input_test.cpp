@@ -40,6 +40,34 @@ TEST(InputScript, ParsesEveryCommand)
     EXPECT_EQ(c[9].kind, Kind::Quit);
 }
 
+TEST(InputScript, ParsesHeldKeysHoverTouchesAndLogExpectations)
+{
+    const auto result = ParseInputScript("key-down left\n"
+                                         "key-up LEFT\n"
+                                         "move 12 34.5\n"
+                                         "touch-down 0 100 200\n"
+                                         "touch-move 1 110 210\n"
+                                         "touch-up 0 120 220\n"
+                                         "expect-log Scene \"0 Demo\" loaded  \n");
+    ASSERT_TRUE(result.Ok()) << result.errors.front();
+    ASSERT_EQ(result.commands.size(), 7u);
+    const auto& c = result.commands;
+    EXPECT_EQ(c[0].kind, Kind::KeyDown);
+    EXPECT_EQ(c[0].key, Key::Left);
+    EXPECT_EQ(c[1].kind, Kind::KeyUp);
+    EXPECT_EQ(c[2].kind, Kind::Move);
+    EXPECT_EQ(c[2].from, Vec2(12, 34.5f));
+    EXPECT_EQ(c[3].kind, Kind::TouchDown);
+    EXPECT_EQ(c[3].finger, 0);
+    EXPECT_EQ(c[3].from, Vec2(100, 200));
+    EXPECT_EQ(c[4].kind, Kind::TouchMove);
+    EXPECT_EQ(c[4].finger, 1);
+    EXPECT_EQ(c[5].kind, Kind::TouchUp);
+    EXPECT_EQ(c[5].from, Vec2(120, 220));
+    EXPECT_EQ(c[6].kind, Kind::ExpectLog);
+    EXPECT_EQ(c[6].text, "Scene \"0 Demo\" loaded");
+}
+
 TEST(InputScript, EveryBadLineIsReportedWithItsNumber)
 {
     struct Case
@@ -63,6 +91,14 @@ TEST(InputScript, EveryBadLineIsReportedWithItsNumber)
         {"screenshot", "line 1: expected \"screenshot PATH\": \"screenshot\""},
         {"quit now", "line 1: expected \"quit\": \"quit now\""},
         {"wait nan", "line 1: seconds must be a number of at least 0: \"wait nan\""},
+        {"move 1", "line 1: expected \"move X Y\": \"move 1\""},
+        {"touch-down 1 2", "line 1: expected \"touch-down ID X Y\": \"touch-down 1 2\""},
+        {"touch-move -1 2 3", "line 1: finger id must be a whole number of at least 0: \"touch-move -1 2 3\""},
+        {"touch-up 0 x 3", "line 1: coordinates must be numbers: \"touch-up 0 x 3\""},
+        {"key-down", "line 1: expected \"key-down NAME\": \"key-down\""},
+        {"key-up F1",
+         "line 1: unknown key (left, right, up, down, space, enter, escape, back, backspace, tab): \"key-up F1\""},
+        {"expect-log", "line 1: expected \"expect-log TEXT\": \"expect-log\""},
     };
     for (const auto& c : cases)
     {

@@ -93,15 +93,15 @@ TEST(AutoplayPolicy, AnsweringAFaceUpCardPlaysTheCardThatBeatsItByMostElseTheWea
     }
 }
 
-TEST(AutoplayPolicy, FaceDownPlaysTheWeakestAgainstTheBacksAttackTypeAndOpeningIsRandom)
+TEST(AutoplayPolicy, FaceDownPlaysTheStrongestAgainstTheBacksAttackTypeAndOpeningIsRandom)
 {
     Cards c;
     AutoplayView view;
     view.hand = &c.hand;
     view.aiCardBack = AttackType::Melee;
-    EXPECT_EQ(AutoplayPolicy::Decide(view).card, &c.weak);
-    view.aiCardBack = AttackType::RangedOrCavalry;
     EXPECT_EQ(AutoplayPolicy::Decide(view).card, &c.strong);
+    view.aiCardBack = AttackType::RangedOrCavalry;
+    EXPECT_EQ(AutoplayPolicy::Decide(view).card, &c.mid);
 
     view.opening = true;
     std::set<const CardSO*> opened;

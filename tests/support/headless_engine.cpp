@@ -1,5 +1,11 @@
 #include "tests/support/headless_engine.hpp"
 
+#include "engine/audio/audio_system.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/tween/tweens.hpp"
+#include "engine/ui/event_system.hpp"
+
 namespace test_support {
 
 engine::EngineConfig HeadlessEngine::Headless(engine::EngineConfig config)
@@ -8,7 +14,16 @@ engine::EngineConfig HeadlessEngine::Headless(engine::EngineConfig config)
     return config;
 }
 
-HeadlessEngine::HeadlessEngine(engine::EngineConfig config) : engine_(Headless(std::move(config))) {}
+HeadlessEngine::HeadlessEngine(engine::EngineConfig config, WithSubsystems with) : engine_(Headless(std::move(config)))
+{
+    if (with != WithSubsystems::Windowless) return;
+    // The order of AddStandardSubsystems, less the window, drawing and HTTP.
+    windowless_.input = &engine_.AddSubsystem<engine::Input>();
+    windowless_.events = &engine_.AddSubsystem<engine::EventSystem>();
+    windowless_.physics = &engine_.AddSubsystem<engine::Physics>();
+    windowless_.tweens = &engine_.AddSubsystem<engine::Tweens>();
+    windowless_.audio = &engine_.AddSubsystem<engine::AudioSystem>(engine_.config());
+}
 
 void HeadlessEngine::StepFrames(int frames)
 {

@@ -3,7 +3,35 @@
 
 #include <functional>
 
+namespace engine {
+class AudioSystem;
+class EventSystem;
+class Input;
+class Physics;
+class Tweens;
+} // namespace engine
+
 namespace test_support {
+
+/// Which subsystems a HeadlessEngine starts with.
+enum class WithSubsystems
+{
+    /// None: the world, scenes, sequences and clocks only.
+    None,
+    /// Every subsystem that needs no window: input, UI events, physics, tweens and audio (on the
+    /// silent "dummy" driver), in the order the game runs them. No drawing and no HTTP.
+    Windowless,
+};
+
+/// The subsystems WithSubsystems::Windowless added; all null with WithSubsystems::None.
+struct WindowlessSubsystems
+{
+    engine::Input* input = nullptr;
+    engine::EventSystem* events = nullptr;
+    engine::Physics* physics = nullptr;
+    engine::Tweens* tweens = nullptr;
+    engine::AudioSystem* audio = nullptr;
+};
 
 /// A headless configuration with an output of width x height pixels.
 inline engine::EngineConfig SizedConfig(int width, int height)
@@ -19,11 +47,13 @@ inline engine::EngineConfig SizedConfig(int width, int height)
 class HeadlessEngine
 {
   public:
-    explicit HeadlessEngine(engine::EngineConfig config = {});
+    explicit HeadlessEngine(engine::EngineConfig config = {}, WithSubsystems with = WithSubsystems::None);
+    explicit HeadlessEngine(WithSubsystems with) : HeadlessEngine(engine::EngineConfig{}, with) {}
 
     engine::Engine& engine() { return engine_; }
     engine::World& world() { return engine_.world(); }
     engine::Time& time() { return engine_.time(); }
+    const WindowlessSubsystems& windowless() const { return windowless_; }
 
     void StepFrames(int frames);
     /// Steps until at least `seconds` of real (virtual-clock) time have passed.
@@ -34,6 +64,7 @@ class HeadlessEngine
   private:
     static engine::EngineConfig Headless(engine::EngineConfig config);
     engine::Engine engine_;
+    WindowlessSubsystems windowless_;
 };
 
 } // namespace test_support

@@ -23,7 +23,15 @@ inline bool NearColor(engine::Color32 a, engine::Color32 b, int tolerance = 3)
 /// "(r, g, b)", for failure messages.
 inline std::string ColorText(engine::Color32 c)
 {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    // Appended rather than "(" + ...: GCC 12 at -O3 misreads that insert as overlapping (-Wrestrict).
+    std::string text = "(";
+    text += std::to_string(c.r);
+    text += ", ";
+    text += std::to_string(c.g);
+    text += ", ";
+    text += std::to_string(c.b);
+    text += ")";
+    return text;
 }
 
 } // namespace test_support

@@ -26,8 +26,8 @@ after(async () => {
   server?.close();
 });
 
-/// A page of the game with its console collected.
-async function openGame() {
+/// A page of the game with its console collected; `query` picks the start scene ("?scene=0%20Demo").
+async function openGame(query = "?scene=0%20Demo") {
   const page = await browser.newPage({viewport: {width: 1280, height: 720}});
   const lines = [];
   const problems = [];
@@ -36,7 +36,7 @@ async function openGame() {
     if (message.type() === "error") problems.push(message.text());
   });
   page.on("pageerror", (error) => problems.push(error.message));
-  await page.goto(origin);
+  await page.goto(origin + query);
   return {page, lines, problems};
 }
 
@@ -142,5 +142,23 @@ test("signing in against the portal: a wrong password is refused, the right one 
   assert.equal(signedIn.player.nick, "honza");
   assert.equal(await page.evaluate(() => window.GetTargetServer()), "PRODUCTION");
   assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("the game itself starts on the page: its startup scene says it is ready and Home is drawn", async () => {
+  const {page, lines, problems} = await openGame("?verbose");
+  await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
+  await page.click("#guest-button");
+  await waitForLine(page, lines, "Integrative Container: VantorAppReady()");
+  await waitForLine(page, lines, "GameController.ResetGameState()"); // the Home scene has started
+  await page.waitForTimeout(500);
+  const frame = decodePng(await page.screenshot({path: path.join(shots, "web_home.png")}));
+  const sky = frame.pixel(640, 60), hussites = frame.pixel(180, 340), crusaders = frame.pixel(1180, 340);
+  assert.ok(near(sky, [235, 144, 94]), "Home's sky " + sky);
+  assert.ok(near(hussites, [192, 57, 43]), "the Hussite banner " + hussites);
+  assert.ok(near(crusaders, [47, 103, 181]), "the Crusader banner " + crusaders);
+  // Campaign progress in the browser waits for its cloud store; that part says so, nothing else may fail.
+  const unexpected = problems.filter((text) => !text.includes("No progress store for the platform Web"));
+  assert.deepEqual(unexpected, []);
   await page.close();
 });

@@ -37,7 +37,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The game's application (its UUID from the built content) and one player.
-uuid=$(node -e "const d=require('$site/content/definitions.json');console.log(JSON.parse(d['portal_deployment.json']).applicationUuid)")
+uuid=$(node -e "const d=require('$site/content/definitions.json');console.log(JSON.parse(d.definitions['portal_deployment.json']).applicationUuid)")
 db="sqlite:$work/portal.db"
 echo 1234567 > "$work/signing-value"
 "$portal" app add --db "$db" --uuid "$uuid" --name Kalich --version 1.0 --max-slots 3 \

@@ -25,6 +25,7 @@ import cards  # noqa: E402
 import battle_ui  # noqa: E402
 import gamepad  # noqa: E402
 import menus  # noqa: E402
+import portal_overlay  # noqa: E402
 import scenery  # noqa: E402
 
 
@@ -60,6 +61,7 @@ def catalogue(source):
         pics[rel] = (lambda r=rel: scenery.battle_background(os.path.basename(r)))
     pics.update(battle_ui.pictures())
     pics.update(gamepad.pictures())
+    pics.update(portal_overlay.pictures())
     pics.update(scenery.pictures(load(source, "scenes/campaign.json"), source))
     pics.update(menus.pictures(load(source, "scenes/home.json"), cards_by_slug, template))
     return pics

@@ -2,8 +2,9 @@
 """Lays out the web page to serve: the page's files, the compiled game and the content.
 
 The definitions (every .json of the content) go into one bundle that the page loads before the
-game starts; the other content files (pictures, sounds, music) are listed in a manifest that
-the page fetches in the background once the first frame is drawn. Every compressible file gets
+game starts, with the list of the other content files (pictures, sounds, music): the page makes
+each of them known to the game at once and fetches them when the game opens one, or in the
+background once the first frame is drawn. Every compressible file gets
 .br and .gz siblings for a server that sends precompressed files.
 """
 import argparse
@@ -68,9 +69,8 @@ def main():
     content_out = os.path.join(args.out, "content")
     os.makedirs(content_out, exist_ok=True)
     with open(os.path.join(content_out, "definitions.json"), "w", encoding="utf-8") as f:
-        json.dump(dict(sorted(definitions.items())), f, ensure_ascii=False, separators=(",", ":"))
-    with open(os.path.join(content_out, "manifest.json"), "w", encoding="utf-8") as f:
-        json.dump({"files": files}, f, separators=(",", ":"))
+        json.dump({"definitions": dict(sorted(definitions.items())), "files": files}, f, ensure_ascii=False,
+                  separators=(",", ":"))
 
     for root, _dirs, names in os.walk(args.out):
         for name in names:

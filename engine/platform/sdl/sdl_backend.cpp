@@ -234,6 +234,15 @@ bool SdlBackend::CursorVisible() const
     return !impl_->video->Ok() || SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
 }
 
+bool SdlBackend::MinimizeWindow()
+{
+    if (impl_->headless || !impl_->video->Ok()) return false;
+    SDL_Window* window = SDL_GetWindowFromID(impl_->device->WindowId());
+    if (!window) return false;
+    SDL_MinimizeWindow(window);
+    return true;
+}
+
 void SdlBackend::BeginFrame(Engine& engine)
 {
     if (!impl_->video->Ok()) return;

@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/core/standard_subsystem.hpp"
-#include "engine/platform/render_device.hpp"
+#include "engine/platform/platform_backend.hpp"
 
 #include <memory>
 #include <string>
@@ -12,7 +11,7 @@ struct EngineConfig;
 /// The desktop and headless platform layer over SDL2: the window (or, headless, an offscreen
 /// frame drawn by the software renderer), the render device, and the event pump that feeds Input.
 /// Add it first so its BeginFrame runs before everything that reads input.
-class SdlBackend : public StandardSubsystem<SdlBackend>
+class SdlBackend final : public PlatformBackend
 {
   public:
     /// Headless: no window is shown (SDL_VIDEODRIVER and SDL_AUDIODRIVER default to "dummy") and
@@ -24,17 +23,18 @@ class SdlBackend : public StandardSubsystem<SdlBackend>
 
     /// False when the window could not be opened (logged); drawing then goes to an offscreen frame
     /// so the engine can still shut down cleanly.
-    bool Ok() const;
-    bool IsHeadless() const;
-    RenderDevice& device();
+    bool Ok() const override;
+    bool IsHeadless() const override;
+    RenderDevice& device() override;
 
     /// Saves what has been drawn in this frame as PNG. Call after drawing and before EndFrame
     /// presents the frame (the input script's screenshots run in the Draw phase, after drawing).
-    bool SaveFrame(const std::string& path);
+    bool SaveFrame(const std::string& path) override;
 
     /// Shows or hides the pointer cursor over the window (engine code uses Cursor).
-    void SetCursorVisible(bool visible);
-    bool CursorVisible() const;
+    void SetCursorVisible(bool visible) override;
+    bool CursorVisible() const override;
+    bool MinimizeWindow() override;
 
     /// Pumps SDL events: pointer, touches, keys and text go to Input; a closed window, SIGINT or
     /// SIGTERM request a quit; a resize updates the viewport.

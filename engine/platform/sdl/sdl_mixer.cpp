@@ -23,10 +23,14 @@ int MixVolume(float volume)
 }
 } // namespace
 
-struct SdlMixer::Sound
+struct SdlMixer::SdlSound : AudioDevice::Sound
 {
+    explicit SdlSound(Mix_Chunk* decoded) : chunk(decoded) {}
+    // Freeing a chunk is safe even after the output has closed; SDL_mixer then only frees memory.
+    ~SdlSound() override { Mix_FreeChunk(chunk); }
+    SdlSound(const SdlSound&) = delete;
+    SdlSound& operator=(const SdlSound&) = delete;
     Mix_Chunk* chunk = nullptr;
-    double lengthSeconds = 0.0;
 };
 
 struct SdlMixer::Library
@@ -97,7 +101,7 @@ std::unique_ptr<SdlMixer> SdlMixer::Open(bool headless)
 
 SdlMixer::~SdlMixer() = default;
 
-std::shared_ptr<SdlMixer::Sound> SdlMixer::Decode(const std::string& path, std::string& error)
+std::shared_ptr<AudioDevice::Sound> SdlMixer::Decode(const std::string& path, std::string& error)
 {
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (chunk == nullptr)
@@ -105,19 +109,10 @@ std::shared_ptr<SdlMixer::Sound> SdlMixer::Decode(const std::string& path, std::
         error = Mix_GetError();
         return nullptr;
     }
-    // Freeing a chunk is safe even after the output has closed; SDL_mixer then only frees memory.
-    std::shared_ptr<Sound> sound(new Sound{chunk, 0.0}, [](Sound* s) {
-        Mix_FreeChunk(s->chunk);
-        delete s;
-    });
+    auto sound = std::make_shared<SdlSound>(chunk);
     const int frameBytes = std::max(outputChannels_ * bytesPerSample_, 1);
     sound->lengthSeconds = static_cast<double>(chunk->alen / frameBytes) / std::max(frequency_, 1);
     return sound;
-}
-
-double SdlMixer::LengthSeconds(const Sound& sound)
-{
-    return sound.lengthSeconds;
 }
 
 int SdlMixer::Play(const Sound& sound, bool loop, float volume)
@@ -133,7 +128,8 @@ int SdlMixer::Play(const Sound& sound, bool loop, float volume)
     }
     // The volume is set first so the start of the sound is not mixed at an old channel volume.
     Mix_Volume(channel, MixVolume(volume));
-    if (Mix_PlayChannel(channel, sound.chunk, loop ? -1 : 0) < 0)
+    // Only sounds this output decoded come here: AudioSystem decodes again for a new output.
+    if (Mix_PlayChannel(channel, static_cast<const SdlSound&>(sound).chunk, loop ? -1 : 0) < 0)
     {
         Log::Warning(Format("Cannot play a sound: {0}", Mix_GetError()));
         return -1;

@@ -1,45 +1,37 @@
 #pragma once
+#include "engine/platform/audio_device.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace engine {
 
-/// SDL_mixer behind an SDL-free face: one open sound output and sounds decoded for it.
-/// Channels are added as more sounds overlap. Volumes are 0..1.
-class SdlMixer
+/// The AudioDevice over SDL_mixer.
+class SdlMixer final : public AudioDevice
 {
   public:
-    /// A sound decoded in this output's sample format.
-    struct Sound;
+    /// A decoded SDL_mixer chunk.
+    struct SdlSound;
 
     /// Opens the output SDL_AUDIODRIVER names (or SDL's default); when that fails it falls back
     /// to SDL's "dummy" driver, which mixes silently at the real rate. Headless starts on "dummy"
     /// unless SDL_AUDIODRIVER is set. nullptr (logged) when no output at all can be opened.
     static std::unique_ptr<SdlMixer> Open(bool headless);
-    ~SdlMixer();
+    ~SdlMixer() override;
     SdlMixer(const SdlMixer&) = delete;
     SdlMixer& operator=(const SdlMixer&) = delete;
 
-    /// SDL's name of the driver in use ("pulseaudio", "alsa", "dummy", "disk"...).
-    const std::string& DriverName() const { return driver_; }
-    /// Different for every output opened in this process, so sounds decoded for an earlier one
-    /// can be recognised.
-    std::uint64_t Generation() const { return generation_; }
-
-    /// Decodes a WAV or OGG file; nullptr with `error` set on failure.
-    std::shared_ptr<Sound> Decode(const std::string& path, std::string& error);
-    static double LengthSeconds(const Sound& sound);
-
-    /// Starts the sound on a free channel (adding channels when all are busy) at the volume;
-    /// the channel, or -1 on failure.
-    int Play(const Sound& sound, bool loop, float volume);
-    void SetVolume(int channel, float volume);
-    void Halt(int channel);
-    bool IsPlaying(int channel) const;
-    /// Channels currently playing a sound.
-    int PlayingCount() const;
-    int ChannelCount() const { return channels_; }
+    const std::string& DriverName() const override { return driver_; }
+    std::uint64_t Generation() const override { return generation_; }
+    std::shared_ptr<Sound> Decode(const std::string& path, std::string& error) override;
+    /// Adds channels when all are busy.
+    int Play(const Sound& sound, bool loop, float volume) override;
+    void SetVolume(int channel, float volume) override;
+    void Halt(int channel) override;
+    bool IsPlaying(int channel) const override;
+    int PlayingCount() const override;
+    int ChannelCount() const override { return channels_; }
 
   private:
     SdlMixer() = default;

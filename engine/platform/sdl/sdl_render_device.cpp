@@ -5,6 +5,7 @@
 #include "engine/platform/sdl/sdl_image_io.hpp"
 #include "engine/platform/sdl/sdl_library.hpp"
 #include "engine/platform/sdl/sdl_text_renderer.hpp"
+#include "engine/platform/sdl/software_triangle_split.hpp"
 
 #include <SDL.h>
 #include <algorithm>
@@ -31,6 +32,9 @@ struct SdlRenderDevice::Impl
     std::unordered_map<std::uint32_t, SDL_Texture*> textures;
     std::uint32_t nextTexture = 1;
     std::vector<SDL_Vertex> scratch;
+    // SDL's software renderer needs large triangles split (see software_triangle_split.hpp).
+    bool software = false;
+    std::vector<int> pendingIndices;
     PixelRect viewport;
     float pixelsPerUnitX = 1.0f;
     float pixelsPerUnitY = 1.0f;
@@ -48,6 +52,10 @@ struct SdlRenderDevice::Impl
         if (target != nullptr) SDL_FreeSurface(target);
         if (window != nullptr) SDL_DestroyWindow(window);
     }
+
+    void Geometry(SDL_Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices);
+    bool CanCopyRect(SDL_Texture* texture, std::span<const Vertex> quad) const;
+    void CopyRect(SDL_Texture* texture, std::span<const Vertex> quad);
 
     SdlTextRenderer& Text()
     {
@@ -73,6 +81,125 @@ struct SdlRenderDevice::Impl
         SDL_RenderSetViewport(renderer, nullptr);
     }
 };
+
+namespace {
+constexpr float kSnap = 1e-3f;
+
+bool Near(float a, float b)
+{
+    return std::abs(a - b) <= kSnap;
+}
+
+bool SameColor(const Vertex& a, const Vertex& b)
+{
+    return ToByte(a.color.r) == ToByte(b.color.r) && ToByte(a.color.g) == ToByte(b.color.g) &&
+           ToByte(a.color.b) == ToByte(b.color.b) && ToByte(a.color.a) == ToByte(b.color.a);
+}
+
+// Corners 0-1-2-3 around an upright rectangle whose texture coordinates follow its sides:
+// u changes only along x and v only along y.
+bool IsUprightRect(std::span<const Vertex> q)
+{
+    const auto& p = [&](int i) { return q[static_cast<std::size_t>(i)].position; };
+    const auto& t = [&](int i) { return q[static_cast<std::size_t>(i)].uv; };
+    return Near(p(0).y, p(1).y) && Near(p(2).y, p(3).y) && Near(p(0).x, p(3).x) && Near(p(1).x, p(2).x) &&
+           Near(t(0).y, t(1).y) && Near(t(2).y, t(3).y) && Near(t(0).x, t(3).x) && Near(t(1).x, t(2).x) &&
+           !Near(p(0).x, p(1).x) && !Near(p(0).y, p(3).y);
+}
+
+bool WholeTexel(float coordinate, int size, int& out)
+{
+    const float texel = coordinate * static_cast<float>(size);
+    out = static_cast<int>(std::lround(texel));
+    return std::abs(texel - static_cast<float>(out)) <= 0.01f && out >= 0 && out <= size;
+}
+} // namespace
+
+void SdlRenderDevice::Impl::Geometry(SDL_Texture* texture, std::span<const Vertex> vertices,
+                                     std::span<const int> indices)
+{
+    std::vector<Vertex> split;
+    if (software)
+    {
+        int width = 0;
+        int height = 0;
+        if (texture != nullptr) SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+        if (const int depth = SoftwareSplitDepth(vertices, indices, width, height); depth > 0)
+        {
+            split = SplitTriangles(vertices, indices, depth);
+            vertices = split;
+            indices = {};
+        }
+    }
+    scratch.resize(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+    {
+        const Vertex& v = vertices[i];
+        scratch[i].position = SDL_FPoint{v.position.x, v.position.y};
+        scratch[i].color = SDL_Color{ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
+        scratch[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
+    }
+    SDL_RenderGeometry(renderer, texture, scratch.data(), static_cast<int>(scratch.size()),
+                       indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+}
+
+bool SdlRenderDevice::Impl::CanCopyRect(SDL_Texture* texture, std::span<const Vertex> quad) const
+{
+    if (!IsUprightRect(quad)) return false;
+    for (int i = 1; i < 4; ++i)
+        if (!SameColor(quad[0], quad[static_cast<std::size_t>(i)])) return false;
+    if (texture == nullptr) return true;
+    int width = 0;
+    int height = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    int texel = 0;
+    // Only whole texels map onto SDL's integer source rectangle.
+    return WholeTexel(quad[0].uv.x, width, texel) && WholeTexel(quad[1].uv.x, width, texel) &&
+           WholeTexel(quad[0].uv.y, height, texel) && WholeTexel(quad[3].uv.y, height, texel);
+}
+
+void SdlRenderDevice::Impl::CopyRect(SDL_Texture* texture, std::span<const Vertex> quad)
+{
+    const Vertex& a = quad[0]; // shares y with corner 1 and x with corner 3
+    const Vertex& b = quad[2]; // the opposite corner
+    const SDL_FRect dst{std::min(a.position.x, b.position.x), std::min(a.position.y, b.position.y),
+                        std::abs(b.position.x - a.position.x), std::abs(b.position.y - a.position.y)};
+    const Uint8 r = ToByte(a.color.r);
+    const Uint8 g = ToByte(a.color.g);
+    const Uint8 bl = ToByte(a.color.b);
+    const Uint8 alpha = ToByte(a.color.a);
+    if (texture == nullptr)
+    {
+        SDL_SetRenderDrawColor(renderer, r, g, bl, alpha);
+        SDL_RenderFillRectF(renderer, &dst);
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    int u0 = 0;
+    int u1 = 0;
+    int v0 = 0;
+    int v1 = 0;
+    WholeTexel(a.uv.x, width, u0);
+    WholeTexel(b.uv.x, width, u1);
+    WholeTexel(a.uv.y, height, v0);
+    WholeTexel(b.uv.y, height, v1);
+    // The picture is mirrored where its coordinates run against the screen's.
+    int flip = SDL_FLIP_NONE;
+    if ((u0 < u1) != (a.position.x < b.position.x)) flip |= SDL_FLIP_HORIZONTAL;
+    if ((v0 < v1) != (a.position.y < b.position.y)) flip |= SDL_FLIP_VERTICAL;
+    const SDL_Rect src{std::min(u0, u1), std::min(v0, v1), std::abs(u1 - u0), std::abs(v1 - v0)};
+    if (src.w == 0 || src.h == 0) return;
+    SDL_SetTextureColorMod(texture, r, g, bl);
+    SDL_SetTextureAlphaMod(texture, alpha);
+    if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(renderer, texture, &src, &dst);
+    else
+        SDL_RenderCopyExF(renderer, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+}
 
 SdlRenderDevice::SdlRenderDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
@@ -100,6 +227,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateHeadless(int width, int 
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+    impl->software = true;
     impl->RefreshViewport();
     return std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(std::move(impl)));
 }
@@ -135,6 +263,8 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateWindowed(const std::stri
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    impl->software = SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     impl->RefreshViewport();
     return std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(std::move(impl)));
 }
@@ -197,17 +327,36 @@ void SdlRenderDevice::DrawTriangles(TextureId texture, std::span<const Vertex> v
             Log::Warning(Format("Triangle index {0} outside {1} vertices; nothing drawn", index, count));
             return;
         }
-    auto& out = impl_->scratch;
-    out.resize(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i)
+    if (!impl_->software)
     {
-        const Vertex& v = vertices[i];
-        out[i].position = SDL_FPoint{v.position.x, v.position.y};
-        out[i].color = SDL_Color{ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
-        out[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
+        impl_->Geometry(sdlTexture, vertices, indices);
+        return;
     }
-    SDL_RenderGeometry(impl_->renderer, sdlTexture, out.data(), count, indices.empty() ? nullptr : indices.data(),
-                       static_cast<int>(indices.size()));
+    // Quads that are upright rectangles of the picture are copied as rectangles: the software
+    // renderer filters those like the accelerated ones do, where its triangles sample the nearest texel.
+    std::vector<int>& pending = impl_->pendingIndices;
+    pending.clear();
+    const std::size_t total = indices.empty() ? vertices.size() : indices.size();
+    const auto at = [&](std::size_t i) { return indices.empty() ? static_cast<int>(i) : indices[i]; };
+    std::size_t i = 0;
+    for (; i + 6 <= total; i += 6)
+    {
+        const int base = at(i);
+        const bool quad = at(i + 1) == base + 1 && at(i + 2) == base + 2 && at(i + 3) == base &&
+                          at(i + 4) == base + 2 && at(i + 5) == base + 3 && base + 3 < count;
+        if (quad && impl_->CanCopyRect(sdlTexture, vertices.subspan(static_cast<std::size_t>(base), 4)))
+        {
+            if (!pending.empty()) impl_->Geometry(sdlTexture, vertices, pending);
+            pending.clear();
+            impl_->CopyRect(sdlTexture, vertices.subspan(static_cast<std::size_t>(base), 4));
+            continue;
+        }
+        for (std::size_t k = i; k < i + 6; ++k)
+            pending.push_back(at(k));
+    }
+    for (; i < total; ++i)
+        pending.push_back(at(i));
+    if (!pending.empty()) impl_->Geometry(sdlTexture, vertices, pending);
 }
 
 void SdlRenderDevice::SetClip(std::optional<PixelRect> clip)

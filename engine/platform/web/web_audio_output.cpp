@@ -48,7 +48,7 @@ WebAudioOutput::~WebAudioOutput()
     chalice_audio_close();
 }
 
-std::shared_ptr<WebAudioOutput::Sound> WebAudioOutput::Decode(const std::string& path, std::string& error)
+std::shared_ptr<AudioDevice::Sound> WebAudioOutput::Decode(const std::string& path, std::string& error)
 {
     std::string bytes;
     if (!WebContent::Read(path, bytes) || bytes.empty())
@@ -56,7 +56,7 @@ std::shared_ptr<WebAudioOutput::Sound> WebAudioOutput::Decode(const std::string&
         error = "no such file";
         return nullptr;
     }
-    auto sound = std::make_shared<Sound>();
+    auto sound = std::make_shared<WebSound>();
     sound->lengthSeconds = ReadAudioFileLength(path).value_or(0.0);
     sound->id = chalice_audio_decode(bytes.data(), static_cast<int>(bytes.size()), sound->lengthSeconds);
     return sound;
@@ -64,7 +64,9 @@ std::shared_ptr<WebAudioOutput::Sound> WebAudioOutput::Decode(const std::string&
 
 int WebAudioOutput::Play(const Sound& sound, bool loop, float volume)
 {
-    return chalice_audio_play(sound.id, loop ? 1 : 0, volume);
+    const auto* web = dynamic_cast<const WebSound*>(&sound);
+    if (web == nullptr) return -1; // decoded by another output
+    return chalice_audio_play(web->id, loop ? 1 : 0, volume);
 }
 
 void WebAudioOutput::SetVolume(int channel, float volume)

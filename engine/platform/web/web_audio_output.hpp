@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/platform/audio_device.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,35 +11,33 @@ namespace engine {
 /// the main thread; a sound started before its decoding ends starts when it ends) and played on
 /// channels, added as more sounds overlap. Volumes are 0..1. The page's AudioContext may be held
 /// suspended until the player's first gesture; sounds then count as playing for their length.
-class WebAudioOutput
+class WebAudioOutput final : public AudioDevice
 {
   public:
-    struct Sound
+    struct WebSound : Sound
     {
         int id = 0;
-        double lengthSeconds = 0.0;
     };
 
     /// nullptr (logged) when the browser has no Web Audio.
     static std::unique_ptr<WebAudioOutput> Open();
-    ~WebAudioOutput();
+    ~WebAudioOutput() override;
     WebAudioOutput(const WebAudioOutput&) = delete;
     WebAudioOutput& operator=(const WebAudioOutput&) = delete;
 
-    const std::string& DriverName() const { return driver_; }
-    std::uint64_t Generation() const { return generation_; }
+    const std::string& DriverName() const override { return driver_; }
+    std::uint64_t Generation() const override { return generation_; }
 
     /// Hands an OGG or WAV file to the browser's decoder; nullptr with `error` set when the file is
     /// missing or empty.
-    std::shared_ptr<Sound> Decode(const std::string& path, std::string& error);
-    static double LengthSeconds(const Sound& sound) { return sound.lengthSeconds; }
+    std::shared_ptr<Sound> Decode(const std::string& path, std::string& error) override;
 
-    int Play(const Sound& sound, bool loop, float volume);
-    void SetVolume(int channel, float volume);
-    void Halt(int channel);
-    bool IsPlaying(int channel) const;
-    int PlayingCount() const;
-    int ChannelCount() const;
+    int Play(const Sound& sound, bool loop, float volume) override;
+    void SetVolume(int channel, float volume) override;
+    void Halt(int channel) override;
+    bool IsPlaying(int channel) const override;
+    int PlayingCount() const override;
+    int ChannelCount() const override;
 
   private:
     WebAudioOutput() = default;

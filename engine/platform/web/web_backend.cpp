@@ -168,6 +168,12 @@ RenderDevice& WebBackend::device()
     return *impl_->device;
 }
 
+bool WebBackend::SaveFrame(const std::string& path)
+{
+    if (!impl_->device) return false;
+    return SavePng(impl_->device->ReadPixels(), path);
+}
+
 void WebBackend::SetCursorVisible(bool visible)
 {
     impl_->cursorVisible = visible;

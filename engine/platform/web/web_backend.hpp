@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/core/standard_subsystem.hpp"
-#include "engine/platform/render_device.hpp"
+#include "engine/platform/platform_backend.hpp"
 
 #include <memory>
 #include <string>
@@ -12,7 +11,7 @@ struct EngineConfig;
 /// The platform layer in the browser: WebGL on the page's canvas ("#canvas"), the canvas's
 /// pointer, touch and key events fed to Input, and content that arrives while the game runs.
 /// Add it first so its BeginFrame runs before everything that reads input.
-class WebBackend : public StandardSubsystem<WebBackend>
+class WebBackend final : public PlatformBackend
 {
   public:
     explicit WebBackend(const EngineConfig& config);
@@ -21,11 +20,13 @@ class WebBackend : public StandardSubsystem<WebBackend>
     WebBackend& operator=(const WebBackend&) = delete;
 
     /// False when the canvas gives no WebGL (logged).
-    bool Ok() const;
-    RenderDevice& device();
+    bool Ok() const override;
+    bool IsHeadless() const override { return false; }
+    RenderDevice& device() override;
+    bool SaveFrame(const std::string& path) override;
 
-    void SetCursorVisible(bool visible);
-    bool CursorVisible() const;
+    void SetCursorVisible(bool visible) override;
+    bool CursorVisible() const override;
 
     /// Hands the queued page events to Input and follows the canvas's size.
     void BeginFrame(Engine& engine) override;

@@ -17,8 +17,9 @@ namespace engine {
 
 bool WebContent::Ensure(const std::string& path)
 {
+    // A content file not fetched yet is an empty placeholder; the page knows which ones are.
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0) return S_ISREG(info.st_mode);
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) return true;
     return chalice_fetch_content_sync(path.c_str()) != 0;
 }
 

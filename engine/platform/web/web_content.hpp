@@ -3,10 +3,10 @@
 
 namespace engine {
 
-/// The game's content in the browser. The page puts the definitions into the content folder of
-/// the in-memory file system before the game starts and fetches the rest (pictures, sounds,
-/// music) in the background once the first frame is drawn; a file asked for before it has
-/// arrived is fetched at once from the page's content folder.
+/// The game's content in the browser. Before the game starts the page puts the definitions into
+/// the content folder of the in-memory file system and an empty placeholder for every other file
+/// (pictures, sounds, music), which it fetches in the background once the first frame is drawn;
+/// a file opened before it has arrived is fetched at once from the page's content folder.
 class WebContent
 {
   public:

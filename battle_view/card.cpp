@@ -1,0 +1,244 @@
+#include "battle_view/card.hpp"
+
+#include "battle_view/battle_assets.hpp"
+#include "battle_view/battle_hand_slot.hpp"
+#include "battle_view/battlefield_slot.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/collider_2d.hpp"
+#include "engine/tween/tween.hpp"
+#include "input/draggable.hpp"
+#include "toolkit/animation_curve_utils.hpp"
+#include "toolkit/smooth_step.hpp"
+#include "toolkit/sound_database_so.hpp"
+
+#include <cmath>
+#include <glm/common.hpp>
+
+namespace {
+
+constexpr float kRotateSeconds = 0.15f;
+constexpr float kParkSeconds = 0.25f;
+constexpr float kDisposeSeconds = 0.25f;
+// Each half of the flip takes 1 / 10 s.
+constexpr float kFlipSpeed = 10.0f;
+
+} // namespace
+
+void Card::Awake()
+{
+    engine::GameObject& self = gameObject();
+    front.Resolve(self);
+    back.Resolve(self);
+    unitNameText.Resolve(self);
+    meleeValueText.Resolve(self);
+    rangedOrCavalryValueText.Resolve(self);
+}
+
+void Card::OnEnable()
+{
+    ownDraggable_ = gameObject().GetComponent<Draggable>();
+    if (Draggable* draggable = ownDraggable_.Get())
+    {
+        dragBegin_ = draggable->onDragBegin.Subscribe([this] { OnDragBegin(); });
+        dragEnd_ = draggable->onDragEnd.Subscribe([this] { OnDragEnd(); });
+    }
+}
+
+Draggable* Card::OwnDraggable() const
+{
+    return ownDraggable_.Get();
+}
+
+BattleHandSlot* Card::HomeHandSlot() const
+{
+    return homeHandSlot_.Get();
+}
+
+BattlefieldSlot* Card::TargetBattlefieldSlot() const
+{
+    return targetBattlefieldSlot_.Get();
+}
+
+void Card::Initialize(BattleHandSlot& homeHandSlot, const CardSO& cardDef, Facing facing)
+{
+    gameObject().SetName("Card (" + cardDef.unitName + ")");
+    homeHandSlot_ = homeHandSlot;
+    cardDef_ = &cardDef;
+    const IBattleHand* hand = homeHandSlot.ParentBattleHand();
+    if (hand && hand->gameOperator == GameController::GameOperator::AI)
+        if (Draggable* draggable = OwnDraggable()) draggable->SetEnabled(false);
+    transform().localScale = engine::Vec3(1.0f);
+    if (auto* face = front.Get(); face && !cardDef.visualFront.empty())
+        face->sprite = engine::Sprite::Load(cardDef.visualFront);
+    if (auto* reverse = back.Get(); reverse && !cardDef.VisualBack().empty())
+        reverse->sprite = engine::Sprite::Load(cardDef.VisualBack());
+    if (auto* text = unitNameText.Get()) text->text = cardDef.unitName;
+    if (auto* text = meleeValueText.Get()) text->text = std::to_string(cardDef.melee);
+    if (auto* text = rangedOrCavalryValueText.Get()) text->text = std::to_string(cardDef.rangedOrCavalry);
+    SetVisibleVisual(facing);
+}
+
+void Card::SetVisibleVisual(Facing facing)
+{
+    facing_ = facing;
+    if (auto* face = front.Get()) face->visible = facing == Facing::Front;
+    if (auto* reverse = back.Get()) reverse->visible = facing == Facing::Back;
+    SetTextsVisible(facing == Facing::Front && !flipping_);
+}
+
+void Card::SetTextsVisible(bool visible)
+{
+    for (auto* text : {unitNameText.Get(), meleeValueText.Get(), rangedOrCavalryValueText.Get()})
+        if (text) text->visible = visible;
+}
+
+void Card::OnDragBegin()
+{
+    if (rotateOnGrabCorner) RotateAsGrabbed();
+    BattleAssets::PlayExclusive(world(), &SoundDatabaseSO::cardPicked);
+}
+
+void Card::OnDragEnd()
+{
+    if (rotateOnGrabCorner) RestoreRotation();
+    if (BattlefieldSlot* slot = TargetBattlefieldSlot())
+    {
+        const engine::Vec3 slotPosition = slot->transform().Position();
+        slot->ParentDroppedCard(*this);
+        ParkToPosition(slotPosition);
+    }
+    else if (BattleHandSlot* home = HomeHandSlot())
+    {
+        ParkToPosition(home->transform().Position());
+    }
+    BattleAssets::PlayExclusive(world(), &SoundDatabaseSO::cardPlayed);
+}
+
+void Card::RotateAsGrabbed()
+{
+    const Draggable* draggable = OwnDraggable();
+    if (!draggable) return;
+    const engine::Vec3 offset = draggable->DragHandleOffset();
+    // Taken near the middle: no tilt.
+    if (std::abs(offset.x) < 0.3f || std::abs(offset.y) < 0.5f) return;
+    float angle = offset.x * grabbedRotationMultiplier;
+    if (offset.y > 0.0f) angle = -angle;
+    engine::Tween::Rotate(transform(), {0.0f, 0.0f, angle}, kRotateSeconds).SetEase(engine::Ease::OutQuad);
+}
+
+void Card::RestoreRotation()
+{
+    engine::Tween::Rotate(transform(), engine::Vec3(0.0f), kRotateSeconds).SetEase(engine::Ease::OutQuad);
+}
+
+void Card::RandomizeRotation()
+{
+    transform().localEulerAngles = {0.0f, 0.0f, engine::Random::Range(-45.0f, 45.0f)};
+}
+
+void Card::ParkToPosition(engine::Vec3 position)
+{
+    if (Draggable* draggable = OwnDraggable()) draggable->ElevateSortingLayerOrder();
+    engine::Tween::Move(transform(), position, kParkSeconds).SetEase(engine::Ease::OutQuad).OnComplete(*this, [this] {
+        if (Draggable* draggable = OwnDraggable()) draggable->RestoreSortingLayerOrder();
+    });
+    RestoreRotation();
+}
+
+void Card::AnimateFrontFacingIn()
+{
+    if (facing_ == Facing::Front || flipping_) return;
+    flipping_ = true;
+    StartSequence(FlipFrontIn());
+    BattleAssets::PlayExclusive(world(), &SoundDatabaseSO::cardRevealed);
+}
+
+engine::Sequence Card::FlipFrontIn()
+{
+    const engine::AnimationCurve ease = AnimationCurveUtils::EaseInOut();
+    float t = 0.0f;
+    for (;;)
+    {
+        t += kFlipSpeed * world().time().deltaTime;
+        const float e = ease.Evaluate(t);
+        if (auto* reverse = back.Get())
+            reverse->transform().localEulerAngles = {0.0f, glm::mix(0.0f, 90.0f, e), glm::mix(0.0f, 10.0f, e)};
+        if (t >= 1.0f) break;
+        co_await engine::NextFrame{};
+    }
+    SetVisibleVisual(Facing::Front);
+    t = 0.0f;
+    for (;;)
+    {
+        co_await engine::NextFrame{};
+        t += kFlipSpeed * world().time().deltaTime;
+        const float e = ease.Evaluate(t);
+        if (auto* face = front.Get())
+            face->transform().localEulerAngles = {0.0f, glm::mix(90.0f, 0.0f, e), glm::mix(10.0f, 0.0f, e)};
+        if (t >= 1.0f) break;
+    }
+    if (auto* face = front.Get()) face->transform().localEulerAngles = engine::Vec3(0.0f);
+    flipping_ = false;
+    SetTextsVisible(facing_ == Facing::Front);
+}
+
+void Card::DesaturateFrontRenderer(float seconds)
+{
+    StartSequence(Desaturate(seconds));
+}
+
+engine::Sequence Card::Desaturate(float seconds)
+{
+    float t = 0.0f;
+    while (t <= seconds)
+    {
+        if (auto* face = front.Get()) face->SetFloat(engine::SpriteRenderer::kEffectAmount, SmoothStep01(t, seconds));
+        co_await engine::NextFrame{};
+        t += world().time().deltaTime;
+    }
+}
+
+void Card::DisposeSelf(bool withAnimation)
+{
+    if (!withAnimation)
+    {
+        world().Destroy(gameObject());
+        return;
+    }
+    engine::Tween::Scale(transform(), 1.1f, kDisposeSeconds).SetEase(engine::Ease::InCubic);
+    engine::SpriteRenderer* visible = facing_ == Facing::Back ? back.Get() : front.Get();
+    if (facing_ == Facing::Front)
+        for (auto* text : {unitNameText.Get(), meleeValueText.Get(), rangedOrCavalryValueText.Get()})
+            if (text)
+                engine::Tween::To(
+                    *text, [text] { return text->color.a; }, [text](float a) { text->color.a = a; }, 0.0f,
+                    kDisposeSeconds)
+                    .SetEase(engine::Ease::OutCubic);
+    if (!visible)
+    {
+        world().Destroy(gameObject());
+        return;
+    }
+    engine::Tween::Fade(*visible, 0.0f, kDisposeSeconds).SetEase(engine::Ease::OutCubic).OnComplete(*this, [this] {
+        world().Destroy(gameObject());
+    });
+}
+
+bool Card::DraggableEnabled() const
+{
+    const Draggable* draggable = OwnDraggable();
+    return draggable && draggable->enabled();
+}
+
+void Card::OnTriggerEnter2D(engine::Collider2D& other)
+{
+    if (!DraggableEnabled() || !other.gameObject().CompareTag(battlefieldSlotTag)) return;
+    targetBattlefieldSlot_ = other.gameObject().GetComponent<BattlefieldSlot>();
+}
+
+void Card::OnTriggerExit2D(engine::Collider2D& other)
+{
+    if (!DraggableEnabled() || !other.gameObject().CompareTag(battlefieldSlotTag)) return;
+    targetBattlefieldSlot_.Reset();
+}

@@ -1,0 +1,163 @@
+#include "flow/campaign_ui.hpp"
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/log/log.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/ui/ui_image.hpp"
+#include "flow/app_controller.hpp"
+#include "flow/campaign_level_select.hpp"
+#include "flow/campaign_spell_select.hpp"
+#include "flow/flow_assets.hpp"
+#include "game/game_content.hpp"
+#include "game/game_controller.hpp"
+#include "input/android_back_event.hpp"
+#include "progress/game_progress_sync_so.hpp"
+#include "toolkit/music.hpp"
+#include "toolkit/screen_fader.hpp"
+
+#include <algorithm>
+
+void CampaignUI::Awake()
+{
+    if (const GameContent* content = FlowAssets::Content()) gameConfig = &content->gameConfig();
+    screenFader = world().FindObjectOfType<ScreenFader>(true);
+    audioSource = gameObject().GetComponent<engine::AudioSource>();
+    spellSelect = gameObject().GetComponentInChildren<CampaignSpellSelect>(true);
+    levelSelect = gameObject().GetComponentInChildren<CampaignLevelSelect>(true);
+    if (auto* back = world().FindObjectOfType<AndroidBackEvent>(true))
+        backKey_ = back->onAndroidBackButtonDown.Subscribe([this] { AndroidBackButtonDown(); });
+    // Both panels wait hidden until the first state is chosen.
+    if (spellSelect) spellSelect->gameObject().SetActive(false);
+    if (levelSelect) levelSelect->gameObject().SetActive(false);
+
+    if (GameController::GameType == GameController::GameTypeSelection::Unset)
+    {
+        engine::Log::Warning(
+            "Game state undefined, are you running scene directly in Editor? Overriding with simulated values.");
+        GameController::ResetGameState();
+        GameController::enteredBattleLevelIndex = simulatedEnteredLevel;
+        GameController::reachedCampaignLevelIndex = simulatedEnteredLevel + 1;
+        // Stand-alone values are for looking at the map; they must never replace a stored campaign.
+        if (GameProgressSyncSO* progress = GameProgressSyncSO::Shared()) progress->SetRunningOnSimulatedValues(true);
+    }
+    if (screenFader) screenFader->SetOverlayAlpha(ScreenFader::opaque);
+}
+
+void CampaignUI::Start()
+{
+    if (ShouldOpenSpellSelect()) SetState(State::SpellSelect);
+    if (state == State::Undef) SetState(State::LevelSelect);
+}
+
+bool CampaignUI::ShouldOpenSpellSelect() const
+{
+    if (GameController::reachedCampaignLevelIndex == GameController::initialLevelIndex) return false;
+    if (GameController::LastBattleWonByFaction != GameController::PlayerFaction) return false;
+    if (!GameController::enteredBattleLevelIndex) return false;
+    const int entered = *GameController::enteredBattleLevelIndex;
+    if (!gameConfig || entered < 0 || entered >= static_cast<int>(gameConfig->levelDatabase.size())) return false;
+    if (!gameConfig->levelDatabase[static_cast<std::size_t>(entered)]->unlocksSpell) return false;
+    const auto& done = GameController::levelsWhereSpellsAlreadyAcquired;
+    if (std::find(done.begin(), done.end(), entered) != done.end()) return false;
+    return GameController::acquiredSpells.size() <= 3;
+}
+
+void CampaignUI::SetState(State newState)
+{
+    if (newState == state) return;
+    if (spellSelect) spellSelect->gameObject().SetActive(newState == State::SpellSelect);
+    if (levelSelect) levelSelect->gameObject().SetActive(newState == State::LevelSelect);
+    state = newState;
+    if (newState == State::SpellSelect)
+    {
+        if (screenFader) screenFader->FadeIn();
+    }
+    else if (newState == State::LevelSelect)
+    {
+        SaveCheck();
+    }
+}
+
+void CampaignUI::SaveCheck()
+{
+    GameProgressSyncSO* progress = GameProgressSyncSO::Shared();
+    bool save = false;
+    if (progress)
+    {
+        // The portal login matters only off the phone build (cloud saves); this build has no portal
+        // client, so no user is ever logged in there.
+        constexpr bool portalUserLogged = false;
+        save = progress->ShouldSaveOnLevelSelection(portalUserLogged) && !progress->RunningOnSimulatedValues();
+    }
+    else
+    {
+        GameController::continuedFromHome = false;
+    }
+    if (save)
+        StartSequence(SaveSequence());
+    else if (screenFader)
+        screenFader->FadeIn();
+}
+
+engine::Sequence CampaignUI::SaveSequence()
+{
+    GameProgressSyncSO* progress = GameProgressSyncSO::Shared();
+    const float duration = progress->saveVisualisationDuration;
+    if (screenFader) screenFader->FadeIn(duration);
+    progress->ShowHideSavingVisual();
+    progress->SaveProgress();
+    co_await engine::WaitForSeconds{duration};
+}
+
+void CampaignUI::ProceedToLevelSelection()
+{
+    if (levelSelect) levelSelect->UpdateAllButtonsState();
+    if (screenFader) screenFader->FadeOut([this] { SetState(State::LevelSelect); });
+}
+
+void CampaignUI::ProceedToBattle(int levelIndex)
+{
+    if (InTransition()) return;
+    GameController::enteredBattleLevelIndex = levelIndex;
+    if (!screenFader) return;
+    screenFader->FadeOut(CallbackPreset::LoadScene, AppController::Scenes::Battle().Name, 0.0f);
+    if (Music* music = Music::instance.Get()) music->StopWithFadeOut(screenFader->duration);
+}
+
+void CampaignUI::MenuButtonDown()
+{
+    PlayUIClick();
+    if (screenFader) screenFader->FadeOut(CallbackPreset::LoadScene, AppController::Scenes::Home().Name, 0.0f);
+}
+
+void CampaignUI::AndroidBackButtonDown()
+{
+    if (state == State::LevelSelect)
+    {
+        if (GameController::reachedCampaignLevelIndex == GameController::initialLevelIndex)
+        {
+            PlayUIClick();
+            if (screenFader) screenFader->FadeOut(CallbackPreset::LoadScene, AppController::Scenes::Home().Name, 0.0f);
+        }
+        else
+        {
+            AppController::Exit();
+        }
+    }
+    else if (state == State::SpellSelect)
+    {
+        AppController::Exit();
+    }
+}
+
+void CampaignUI::PlayUIClick()
+{
+    FlowAssets::PlayUIClick(world(), audioSource.Get());
+}
+
+bool CampaignUI::InTransition() const
+{
+    return screenFader && screenFader->TransitionInProgress();
+}

@@ -1,0 +1,84 @@
+#include "flow/home_tutorial.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "engine/ui/ui_button.hpp"
+#include "engine/ui/ui_image.hpp"
+#include "engine/ui/ui_text.hpp"
+#include "flow/home_ui.hpp"
+
+namespace {
+template <class T> engine::Handle<T> Find(const engine::GameObject& root, const char* name)
+{
+    engine::GameObject* object = root.FindDescendant(name);
+    return object ? engine::Handle<T>(object->GetComponent<T>()) : engine::Handle<T>();
+}
+} // namespace
+
+void HomeTutorial::Awake()
+{
+    homeUI = gameObject().GetComponentInParent<HomeUI>();
+    if (!visual) visual = Find<engine::UiImage>(gameObject(), "Page");
+    if (!pageTitle) pageTitle = Find<engine::UiText>(gameObject(), "PageTitle");
+    if (!pageText) pageText = Find<engine::UiText>(gameObject(), "PageText");
+    if (!previousButton) previousButton = Find<engine::UiButton>(gameObject(), "PreviousButton");
+    if (!nextButton) nextButton = Find<engine::UiButton>(gameObject(), "NextButton");
+}
+
+void HomeTutorial::OnEnable()
+{
+    NavigateToPage(0);
+}
+
+void HomeTutorial::NavigateToPage(int page)
+{
+    const int pages = static_cast<int>(visualSet.size());
+    if (pages == 0) return;
+    // A page outside the set would show nothing to turn back from; stay within it.
+    page = page < 0 ? 0 : (page >= pages ? pages - 1 : page);
+    currentPage = page;
+    if (visual) visual->sprite = visualSet[static_cast<std::size_t>(page)];
+    const bool hasText = page < static_cast<int>(pageTexts.size());
+    if (pageTitle) pageTitle->text = hasText ? pageTexts[static_cast<std::size_t>(page)].title : std::string();
+    if (pageText) pageText->text = hasText ? pageTexts[static_cast<std::size_t>(page)].text : std::string();
+    if (previousButton) previousButton->gameObject().SetActive(page > 0);
+    if (nextButton) nextButton->gameObject().SetActive(page < pages - 1);
+}
+
+void HomeTutorial::PreviousButtonDown()
+{
+    if (homeUI) homeUI->PlayUIClick();
+    currentPage = currentPage.value_or(0) - 1;
+    NavigateToPage(*currentPage);
+}
+
+void HomeTutorial::NextButtonDown()
+{
+    if (homeUI) homeUI->PlayUIClick();
+    currentPage = currentPage.value_or(0) + 1;
+    NavigateToPage(*currentPage);
+}
+
+void HomeTutorial::MenuButtonDown()
+{
+    if (!homeUI) return;
+    homeUI->PlayUIClick();
+    homeUI->SetState(HomeUI::State::MainMenu);
+}
+
+bool HomeTutorial::HandleButton(const std::string& handler)
+{
+    if (handler == "PreviousButtonDown")
+        PreviousButtonDown();
+    else if (handler == "NextButtonDown")
+        NextButtonDown();
+    else if (handler == "MenuButtonDown")
+        MenuButtonDown();
+    else
+        return false;
+    return true;
+}
+
+bool HomeTutorial::HasButtonHandler(const std::string& handler) const
+{
+    return handler == "PreviousButtonDown" || handler == "NextButtonDown" || handler == "MenuButtonDown";
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+/// A place where the progress text is kept: the device's settings store or the portal's cloud slot.
+class GameProgressSyncImplementation
+{
+  public:
+    using LoadCallback = std::function<void(const std::string&)>;
+
+    virtual ~GameProgressSyncImplementation() = default;
+
+    virtual void SaveSerializedProgress(const std::string& serializedProgress) = 0;
+    /// Calls `callback` exactly once per answer with the stored text, or with "" when none is stored.
+    virtual void LoadSerializedProgress(LoadCallback callback) = 0;
+    virtual void ClearSavedProgress() = 0;
+    /// Keeps a stored text that could not be read somewhere it is not loaded again, so nothing is
+    /// lost. Stores that cannot move a text aside leave it in place.
+    virtual void SetAsideUnreadableProgress(const std::string& serializedProgress);
+
+    /// The local store on phones (and the desktop build, which stands in for them); the cloud store
+    /// elsewhere. nullptr, with an error logged, when this build has no store for its platform.
+    static std::unique_ptr<GameProgressSyncImplementation> GetImplementationByPlatform();
+};

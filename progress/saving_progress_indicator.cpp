@@ -1,0 +1,30 @@
+#include "progress/saving_progress_indicator.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "engine/tween/ease.hpp"
+#include "engine/tween/tween.hpp"
+#include "progress/game_progress_sync_so.hpp"
+
+#include <algorithm>
+
+void SavingProgressIndicator::Awake()
+{
+    if (!fadeGroup) fadeGroup = gameObject().GetComponent<engine::CanvasGroup>();
+}
+
+void SavingProgressIndicator::Start()
+{
+    if (!fadeGroup) return;
+    fadeGroup->alpha = 0.0f;
+    engine::Tween::Fade(*fadeGroup, 1.0f, fadeLen).SetEase(engine::Ease::OutCubic);
+    StartSequence(FadeInAndOut());
+}
+
+engine::Sequence SavingProgressIndicator::FadeInAndOut()
+{
+    const float duration = gameProgressSync ? gameProgressSync->saveVisualisationDuration
+                                            : GameProgressSyncSO::defaultSaveVisualisationDuration;
+    // Never start fading out before the fade-in has ended.
+    co_await engine::WaitForSeconds{std::max(duration - fadeLen, fadeLen)};
+    if (fadeGroup) engine::Tween::Fade(*fadeGroup, 0.0f, fadeLen).SetEase(engine::Ease::InOutCubic);
+}

@@ -1,0 +1,61 @@
+// The battle scene with the real battle logic, played as a player would.
+#include "battle_view/battle_hand_slot.hpp"
+#include "battle_view/battle_scene.hpp"
+#include "battle_view/battlefield_result.hpp"
+#include "battle_view/battlefield_slot.hpp"
+#include "battle_view/card.hpp"
+#include "engine/render/camera.hpp"
+#include "game/battle.hpp"
+#include "game/battle_logic_components.hpp"
+#include "game/battlefield.hpp"
+#include "tests/battle_view/battle_table_fixture.hpp"
+
+#include <filesystem>
+
+namespace battle_view_test {
+namespace {
+
+TEST(BattleScene, APlayerPlaysADuelThroughTheRealLogic)
+{
+    GameController::ResetGameState();
+    test_support::HeadlessGame game(TableConfig());
+    RegisterBattleScene(game.scenes(), RegisterBattleLogicComponents);
+    game.scenes().LoadNow(game.scenes().IndexOf(battleSceneName));
+    engine::World& world = game.world();
+    const auto screen = [&](engine::Vec3 p) { return engine::Camera::Main(world)->WorldToScreen(p); };
+    Battle* battle = world.FindObjectOfType<Battle>();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(game.StepUntil([&] { return battle->state == BattleState::PlayerTurn; }));
+    game.StepSeconds(1.3);
+    const std::filesystem::path shots = std::filesystem::path(CHALICE_CONTENT_DIR).parent_path() / "battle_screens";
+    std::filesystem::create_directories(shots);
+    game.SaveFrame((shots / "real_1_player_turn.png").string());
+
+    auto* slot = world.Find("Battlefield")->FindDescendant("BattlefieldSlotHussites")->GetComponent<BattlefieldSlot>();
+    auto* hand = world.Find("HandPlayer");
+    Card* card = hand->GetComponentsInChildren<BattleHandSlot>()[0]->SpawnedCardView();
+    ASSERT_TRUE(slot->AcceptsCards());
+    const std::size_t before = battle->PlayerHand()->cards.size();
+    game.Drag(screen(card->transform().Position()), screen(slot->transform().Position()), 30, 10);
+    EXPECT_TRUE(card->played);
+    EXPECT_EQ(battle->PlayerHand()->cards.size(), before - 1);
+    EXPECT_EQ(battle->state, BattleState::Duel);
+
+    Battlefield* battlefield = world.FindObjectOfType<Battlefield>();
+    ASSERT_TRUE(game.StepUntil([&] { return battlefield->WaitingForFightButton(); }, 600));
+    game.StepSeconds(0.3);
+    game.SaveFrame((shots / "real_2_duel.png").string());
+    game.Click(screen(world.Find("Battlefield")->FindDescendant("ButtonFight")->transform().Position()));
+    ASSERT_TRUE(game.StepUntil([&] { return battlefield->WaitingForAcknowledgement(); }, 1200));
+    game.StepSeconds(0.5);
+    game.SaveFrame((shots / "real_3_result.png").string());
+    auto* result = world.FindObjectOfType<BattlefieldResult>();
+    game.Click(screen(result->VisualPlayerButton()->transform().Position()));
+    game.StepSeconds(0.5);
+    EXPECT_NE(battle->state, BattleState::Duel);
+    EXPECT_EQ(slot->DroppedCard(), nullptr);
+    EXPECT_EQ(battle->PlayerHand()->cards.size(), before - 1);
+}
+
+} // namespace
+} // namespace battle_view_test

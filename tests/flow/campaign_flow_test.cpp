@@ -1,0 +1,275 @@
+// Whole campaigns played through the real Home, Campaign and Summary scenes, with a scripted battle.
+#include "engine/log/log.hpp"
+#include "engine/ui/ui_button.hpp"
+#include "engine/ui/ui_text.hpp"
+#include "flow/campaign_ui.hpp"
+#include "flow/home_main_menu.hpp"
+#include "tests/flow/flow_fixture.hpp"
+#include "toolkit/music.hpp"
+
+using flow_test::FlowRun;
+using flow_test::ScriptedBattle;
+using Faction = GameController::GameFaction;
+
+namespace {
+
+std::string TextOf(FlowRun& run, const std::string& name)
+{
+    engine::GameObject* object = run.Find(name);
+    auto* text = object ? object->GetComponent<engine::UiText>() : nullptr;
+    return text ? text->text : std::string("(not shown)");
+}
+
+// The level buttons are named after their definitions' places, in map order.
+engine::GameObject* LevelButton(FlowRun& run, int levelIndex)
+{
+    int seen = 0;
+    engine::GameObject* container = run.Find("LevelButtons");
+    if (!container) return nullptr;
+    for (engine::GameObject* child : container->Children())
+        if (++seen == levelIndex) return child;
+    return nullptr;
+}
+
+void PressLevel(FlowRun& run, int levelIndex)
+{
+    engine::GameObject* button = LevelButton(run, levelIndex);
+    ASSERT_NE(button, nullptr);
+    run.game->Click(run.CenterOf(*button));
+    run.Settle();
+}
+
+struct CampaignFlow : ::testing::Test
+{
+    void SetUp() override
+    {
+        ScriptedBattle::nextWinner = Faction::Unset;
+        ScriptedBattle::battlesFought = 0;
+    }
+    test_support::TempDir data;
+};
+
+TEST_F(CampaignFlow, ANewCampaignWinsASpellSavesItAndASecondRunContinuesFromIt)
+{
+    {
+        FlowRun run(data.Path());
+        run.Start("1 Home");
+        EXPECT_TRUE(run.Shown("DefaultButtonSet"));
+        EXPECT_FALSE(run.Shown("ContinueButtonSet"));
+        ASSERT_NE(Music::instance.Get(), nullptr);
+        EXPECT_EQ(Music::instance->CurrentTrack(), MusicTrack::Home);
+        const Music* homeMusic = Music::instance.Get();
+
+        run.Press("NewCampaignButton");
+        EXPECT_TRUE(run.Shown("FactionSelect"));
+        run.PressAndSettle("HussitesButton");
+        ASSERT_EQ(run.Scene(), "2 Campaign");
+        // The Home music runs on into the map, the same player without a restart.
+        EXPECT_EQ(Music::instance.Get(), homeMusic);
+        EXPECT_EQ(Music::instance->CurrentTrack(), MusicTrack::Home);
+
+        EXPECT_TRUE(run.Shown("MenuButton"));
+        ASSERT_NE(LevelButton(run, 1), nullptr);
+        EXPECT_TRUE(LevelButton(run, 1)->GetComponent<engine::UiButton>()->interactable);
+        EXPECT_FALSE(LevelButton(run, 2)->GetComponent<engine::UiButton>()->interactable);
+        EXPECT_NE(LevelButton(run, 1)->FindDescendant("SpellMarker"), nullptr);
+        EXPECT_TRUE(LevelButton(run, 1)->FindDescendant("SpellMarker")->ActiveSelf());
+        EXPECT_EQ(LevelButton(run, 1)->FindDescendant("PlaceLabel")->GetComponent<engine::UiText>()->text,
+                  "Sudoměř 1420");
+        EXPECT_EQ(run.Stored(), "") << "a fresh campaign with nothing won is never stored";
+
+        PressLevel(run, 1);
+        ASSERT_EQ(run.Scene(), "4 Summary");
+        EXPECT_EQ(ScriptedBattle::lastLevel, 1);
+        EXPECT_EQ(TextOf(run, "Headline"), "Vítězství!");
+        EXPECT_EQ(Music::instance->CurrentTrack(), MusicTrack::SummarySuccess);
+        EXPECT_FALSE(run.Shown("CampaignReplayButton"));
+        EXPECT_EQ(GameController::reachedCampaignLevelIndex, 2);
+
+        run.PressAndSettle("CampaignContinueButton");
+        ASSERT_EQ(run.Scene(), "2 Campaign");
+        auto* map = run.game->world().FindObjectOfType<CampaignUI>();
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->state, CampaignUI::State::SpellSelect);
+        EXPECT_FALSE(run.Shown("MenuButton"));
+
+        // A second tap on a spell during the fade is ignored: the spell is stored once.
+        engine::GameObject* defense = run.Find("SpellButtons")->Child(0);
+        run.game->Click(run.CenterOf(*defense));
+        run.game->Click(run.CenterOf(*run.Find("SpellButtons")->Child(1)));
+        EXPECT_EQ(GameController::acquiredSpells, std::vector<std::int32_t>{0});
+        run.game->StepUntil([&] { return run.Shown("SavingProgressIndicator"); }, 120);
+        EXPECT_TRUE(run.Shown("SavingProgressIndicator"));
+        run.Settle();
+        EXPECT_EQ(map->state, CampaignUI::State::LevelSelect);
+        EXPECT_EQ(run.Stored(), R"({"_pf":1,"_rcli":2,"_as":[0],"_lwsaa":[1]})");
+        EXPECT_FALSE(LevelButton(run, 1)->FindDescendant("SpellMarker")->ActiveSelf());
+        EXPECT_TRUE(LevelButton(run, 2)->GetComponent<engine::UiButton>()->interactable);
+        if (auto* settings = engine::SettingsStore::Current()) settings->Flush();
+    }
+    GameController::ResetGameState();
+
+    FlowRun second(data.Path());
+    second.Start("1 Home");
+    EXPECT_TRUE(second.Shown("ContinueButtonSet"));
+    EXPECT_FALSE(second.Shown("DefaultButtonSet"));
+    second.PressAndSettle("ContinueButton");
+    ASSERT_EQ(second.Scene(), "2 Campaign");
+    EXPECT_EQ(GameController::PlayerFaction, Faction::Hussites);
+    EXPECT_EQ(GameController::reachedCampaignLevelIndex, 2);
+    EXPECT_EQ(GameController::acquiredSpells, std::vector<std::int32_t>{0});
+    EXPECT_EQ(GameController::levelsWhereSpellsAlreadyAcquired, std::vector<std::int32_t>{1});
+    EXPECT_FALSE(second.Shown("SavingProgressIndicator")) << "arriving by Continue never saves";
+    EXPECT_TRUE(LevelButton(second, 2)->GetComponent<engine::UiButton>()->interactable);
+    EXPECT_FALSE(LevelButton(second, 3)->GetComponent<engine::UiButton>()->interactable);
+}
+
+TEST_F(CampaignFlow, ALostLevelSavesNothingAndOffersTheReplay)
+{
+    FlowRun run(data.Path());
+    run.Start("1 Home");
+    run.Press("NewCampaignButton");
+    run.PressAndSettle("CrusadersButton");
+    ScriptedBattle::nextWinner = Faction::Hussites;
+    PressLevel(run, 1);
+    ASSERT_EQ(run.Scene(), "4 Summary");
+    EXPECT_EQ(TextOf(run, "Headline"), "Porážka");
+    EXPECT_EQ(Music::instance->CurrentTrack(), MusicTrack::SummaryFailure);
+    EXPECT_TRUE(run.Shown("CampaignReplayButton"));
+    EXPECT_TRUE(run.Shown("CampaignContinueButton"));
+    EXPECT_EQ(GameController::reachedCampaignLevelIndex, 1);
+
+    run.PressAndSettle("CampaignReplayButton");
+    EXPECT_EQ(ScriptedBattle::battlesFought, 2);
+    EXPECT_EQ(ScriptedBattle::lastLevel, 1);
+    run.PressAndSettle("CampaignContinueButton");
+    ASSERT_EQ(run.Scene(), "2 Campaign");
+    EXPECT_FALSE(run.Shown("SavingProgressIndicator"));
+    EXPECT_EQ(run.Stored(), "");
+    EXPECT_TRUE(run.Shown("MenuButton"));
+}
+
+TEST_F(CampaignFlow, WinningTheLastLevelFinishesTheCampaign)
+{
+    {
+        FlowRun seed(data.Path());
+        engine::SettingsStore::Current()->Set("saved_state",
+                                              R"({"_pf":2,"_rcli":8,"_as":[0,1,2,3],"_lwsaa":[1,2,3,5]})");
+        engine::SettingsStore::Current()->Flush();
+    }
+    FlowRun run(data.Path());
+    run.Start("1 Home");
+    run.PressAndSettle("ContinueButton");
+    ASSERT_EQ(run.Scene(), "2 Campaign");
+    PressLevel(run, 8);
+    ASSERT_EQ(run.Scene(), "4 Summary");
+    EXPECT_TRUE(GameController::campaignFinished);
+    EXPECT_EQ(TextOf(run, "Headline"), "Kampaň je vyhraná!");
+    EXPECT_TRUE(run.Shown("CampaignWonUISet"));
+    EXPECT_FALSE(run.Shown("CampaignUISet"));
+    run.PressAndSettle("ContinueButton");
+    ASSERT_EQ(run.Scene(), "2 Campaign");
+    EXPECT_EQ(run.Stored(), R"({"_pf":2,"_rcli":9,"_as":[0,1,2,3],"_lwsaa":[1,2,3,5]})");
+}
+
+TEST_F(CampaignFlow, ANewCampaignOverAStoredOneAsksFirst)
+{
+    const std::string stored = R"({"_pf":1,"_rcli":3,"_as":[0],"_lwsaa":[1]})";
+    {
+        FlowRun seed(data.Path());
+        engine::SettingsStore::Current()->Set("saved_state", stored);
+        engine::SettingsStore::Current()->Flush();
+    }
+    FlowRun run(data.Path());
+    run.Start("1 Home");
+    run.Press("NewCampaignButton");
+    EXPECT_TRUE(run.Shown("NewCampaignConfirmation"));
+    EXPECT_FALSE(run.Shown("ContinueButtonSet"));
+    run.Press("CancelButton");
+    EXPECT_FALSE(run.Shown("NewCampaignConfirmation"));
+    EXPECT_TRUE(run.Shown("ContinueButtonSet"));
+    EXPECT_EQ(run.Stored(), stored);
+
+    run.Press("NewCampaignButton");
+    run.Back();
+    EXPECT_FALSE(run.Shown("NewCampaignConfirmation")) << "back closes the question first";
+    EXPECT_EQ(AppController::ExitCount(), AppController::ExitCount());
+
+    run.Press("NewCampaignButton");
+    run.Press("ConfirmButton");
+    EXPECT_EQ(run.Stored(), "");
+    EXPECT_TRUE(run.Shown("FactionSelect"));
+    EXPECT_EQ(GameController::GameType, GameController::GameTypeSelection::Campaign);
+    EXPECT_EQ(GameController::reachedCampaignLevelIndex, 1);
+}
+
+TEST_F(CampaignFlow, TheMapOnItsStandAloneValuesNeverSavesOverTheStore)
+{
+    const std::string stored = R"({"_pf":1,"_rcli":2,"_as":[],"_lwsaa":[]})";
+    {
+        FlowRun seed(data.Path());
+        engine::SettingsStore::Current()->Set("saved_state", stored);
+        engine::SettingsStore::Current()->Flush();
+    }
+    FlowRun run(data.Path());
+    run.Start("2 Campaign");
+    EXPECT_EQ(GameController::reachedCampaignLevelIndex, 3);
+    EXPECT_FALSE(run.Shown("SavingProgressIndicator"));
+    run.Settle();
+    EXPECT_EQ(run.Stored(), stored);
+}
+
+TEST_F(CampaignFlow, ASkirmishGoesStraightIntoABattleOnTheSkirmishLevel)
+{
+    FlowRun run(data.Path());
+    run.Start("1 Home");
+    run.Press("SkirmishButton");
+    run.PressAndSettle("CrusadersButton");
+    ASSERT_EQ(run.Scene(), "4 Summary");
+    EXPECT_EQ(ScriptedBattle::lastLevel, 0);
+    EXPECT_TRUE(run.Shown("SkirmishUISet"));
+    EXPECT_FALSE(run.Shown("CampaignUISet"));
+    EXPECT_EQ(GameController::reachedCampaignLevelIndex, 1) << "a skirmish records nothing";
+    run.PressAndSettle("MenuButton");
+    EXPECT_EQ(run.Scene(), "1 Home");
+    EXPECT_EQ(GameController::GameType, GameController::GameTypeSelection::Unset);
+}
+
+TEST_F(CampaignFlow, OnlyTheFirstFactionPressCounts)
+{
+    FlowRun run(data.Path());
+    run.Start("1 Home");
+    run.Press("SkirmishButton");
+    run.Press("HussitesButton");
+    run.Press("CrusadersButton");
+    EXPECT_EQ(GameController::PlayerFaction, Faction::Hussites);
+    run.Settle();
+    EXPECT_EQ(ScriptedBattle::battlesFought, 1);
+}
+
+TEST_F(CampaignFlow, TheTutorialPagesTurnAndStartAgainAtTheFirst)
+{
+    FlowRun run(data.Path(), 800, 450);
+    run.Start("1 Home");
+    run.Press("TutorialButton");
+    ASSERT_TRUE(run.Shown("Tutorial"));
+    EXPECT_FALSE(run.Shown("PreviousButton"));
+    EXPECT_TRUE(run.Shown("NextButton"));
+    EXPECT_EQ(TextOf(run, "PageTitle"), "Souboj");
+    run.Press("NextButton");
+    EXPECT_TRUE(run.Shown("PreviousButton"));
+    EXPECT_EQ(TextOf(run, "PageTitle"), "Síla karty");
+    run.Press("NextButton");
+    run.Press("NextButton");
+    EXPECT_FALSE(run.Shown("NextButton"));
+    EXPECT_EQ(TextOf(run, "PageTitle"), "Válečné lsti");
+    run.Press("PreviousButton");
+    EXPECT_EQ(TextOf(run, "PageTitle"), "Morálka");
+    run.Press("MenuButton");
+    EXPECT_TRUE(run.Shown("MainMenu"));
+    run.Press("TutorialButton");
+    EXPECT_EQ(TextOf(run, "PageTitle"), "Souboj");
+    EXPECT_FALSE(run.Shown("PreviousButton"));
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// The settings overlay, the host and the Director in scenes of their own, against portal-server on
+// 127.0.0.1: automatic and manual logins, logout, the faults a player meets, the remembered credentials.
+#include "engine/platform/url_opener.hpp"
+#include "engine/store/credential_store.hpp"
+#include "engine/store/settings_store.hpp"
+#include "engine/ui/ui_image.hpp"
+#include "engine/ui/ui_input_field.hpp"
+#include "engine/ui/ui_text.hpp"
+#include "portal/net/rest_api.hpp"
+#include "portal/shell/settings/local_storage.hpp"
+#include "tests/portal_shell/shell_fixture.hpp"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using namespace shell_test;
+using Zelvor::Network::RestAPI;
+using Zelvor::Settings::LocalStorage;
+using Zelvor::Settings::StatusButtons;
+using Zelvor::Settings::StatusMenu;
+
+using Lines = std::vector<std::string>;
+
+std::string ShotPath(const std::string& name)
+{
+    std::filesystem::create_directories(SHOTS_DIR);
+    return std::string(SHOTS_DIR) + "/" + name + ".png";
+}
+
+struct OverlayTest : ::testing::Test
+{
+    std::unique_ptr<PortalServer> server = std::make_unique<PortalServer>();
+    std::unique_ptr<ShellGame> shell;
+
+    void Start(std::function<void()> beforeHome = {})
+    {
+        ShellGame::Options options;
+        options.portalHost = server->Host();
+        shell = std::make_unique<ShellGame>(options);
+        if (beforeHome) beforeHome();
+        shell->Load("1 Home");
+    }
+    /// Waits until the overlay's running chain has given the buttons back.
+    void AwaitButtons()
+    {
+        ASSERT_TRUE(shell->StepUntil([&] { return shell->overlay().statusButtons == StatusButtons::ENABLED; }));
+    }
+    void Login(const std::string& nick, const std::string& password)
+    {
+        shell->TypeInto("FormLogin/InputUser", nick);
+        shell->TypeInto("FormLogin/InputPassword", password);
+        shell->ClickOn("FormLogin/LoginButton");
+        ASSERT_TRUE(shell->StepUntil([&] { return shell->overlay().statusButtons == StatusButtons::ENABLED; }));
+    }
+    std::string NickShown() { return shell->OverlayPart("Menu/Nick").GetComponent<engine::UiText>()->text; }
+    bool AvatarSigned()
+    {
+        return shell->OverlayPart("Menu/Avatar").GetComponent<engine::UiImage>()->sprite.texture ==
+               shell->overlay().sprites.avatarSigned.texture;
+    }
+};
+
+TEST_F(OverlayTest, RememberedCredentialsLogInAtStartAndThePanelStaysClosed)
+{
+    Start([] { LocalStorage::SaveCredentials({kNick, kPassword}); });
+    EXPECT_EQ(shell->overlay().statusButtons, StatusButtons::DISABLED); // until the chain ends
+    AwaitButtons();
+    EXPECT_EQ(shell->DirectorLines(), (Lines{"TokenHandler eventStatus: OK", "LoginAutoHandler eventStatus: OK"}));
+    EXPECT_TRUE(RestAPI::UserLogged);
+    EXPECT_EQ(NickShown(), kNick);
+    EXPECT_TRUE(AvatarSigned());
+    EXPECT_EQ(shell->overlay().statusMenu, StatusMenu::CLOSED);
+    EXPECT_FALSE(shell->OverlayPart("FormLogin").ActiveSelf());
+}
+
+TEST_F(OverlayTest, AWrongThenTheRightPasswordThenLogoutWithEveryEventInOrder)
+{
+    Start();
+    AwaitButtons();
+    EXPECT_EQ(shell->DirectorLines(), (Lines{"TokenHandler eventStatus: OK", "LoginAutoHandler eventStatus: ERROR"}));
+    EXPECT_FALSE(AvatarSigned());
+    EXPECT_EQ(NickShown(), "");
+
+    shell->ClickOn("Menu/Button");
+    ASSERT_EQ(shell->overlay().statusMenu, StatusMenu::OPENED);
+    EXPECT_TRUE(shell->OverlayPart("FormLogin").ActiveInHierarchy());
+
+    Login(kNick, "wrong");
+    EXPECT_EQ(shell->overlay().ConsoleText(), kRefused);
+    EXPECT_EQ(shell->overlay().statusMenu, StatusMenu::OPENED);
+    EXPECT_TRUE(shell->game().SaveFrame(ShotPath("login_refused")));
+
+    Login(kNick, kPassword);
+    EXPECT_TRUE(RestAPI::UserLogged);
+    EXPECT_EQ(shell->overlay().statusMenu, StatusMenu::CLOSED);
+    EXPECT_EQ(NickShown(), kNick);
+
+    shell->ClickOn("Menu/Button");
+    EXPECT_TRUE(shell->OverlayPart("FormLogout").ActiveInHierarchy());
+    EXPECT_EQ(shell->OverlayPart("FormLogout/User").GetComponent<engine::UiText>()->text, kNick);
+    shell->game().StepFrames(1);
+    EXPECT_TRUE(shell->game().SaveFrame(ShotPath("logout_form")));
+    shell->ClickOn("FormLogout/LogoutButton");
+    EXPECT_FALSE(RestAPI::UserLogged);
+    EXPECT_TRUE(shell->OverlayPart("FormLogin").ActiveInHierarchy()); // the panel stays open
+    shell->ClickOn("FormLogin/RegisterButton");
+
+    EXPECT_EQ(shell->DirectorLines(), (Lines{
+                                          "TokenHandler eventStatus: OK",
+                                          "LoginAutoHandler eventStatus: ERROR",
+                                          "SettingsMenuOpenHandler eventStatus: OK",
+                                          "LoginManualHandler eventStatus: ERROR",
+                                          "LoginManualHandler eventStatus: OK",
+                                          "SettingsCloseHandler eventStatus: OK",
+                                          "SettingsMenuOpenHandler eventStatus: OK",
+                                          "LogoutHandler eventStatus: OK",
+                                      }));
+    const Lines events = shell->AnalyticsLines();
+    const Lines names = {"HomeOpen",      "SettingsOpen", "SettingsLogin",  "SettingsLogin",
+                         "SettingsClose", "SettingsOpen", "SettingsLogout", "SettingsRegister"};
+    ASSERT_EQ(events.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_NE(events[i].find("\"event\":\"" + names[i] + "\""), std::string::npos) << events[i];
+    EXPECT_EQ(events[0].find("Version"), std::string::npos); // before the host existed
+    EXPECT_NE(events[1].find("\"data\":{\"Version\":\"1.0.0\"}"), std::string::npos) << events[1];
+    ASSERT_EQ(engine::UrlOpener::Current()->Opened().size(), 1u);
+    EXPECT_EQ(engine::UrlOpener::Current()->Opened()[0], shell->overlay().quiboUrl);
+
+    // Logged out: nothing is remembered, and the password never reached the log or the settings file.
+    EXPECT_EQ(engine::SettingsStore::Current()->Get("user"), "");
+    EXPECT_FALSE(engine::CredentialStore::Current()->Has("password"));
+    for (const auto& line : shell->log.Lines())
+        EXPECT_EQ(line.text.find(kPassword), std::string::npos) << line.text;
+}
+
+TEST_F(OverlayTest, AnInstallsPlainPasswordLogsInOnceAndMovesIntoTheProtectedStore)
+{
+    Start([] {
+        engine::SettingsStore::Current()->Set("user", kNick);
+        engine::SettingsStore::Current()->Set("password", kPassword);
+    });
+    AwaitButtons();
+    EXPECT_EQ(shell->DirectorLines().back(), "LoginAutoHandler eventStatus: OK");
+    EXPECT_EQ(engine::SettingsStore::Current()->Get("password"), "");
+    EXPECT_EQ(shell->SettingsFileText().find(kPassword), std::string::npos);
+    EXPECT_EQ(engine::CredentialStore::Current()->Get("password"), kPassword);
+}
+
+TEST_F(OverlayTest, RefusedRememberedCredentialsAreForgotten)
+{
+    Start([] { LocalStorage::SaveCredentials({kNick, "stale"}); });
+    AwaitButtons();
+    EXPECT_EQ(shell->DirectorLines(), (Lines{"TokenHandler eventStatus: OK", "LoginAutoHandler eventStatus: ERROR"}));
+    EXPECT_EQ(engine::SettingsStore::Current()->Get("user"), "");
+    EXPECT_FALSE(engine::CredentialStore::Current()->Has("password"));
+}
+
+TEST_F(OverlayTest, ALockedAccountIsRefusedEvenWithTheRightPasswordAndTheFormStaysUsable)
+{
+    Start();
+    AwaitButtons();
+    shell->ClickOn("Menu/Button");
+    for (int attempt = 0; attempt < 10; ++attempt)
+        Login(kNick, "wrong");
+    Login(kNick, kPassword);
+    EXPECT_EQ(shell->overlay().ConsoleText(), kRefused);
+    EXPECT_FALSE(RestAPI::UserLogged);
+    EXPECT_EQ(shell->overlay().statusMenu, StatusMenu::OPENED);
+    EXPECT_EQ(shell->DirectorLines().back(), "LoginManualHandler eventStatus: ERROR");
+}
+
+TEST_F(OverlayTest, AStoppedServerShowsTheNetworkTextAndLosesNothing)
+{
+    Start();
+    AwaitButtons();
+    server->Stop();
+    shell->ClickOn("Menu/Button");
+    Login(kNick, kPassword); // the held token's status cannot be asked
+    EXPECT_EQ(shell->overlay().ConsoleText(), kNoNetwork);
+    EXPECT_EQ(shell->overlay().statusButtons, StatusButtons::ENABLED);
+    EXPECT_EQ(shell->OverlayPart("FormLogin/InputUser").GetComponent<engine::UiInputField>()->text(), kNick);
+
+    // A later run with remembered credentials and still no server keeps them for the next start.
+    shell.reset();
+    Start([] { LocalStorage::SaveCredentials({kNick, kPassword}); });
+    AwaitButtons();
+    EXPECT_EQ(shell->DirectorLines(), (Lines{"TokenHandler eventStatus: ERROR"}));
+    EXPECT_EQ(LocalStorage::LoadCredentials(), (Zelvor::Network::Data::Credentials{kNick, kPassword}));
+    shell->ClickOn("Menu/Button");
+    Login(kNick, kPassword); // no token yet: its creation fails
+    EXPECT_EQ(shell->overlay().ConsoleText(), kNoNetwork);
+    EXPECT_EQ(LocalStorage::LoadCredentials(), (Zelvor::Network::Data::Credentials{kNick, kPassword}));
+}
+
+struct DeadTokenTest : OverlayTest
+{
+    DeadTokenTest()
+    {
+        server = std::make_unique<PortalServer>(std::vector<std::string>{"--quiet", "--token-idle-seconds", "1"});
+    }
+};
+
+TEST_F(DeadTokenTest, ATokenThatDiedMeanwhileIsReplacedAndTheLoginGoesThrough)
+{
+    Start();
+    AwaitButtons();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    shell->ClickOn("Menu/Button");
+    Login(kNick, kPassword);
+    EXPECT_TRUE(RestAPI::UserLogged);
+    EXPECT_EQ(shell->DirectorLines(),
+              (Lines{"TokenHandler eventStatus: OK", "LoginAutoHandler eventStatus: ERROR",
+                     "SettingsMenuOpenHandler eventStatus: OK", "TokenHandler eventStatus: OK",
+                     "LoginManualHandler eventStatus: OK", "SettingsCloseHandler eventStatus: OK"}));
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+// Saves campaign progress through the local store in an endless loop until it is killed, and
+// reports each generation on standard output (8 bytes) once its save has returned. It starts from
+// the progress the folder holds, so a run continues where the killed one stopped.
+#include "engine/core/engine.hpp"
+#include "engine/log/log.hpp"
+#include "engine/store/settings_store.hpp"
+#include "game/game_controller.hpp"
+#include "progress/game_progress_sync_so.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: progress_saver DATA_FOLDER\n");
+        return 2;
+    }
+    engine::Log::SetStderrEnabled(false);
+    engine::EngineConfig config;
+    config.headless = true;
+    config.dataDir = argv[1];
+    engine::Engine running(config);
+    running.AddSubsystem<engine::SettingsStore>(config.dataDir);
+
+    GameProgressSyncSO progress;
+    progress.Initialize();
+    GameController::ResetGameState();
+    bool loaded = false;
+    progress.LoadProgress([&loaded](bool found) { loaded = found; });
+    if (!loaded) GameController::PlayerFaction = GameController::GameFaction::Hussites;
+
+    for (;;)
+    {
+        const std::int32_t generation = GameController::reachedCampaignLevelIndex + 1;
+        GameController::reachedCampaignLevelIndex = generation;
+        // Texts of changing length, long enough that one write takes many system calls.
+        GameController::acquiredSpells.assign(1000 + static_cast<std::size_t>(generation % 7) * 900, generation);
+        progress.SaveProgress();
+        const std::uint64_t report = static_cast<std::uint64_t>(generation);
+        if (::write(1, &report, sizeof report) != sizeof report) return 4;
+    }
+}
