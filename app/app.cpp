@@ -137,15 +137,15 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     const bool endWithScript = options.headless && !options.maxSeconds && options.quitOnScene.empty();
     engine::RunMainLoop(
         [running, maxSeconds, endWithScript] {
-            engine::Engine& engine = running->engine;
-            if (engine.QuitRequested()) return false;
-            engine.Step();
-            if (maxSeconds && engine.time().time >= *maxSeconds - 1e-9) engine.RequestQuit(0);
+            engine::Engine& game = running->engine;
+            if (game.QuitRequested()) return false;
+            game.Step();
+            if (maxSeconds && game.time().time >= *maxSeconds - 1e-9) game.RequestQuit(0);
             if (endWithScript && running->subsystems.script && running->subsystems.script->Finished() &&
-                !engine.QuitRequested())
+                !game.QuitRequested())
             {
                 Log::Info("The script has ended; quitting");
-                engine.RequestQuit(0);
+                game.RequestQuit(0);
             }
             return true;
         },

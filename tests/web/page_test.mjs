@@ -1,7 +1,7 @@
 // The web page in real headless Chromium: loading, the ready call, the first frame, the cover and
 // sign-in against portal-server, clicks reaching the game, the sound button and the contest form.
-//   node --test page_test.mjs   with CHALICE_WEB_SITE (the built page), CHALICE_REST_PORT (a
-//   portal-server with the game's application and the user honza / "kalich-heslo"),
+//   node --test page_test.mjs   with CHALICE_ORIGIN (portal-server serving the built page with
+//   --web-root, with the game's application and the user honza / "kalich-heslo"),
 //   CHALICE_PLAYWRIGHT_DIR and CHALICE_SHOTS (where the screenshots go).
 import assert from "node:assert/strict";
 import path from "node:path";
@@ -9,21 +9,17 @@ import { after, before, test } from "node:test";
 
 import { launchChromium } from "./browser.mjs";
 import { decodePng } from "./png.mjs";
-import { startStaticServer } from "./static_server.mjs";
 
-const site = process.env.CHALICE_WEB_SITE;
-const restPort = Number(process.env.CHALICE_REST_PORT || 0);
+const origin = process.env.CHALICE_ORIGIN;
 const shots = process.env.CHALICE_SHOTS || ".";
 
-let server, browser, origin;
+let browser;
 before(async () => {
-  server = await startStaticServer(site, {restPort});
-  origin = "http://127.0.0.1:" + server.address().port + "/";
+  assert.ok(origin, "CHALICE_ORIGIN names no server");
   browser = await launchChromium();
 });
 after(async () => {
   await browser?.close();
-  server?.close();
 });
 
 /// A page of the game with its console collected; `query` picks the start scene ("?scene=0%20Demo").
@@ -119,8 +115,7 @@ test("the sound button sets the game's master volume", async () => {
   await page.close();
 });
 
-test("signing in against the portal: a wrong password is refused, the right one reaches the game's config",
-     {skip: restPort ? false : "no portal-server given"}, async () => {
+test("signing in against the portal: a wrong password is refused, the right one reaches the game's config", async () => {
   const {page, problems} = await openGame();
   await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
   assert.notEqual(await page.evaluate(() => window.GetToken()), "", "no session token");

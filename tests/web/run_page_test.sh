@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the browser tests of the web page (page_test.mjs) in Debian's headless Chromium against the
-# built page and a portal-server of its own on loopback.
+# built page served by a portal-server of its own on loopback (page and services on one origin).
 #   tests/web/run_page_test.sh SITE_DIR PORTAL_SERVER
 # CHALICE_WEB_TESTS=0 skips them (exit 77). playwright-core comes from npm into the cache folder
 # ($CHALICE_WEB_CACHE, default ~/.cache/chalice-web); no browser is ever downloaded.
@@ -43,7 +43,7 @@ echo 1234567 > "$work/signing-value"
 "$portal" app add --db "$db" --uuid "$uuid" --name Kalich --version 1.0 --max-slots 3 \
   --signing-value-file "$work/signing-value" >/dev/null
 echo "kalich-heslo" | "$portal" user add --db "$db" --nick honza >/dev/null
-"$portal" serve --db "$db" --listen 127.0.0.1:0 --lockout-base-seconds 1 > "$work/portal.log" 2>&1 &
+"$portal" serve --db "$db" --listen 127.0.0.1:0 --lockout-base-seconds 1 --web-root "$site" > "$work/portal.log" 2>&1 &
 server_pid=$!
 port=""
 for _ in $(seq 100); do
@@ -57,6 +57,6 @@ done
 shots="${CHALICE_WEB_SHOTS:-$(pwd)/web_screenshots}"
 mkdir -p "$shots"
 cd "$here"
-CHALICE_WEB_SITE="$(cd "$site" && pwd)" CHALICE_REST_PORT="$port" CHALICE_PLAYWRIGHT_DIR="$modules/node_modules" \
+CHALICE_ORIGIN="http://127.0.0.1:$port/" CHALICE_PLAYWRIGHT_DIR="$modules/node_modules" \
   CHALICE_SHOTS="$shots" node --test --test-concurrency=1 page_test.mjs
 echo "screenshots in $shots"
