@@ -60,12 +60,26 @@ Module.chaliceAudio = (function () {
       return Promise.resolve();
     },
     state() { return context ? context.state : "none"; },
+    /// A sound still on the server: fetched, then decoded; it plays once both are done.
+    decodeUrl(path, seconds) {
+      const id = buffers.length;
+      buffers.push(undefined);
+      lengths.push(seconds);
+      Module.chaliceFetchContent(path).then((bytes) => this.decodeInto(id, bytes),
+        (error) => { buffers[id] = null; console.warn("A sound of the game did not arrive: " + error.message); });
+      return id;
+    },
     decode(bytes, seconds) {
       const id = buffers.length;
       buffers.push(undefined);
       lengths.push(seconds);
+      this.decodeInto(id, bytes);
+      return id;
+    },
+    decodeInto(id, bytes) {
       if (context) {
-        context.decodeAudioData(bytes.buffer).then(
+        // decodeAudioData takes the buffer over; the file system keeps its own copy.
+        context.decodeAudioData(bytes.slice().buffer).then(
           (buffer) => {
             buffers[id] = buffer;
             if (!lengths[id]) lengths[id] = buffer.duration;
@@ -73,7 +87,6 @@ Module.chaliceAudio = (function () {
           },
           () => { buffers[id] = null; console.warn("A sound of the game cannot be decoded"); });
       }
-      return id;
     },
     play(sound, loop, volume) {
       let channel = channels.findIndex((voice) => !isPlaying(voice));

@@ -74,6 +74,8 @@ var Module = window.Module = window.Module || {};
   // the game opens it (Module.chaliceFetchContentSync) or the background loading brings it, so
   // the game's checks that a referenced file exists hold from the start.
   const pending = new Set();
+  // Sounds are fetched and decoded without holding up the game; their length is known up front.
+  const soundSeconds = new Map();
 
   // The file system before main: the definitions in memory, the other content as placeholders,
   // the saved data from IndexedDB.
@@ -89,6 +91,7 @@ var Module = window.Module = window.Module || {};
       FS.mkdirTree(file.substring(0, file.lastIndexOf("/")));
       FS.writeFile(file, new Uint8Array(0));
       if (entry.size > 0) pending.add(file);
+      if (entry.seconds !== undefined) soundSeconds.set(file, entry.seconds);
     }
     FS.mkdirTree(dataFolder);
     FS.mount(FS.filesystems.IDBFS, {}, dataFolder);
@@ -119,6 +122,22 @@ var Module = window.Module = window.Module || {};
     Module.FS.writeFile(path, bytes);
     pending.delete(path);
   }
+
+  // A sound not fetched yet: the audio output fetches it itself (audio.js, decodeUrl).
+  Module.chaliceDeferredSoundSeconds = function (path) {
+    return pending.has(path) && soundSeconds.has(path) ? soundSeconds.get(path) : -1;
+  };
+  // Sounds wait for the first frame: nothing can be heard before the player's first tap anyway.
+  let firstFrameDrawn;
+  const firstFrameShown = new Promise((resolve) => { firstFrameDrawn = resolve; });
+  Module.chaliceFetchContent = async function (path) {
+    await firstFrameShown;
+    const reply = await fetch(contentUrl(path));
+    if (!reply.ok) throw new Error(path + ": HTTP " + reply.status);
+    const bytes = new Uint8Array(await reply.arrayBuffer());
+    if (pending.has(path)) storeContent(path, bytes);
+    return bytes;
+  };
 
   // A file the game opens before the background loading brought it (engine/platform/web/web_content.cpp).
   Module.chaliceFetchContentSync = function (path) {
@@ -159,6 +178,7 @@ var Module = window.Module = window.Module || {};
   Module.chaliceFirstFrame = function () {
     firstFrame = true;
     Module.chaliceFirstFrameAt = performance.now();
+    firstFrameDrawn();
     loadRestOfContent();
   };
 

@@ -18,6 +18,17 @@ import sys
 COMPRESSIBLE = {".html", ".css", ".js", ".mjs", ".wasm", ".json", ".svg", ".txt", ".map"}
 
 
+def ogg_seconds(path):
+    """Playing time of an Ogg Vorbis file: the last page's granule position over the sample rate."""
+    data = open(path, "rb").read()
+    if not data.startswith(b"OggS") or data[28:35] != b"\x01vorbis":
+        return 0.0
+    rate = int.from_bytes(data[40:44], "little")
+    last = data.rfind(b"OggS")
+    granule = int.from_bytes(data[last + 6:last + 14], "little")
+    return granule / rate if rate else 0.0
+
+
 def copy(src, dst):
     os.makedirs(os.path.dirname(dst), exist_ok=True)
     shutil.copy2(src, dst)
@@ -64,7 +75,10 @@ def main():
                     definitions[rel] = f.read()
             else:
                 copy(src, os.path.join(args.out, "content", rel))
-                files.append({"path": rel, "size": os.path.getsize(src)})
+                entry = {"path": rel, "size": os.path.getsize(src)}
+                if name.endswith(".ogg"):
+                    entry["seconds"] = round(ogg_seconds(src), 6)
+                files.append(entry)
     files.sort(key=lambda f: f["path"])
     content_out = os.path.join(args.out, "content")
     os.makedirs(content_out, exist_ok=True)

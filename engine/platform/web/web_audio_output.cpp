@@ -15,6 +15,9 @@ EM_JS(void, chalice_audio_close, (), { if (Module.chaliceAudio) Module.chaliceAu
 EM_JS(int, chalice_audio_decode, (const char* bytes, int size, double seconds), {
     return Module.chaliceAudio.decode(HEAPU8.slice(bytes, bytes + size), seconds);
 });
+EM_JS(int, chalice_audio_decode_url, (const char* path, double seconds), {
+    return Module.chaliceAudio.decodeUrl(UTF8ToString(path), seconds);
+});
 EM_JS(int, chalice_audio_play, (int sound, int loop, float volume), {
     return Module.chaliceAudio.play(sound, !!loop, volume);
 });
@@ -50,6 +53,13 @@ WebAudioOutput::~WebAudioOutput()
 
 std::shared_ptr<AudioDevice::Sound> WebAudioOutput::Decode(const std::string& path, std::string& error)
 {
+    if (const std::optional<double> seconds = WebContent::DeferredSoundSeconds(path))
+    {
+        auto sound = std::make_shared<WebSound>();
+        sound->lengthSeconds = *seconds;
+        sound->id = chalice_audio_decode_url(path.c_str(), *seconds);
+        return sound;
+    }
     std::string bytes;
     if (!WebContent::Read(path, bytes) || bytes.empty())
     {

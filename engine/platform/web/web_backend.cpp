@@ -139,7 +139,10 @@ WebBackend::WebBackend(const EngineConfig& /*config*/) : impl_(std::make_unique<
 {
     impl_->device = WebGlRenderDevice::Create(canvasSelector);
     if (!impl_->device) return;
-    SetContentFetcher([](const std::string& path) { WebContent::Ensure(path); });
+    // Sounds still on the server stay there until the audio output fetches them.
+    SetContentFetcher([](const std::string& path) {
+        if (!WebContent::DeferredSoundSeconds(path)) WebContent::Ensure(path);
+    });
     Impl* impl = impl_.get();
     emscripten_set_mousedown_callback(canvasSelector, impl, EM_FALSE, &Impl::OnMouse);
     emscripten_set_mouseup_callback(canvasSelector, impl, EM_FALSE, &Impl::OnMouse);

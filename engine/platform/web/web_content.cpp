@@ -11,6 +11,9 @@
 EM_JS(int, chalice_fetch_content_sync, (const char* path), {
     return Module.chaliceFetchContentSync ? Module.chaliceFetchContentSync(UTF8ToString(path)) : 0;
 });
+EM_JS(double, chalice_deferred_sound_seconds, (const char* path), {
+    return Module.chaliceDeferredSoundSeconds ? Module.chaliceDeferredSoundSeconds(UTF8ToString(path)) : -1;
+});
 // clang-format on
 
 namespace engine {
@@ -21,6 +24,13 @@ bool WebContent::Ensure(const std::string& path)
     struct stat info;
     if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) return true;
     return chalice_fetch_content_sync(path.c_str()) != 0;
+}
+
+std::optional<double> WebContent::DeferredSoundSeconds(const std::string& path)
+{
+    const double seconds = chalice_deferred_sound_seconds(path.c_str());
+    if (seconds < 0) return std::nullopt;
+    return seconds;
 }
 
 bool WebContent::Read(const std::string& path, std::string& bytes)

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -15,6 +16,9 @@ class WebContent
     static bool Ensure(const std::string& path);
     /// The whole file; false when it is missing on the page too.
     static bool Read(const std::string& path, std::string& bytes);
+    /// The playing time of a sound the page has not fetched yet (the audio output fetches those
+    /// itself, without holding up the game), or nullopt for any other file.
+    static std::optional<double> DeferredSoundSeconds(const std::string& path);
 };
 
 } // namespace engine
