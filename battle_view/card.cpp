@@ -100,9 +100,11 @@ void Card::FitUnitName()
     std::istringstream words(text->text);
     for (std::string word; words >> word;)
         widest = std::max(widest, renderer->text().Measure(word, style).x);
+    // Small sizes draw a little wider than the large measure (whole-pixel glyphs): keep some room.
+    constexpr float room = 0.96f;
     const float widestUnits = widest / measureSize * unitNameDesignSize_;
-    text->fontSize =
-        widestUnits > text->wrapWidth ? unitNameDesignSize_ * text->wrapWidth / widestUnits : unitNameDesignSize_;
+    const float line = text->wrapWidth * room;
+    text->fontSize = widestUnits > line ? unitNameDesignSize_ * line / widestUnits : unitNameDesignSize_;
 }
 
 void Card::SetVisibleVisual(Facing facing)
