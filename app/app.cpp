@@ -88,7 +88,9 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     };
     auto running = std::make_shared<Running>(config);
     engine::Engine& engine = running->engine;
-    if (!engine::AddStandardSubsystems(engine, std::move(script), running->subsystems)) return 1;
+    engine::HttpClientOptions http;
+    http.extraCaFile = options.portal.caFile;
+    if (!engine::AddStandardSubsystems(engine, std::move(script), running->subsystems, std::move(http))) return 1;
     auto& scenes = engine.scenes();
     registerScenes(scenes);
     if (scenes.SceneCount() == 0)

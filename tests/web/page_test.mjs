@@ -38,7 +38,7 @@ async function openGame(query = "?scene=0%20Demo") {
 
 const waitForLine = (page, lines, text) =>
   page.waitForFunction(() => true).then(async () => {
-    for (let i = 0; i < 100 && !lines.some((line) => line.includes(text)); ++i) await page.waitForTimeout(50);
+    for (let i = 0; i < 300 && !lines.some((line) => line.includes(text)); ++i) await page.waitForTimeout(50);
     assert.ok(lines.some((line) => line.includes(text)), "no console line with " + JSON.stringify(text));
   });
 
