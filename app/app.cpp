@@ -69,7 +69,9 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
 
     engine::Engine engine(config);
     engine::StandardSubsystems subsystems;
-    if (!engine::AddStandardSubsystems(engine, std::move(script), subsystems)) return 1;
+    engine::HttpClientOptions http;
+    http.extraCaFile = options.portal.caFile;
+    if (!engine::AddStandardSubsystems(engine, std::move(script), subsystems, std::move(http))) return 1;
     auto& scenes = engine.scenes();
     registerScenes(scenes);
     if (scenes.SceneCount() == 0)
