@@ -92,7 +92,7 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
         std::optional<GameController::GameFaction> faction;
         if (options.faction == "Hussites") faction = GameController::GameFaction::Hussites;
         if (options.faction == "Crusaders") faction = GameController::GameFaction::Crusaders;
-        autoplay = AttachAutoplayer(engine, faction);
+        autoplay = AttachAutoplayer(engine, faction, scenes.NameAt(first));
     }
     engine::Subscription quitOnLoad;
     if (!options.quitOnScene.empty())
