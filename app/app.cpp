@@ -110,7 +110,7 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
         std::optional<GameController::GameFaction> faction;
         if (options.faction == "Hussites") faction = GameController::GameFaction::Hussites;
         if (options.faction == "Crusaders") faction = GameController::GameFaction::Crusaders;
-        running->autoplay = AttachAutoplayer(engine, faction);
+        running->autoplay = AttachAutoplayer(engine, faction, scenes.NameAt(first));
     }
     if (!options.quitOnScene.empty())
     {
