@@ -71,6 +71,7 @@ void SceneManager::LoadNow(int buildIndex)
     }
     // Copies that removed themselves while waking are gone before anyone hears of the load.
     world_.FlushDestroyed();
+    ++loadCount_;
     loaded.Invoke(entry.name, buildIndex);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/event.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +43,8 @@ class SceneManager
     const std::string& ActiveSceneName() const;
     /// Build position of the active scene; -1 before the first load.
     int ActiveSceneIndex() const { return active_; }
+    /// Loads carried out so far (a reload of the same scene counts too).
+    std::uint64_t LoadCount() const { return loadCount_; }
 
     /// Announced after each load, with the scene's name and build position.
     Event<const std::string&, int> loaded;
@@ -56,6 +59,7 @@ class SceneManager
     std::vector<Entry> scenes_;
     std::optional<int> pending_;
     int active_ = -1;
+    std::uint64_t loadCount_ = 0;
 };
 
 } // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/platform/render_device.hpp"
 
+#include <cstdint>
+
 namespace engine {
 
 /// Shared by a Renderer and the textures it uploaded: the renderer clears `device` when it goes
@@ -8,6 +10,8 @@ namespace engine {
 struct DeviceLink
 {
     RenderDevice* device = nullptr;
+    /// Counts the frames the renderer drew; textures note the frame they were last drawn in.
+    std::uint64_t frame = 0;
 };
 
 } // namespace engine

@@ -13,7 +13,7 @@
 namespace engine {
 
 Renderer::Renderer(RenderDevice& device)
-    : device_(device), link_(std::make_shared<DeviceLink>(DeviceLink{&device})), textures_(&device), text_(device)
+    : device_(device), link_(std::make_shared<DeviceLink>(DeviceLink{&device, 0})), textures_(link_), text_(device)
 {
 }
 
@@ -27,10 +27,23 @@ Renderer::~Renderer()
 void Renderer::Draw(Engine& engine)
 {
     Render(engine.world());
+    // The frame of a load shows the new scene before its components started (they may still set
+    // pictures), so the sweep waits for the frame after it.
+    if (engine.scenes().LoadCount() != scenesLoaded_)
+    {
+        scenesLoaded_ = engine.scenes().LoadCount();
+        sweepAfterFrame_ = link_->frame + 1;
+    }
+    else if (sweepAfterFrame_ != 0 && link_->frame >= sweepAfterFrame_)
+    {
+        textures_.ReleaseUnused(sweepAfterFrame_);
+        sweepAfterFrame_ = 0;
+    }
 }
 
 void Renderer::Render(World& world)
 {
+    ++link_->frame;
     const PixelRect viewport = device_.Viewport();
     const Vec2 screen(static_cast<float>(viewport.width), static_cast<float>(viewport.height));
     stats_ = {};

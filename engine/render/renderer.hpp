@@ -19,7 +19,9 @@ struct DeviceLink;
 /// world's visible renderables in sorting order (layer, order, creation; see SortingGroup), then
 /// the UI canvases on top. Consecutive quads with the same texture go to the device in one call.
 /// It does not own the device; textures it uploaded are released while both live, and are simply
-/// forgotten (never touched) once the renderer is gone.
+/// forgotten (never touched) once the renderer is gone. After a scene load, once the new scene has
+/// run and drawn a frame, pictures nobody holds any more are freed and those held but not drawn
+/// give back their memory (TextureCache::ReleaseUnused).
 class Renderer : public StandardSubsystem<Renderer>
 {
   public:
@@ -62,6 +64,9 @@ class Renderer : public StandardSubsystem<Renderer>
 
     RenderDevice& device_;
     std::shared_ptr<DeviceLink> link_;
+    // Scene loads seen, and the frame after which pictures the new scene did not draw are freed.
+    std::uint64_t scenesLoaded_ = 0;
+    std::uint64_t sweepAfterFrame_ = 0;
     TextureCache textures_;
     TextCache text_;
     DrawBatch batch_;

@@ -1,7 +1,10 @@
 #include "engine/render/texture.hpp"
 
 #include "engine/core/engine.hpp"
+#include "engine/log/format.hpp"
+#include "engine/log/log.hpp"
 #include "engine/render/device_link.hpp"
+#include "engine/render/image_scale.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/texture_cache.hpp"
 
@@ -50,14 +53,25 @@ Color32 Color32::FromColor(Color c)
 
 Texture::Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name))
 {
-    const std::size_t needed = static_cast<std::size_t>(std::max(image_.width, 0)) * std::max(image_.height, 0) * 4;
+    image_.width = std::max(image_.width, 0);
+    image_.height = std::max(image_.height, 0);
+    const std::size_t needed = static_cast<std::size_t>(image_.width) * image_.height * 4;
     if (image_.rgba.size() != needed) image_.rgba.resize(needed);
+    width_ = image_.width;
+    height_ = image_.height;
 }
 
 Texture::Texture(int width, int height, Color32 fill, bool mipChain)
     : image_(Filled(width, height, fill)), mipChain_(mipChain)
 {
+    width_ = image_.width;
+    height_ = image_.height;
     BuildMipChain();
+}
+
+Texture::Texture(int width, int height, Decoder decode, std::string name)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), decode_(std::move(decode)), name_(std::move(name))
+{
 }
 
 Texture::~Texture()
@@ -87,25 +101,53 @@ std::shared_ptr<Texture> Texture::MakePlaceholder(std::string name)
     return texture;
 }
 
+Image& Texture::Pixels() const
+{
+    if (!decode_ || !image_.rgba.empty() || width_ == 0 || height_ == 0) return image_;
+    Image decoded = decode_();
+    ++decodeCount_;
+    if (decoded.width != width_ || decoded.height != height_ ||
+        decoded.rgba.size() != static_cast<std::size_t>(width_) * height_ * 4)
+    {
+        // A broken file, or one changed or gone since it was first read: magenta, as for a missing picture.
+        Log::Warning(Format("Picture \"{0}\" could not be decoded; drawing it magenta", name_));
+        decoded = Filled(width_, height_, {255, 0, 255, 255});
+    }
+    image_ = std::move(decoded);
+    return image_;
+}
+
+Image& Texture::PixelsForWriting()
+{
+    Pixels();
+    decode_ = {};
+    return image_;
+}
+
+const Image& Texture::image() const
+{
+    return Pixels();
+}
+
 std::size_t Texture::Offset(int x, int y) const
 {
     // Rows are stored top to bottom; pixel rows count from the bottom.
-    return (static_cast<std::size_t>(image_.height - 1 - y) * image_.width + x) * 4;
+    return (static_cast<std::size_t>(height_ - 1 - y) * width_ + x) * 4;
 }
 
 Color32 Texture::GetPixel32(int x, int y) const
 {
-    if (image_.IsEmpty()) return {};
-    x = Wrap(x, image_.width, wrapMode);
-    y = Wrap(y, image_.height, wrapMode);
-    const std::uint8_t* p = image_.rgba.data() + Offset(x, y);
+    if (width_ == 0 || height_ == 0) return {};
+    x = Wrap(x, width_, wrapMode);
+    y = Wrap(y, height_, wrapMode);
+    const std::uint8_t* p = Pixels().rgba.data() + Offset(x, y);
     return {p[0], p[1], p[2], p[3]};
 }
 
 void Texture::SetPixel32(int x, int y, Color32 color)
 {
-    if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return;
-    std::uint8_t* p = image_.rgba.data() + Offset(x, y);
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    std::uint8_t* p = PixelsForWriting().rgba.data() + Offset(x, y);
     p[0] = color.r;
     p[1] = color.g;
     p[2] = color.b;
@@ -115,11 +157,12 @@ void Texture::SetPixel32(int x, int y, Color32 color)
 std::vector<Color32> Texture::GetPixels32() const
 {
     std::vector<Color32> pixels;
-    pixels.reserve(static_cast<std::size_t>(image_.width) * image_.height);
-    for (int y = 0; y < image_.height; ++y)
-        for (int x = 0; x < image_.width; ++x)
+    pixels.reserve(static_cast<std::size_t>(width_) * height_);
+    const Image& image = Pixels();
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
         {
-            const std::uint8_t* p = image_.rgba.data() + Offset(x, y);
+            const std::uint8_t* p = image.rgba.data() + Offset(x, y);
             pixels.push_back({p[0], p[1], p[2], p[3]});
         }
     return pixels;
@@ -127,13 +170,14 @@ std::vector<Color32> Texture::GetPixels32() const
 
 bool Texture::SetPixels32(std::span<const Color32> pixels)
 {
-    if (pixels.size() != static_cast<std::size_t>(image_.width) * image_.height) return false;
+    if (pixels.size() != static_cast<std::size_t>(width_) * height_) return false;
+    Image& image = PixelsForWriting();
     std::size_t i = 0;
-    for (int y = 0; y < image_.height; ++y)
-        for (int x = 0; x < image_.width; ++x)
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
         {
             const Color32 c = pixels[i++];
-            std::uint8_t* p = image_.rgba.data() + Offset(x, y);
+            std::uint8_t* p = image.rgba.data() + Offset(x, y);
             p[0] = c.r;
             p[1] = c.g;
             p[2] = c.b;
@@ -144,9 +188,9 @@ bool Texture::SetPixels32(std::span<const Color32> pixels)
 
 Color Texture::GetPixelBilinear(float u, float v) const
 {
-    if (image_.IsEmpty()) return Color(0.0f);
-    const float fx = u * static_cast<float>(image_.width) - 0.5f;
-    const float fy = v * static_cast<float>(image_.height) - 0.5f;
+    if (width_ == 0 || height_ == 0) return Color(0.0f);
+    const float fx = u * static_cast<float>(width_) - 0.5f;
+    const float fy = v * static_cast<float>(height_) - 0.5f;
     const float x0f = std::floor(fx);
     const float y0f = std::floor(fy);
     const float tx = fx - x0f;
@@ -170,7 +214,7 @@ void Texture::Apply()
 
 const Image& Texture::MipLevel(int level) const
 {
-    if (level <= 0 || level > static_cast<int>(mips_.size())) return image_;
+    if (level <= 0 || level > static_cast<int>(mips_.size())) return Pixels();
     return mips_[static_cast<std::size_t>(level - 1)];
 }
 
@@ -221,9 +265,35 @@ void Texture::Release(Upload& upload)
     upload = {};
 }
 
+void Texture::Unload()
+{
+    Release(normal_);
+    Release(grey_);
+    if (decode_) image_ = {};
+}
+
+Image Texture::UploadImage(const RenderDevice& device, bool greyscale) const
+{
+    const Image& pixels = Pixels();
+    if (device.ViewportIsFixed())
+    {
+        const PixelRect frame = device.Viewport();
+        const double scale = std::min({1.0, static_cast<double>(frame.width) / std::max(width_, 1),
+                                       static_cast<double>(frame.height) / std::max(height_, 1)});
+        if (scale < 1.0)
+        {
+            Image fitted = ScaleImageDown(pixels, std::max(1, static_cast<int>(std::lround(width_ * scale))),
+                                          std::max(1, static_cast<int>(std::lround(height_ * scale))));
+            return greyscale ? GreyscaleImage(fitted) : fitted;
+        }
+    }
+    return greyscale ? GreyscaleImage(pixels) : pixels;
+}
+
 TextureId Texture::DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool greyscale)
 {
-    if (!link || !link->device || image_.IsEmpty()) return {};
+    if (!link || !link->device || width_ == 0 || height_ == 0) return {};
+    lastDrawnFrame_ = link->frame;
     Upload& upload = greyscale ? grey_ : normal_;
     // A failed upload is not retried until the pixels change, so it warns once.
     const bool sameLink = !upload.link.owner_before(link) && !link.owner_before(upload.link);
@@ -231,7 +301,9 @@ TextureId Texture::DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool g
     Release(upload);
     upload.link = link;
     upload.version = version_;
-    upload.id = link->device->CreateTexture(greyscale ? GreyscaleImage(image_) : image_);
+    upload.id = link->device->CreateTexture(UploadImage(*link->device, greyscale));
+    // The file can give the pixels again, so the device copy is the only one kept.
+    if (decode_) image_ = {};
     return upload.id;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/platform/render_device.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,13 +34,22 @@ enum class TextureWrapMode
     Repeat
 };
 
-/// A picture kept on the CPU, with pixel access, and uploaded to the render device when first drawn.
+/// A picture with pixel access, uploaded to the render device when first drawn.
 /// Pixel coordinates start at the bottom-left: pixel (x, y) is column x of row y counted from the
 /// bottom, and pixel arrays list the bottom row first. Changes reach the screen after Apply().
+///
+/// A picture read from a file (Texture::Load) is decoded only when first drawn or when its pixels
+/// are read, and keeps no CPU copy once uploaded: the file is decoded again whenever the pixels
+/// are needed later. Changing its pixels makes it a picture of its own, kept in memory from then on.
 class Texture
 {
   public:
+    /// Decodes the picture's file; an empty image when that fails.
+    using Decoder = std::function<Image()>;
+
     explicit Texture(Image image, std::string name = {});
+    /// A width x height picture whose pixels come from `decode`, called when they are first needed.
+    Texture(int width, int height, Decoder decode, std::string name);
     /// A width x height picture filled with one colour (transparent black unless told); with
     /// `mipChain` it also keeps the smaller levels of a mipmap chain.
     Texture(int width, int height, Color32 fill = {}, bool mipChain = false);
@@ -53,9 +63,9 @@ class Texture
     /// The picture drawn for pictures that could not be loaded.
     static std::shared_ptr<Texture> MakePlaceholder(std::string name);
 
-    int width() const { return image_.width; }
-    int height() const { return image_.height; }
-    Vec2 Size() const { return {static_cast<float>(image_.width), static_cast<float>(image_.height)}; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Vec2 Size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     const std::string& name() const { return name_; }
     bool IsPlaceholder() const { return placeholder_; }
     /// Applies to GetPixel with coordinates outside the picture and to GetPixelBilinear.
@@ -83,12 +93,27 @@ class Texture
     /// Levels past the chain give level 0. Up to date as of the last Apply().
     const Image& MipLevel(int level) const;
 
-    /// The CPU picture, rows top to bottom as the render device takes them.
-    const Image& image() const { return image_; }
+    /// The CPU picture, rows top to bottom as the render device takes them (decoding the file if
+    /// its pixels are not in memory).
+    const Image& image() const;
 
     /// The device texture for drawing, uploading the picture (or its greyscale copy) when it is not
-    /// there yet or has changed. Used by the drawing code.
+    /// there yet or has changed. A device whose frame has a fixed size gets a picture larger than
+    /// that frame scaled down to it. Used by the drawing code.
     TextureId DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool greyscale = false);
+
+    /// True while the pixels can be decoded again from the file (loaded and never changed).
+    bool IsReloadable() const { return static_cast<bool>(decode_); }
+    /// Whether the pixels are in CPU memory now, and whether a device copy exists.
+    bool HasPixelsInMemory() const { return !image_.rgba.empty(); }
+    bool IsUploaded() const { return static_cast<bool>(normal_.id) || static_cast<bool>(grey_.id); }
+    /// The renderer frame (DeviceLink::frame) the picture was last drawn in; 0 when never.
+    std::uint64_t LastDrawnFrame() const { return lastDrawnFrame_; }
+    /// Frees the device copies and, for a reloadable picture, the CPU pixels; the next draw or
+    /// pixel read brings them back. A picture of its own keeps its pixels.
+    void Unload();
+    /// Times the file was decoded (always 0 for a picture made in memory).
+    int DecodeCount() const { return decodeCount_; }
 
   private:
     struct Upload
@@ -100,8 +125,17 @@ class Texture
     void Release(Upload& upload);
     std::size_t Offset(int x, int y) const;
     void BuildMipChain();
+    // Brings the pixels into memory; for writing, also stops reloading them from the file.
+    Image& Pixels() const;
+    Image& PixelsForWriting();
+    Image UploadImage(const RenderDevice& device, bool greyscale) const;
 
-    Image image_;
+    int width_ = 0;
+    int height_ = 0;
+    mutable Image image_;
+    Decoder decode_;
+    mutable int decodeCount_ = 0;
+    std::uint64_t lastDrawnFrame_ = 0;
     std::string name_;
     bool placeholder_ = false;
     bool mipChain_ = false;

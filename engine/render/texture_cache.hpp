@@ -1,29 +1,36 @@
 #pragma once
 #include "engine/render/texture.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 namespace engine {
 
-class RenderDevice;
+struct DeviceLink;
 
-/// Pictures loaded by content path, decoded once through the render device and then shared.
-/// A picture that cannot be loaded is remembered as a placeholder, so it warns only once.
+/// Pictures loaded by content path, shared while anyone holds them. A picture is decoded when it
+/// is first drawn (or its pixels read), not when loaded, so pictures held for later cost no memory
+/// until shown. A picture that cannot be loaded is remembered as a placeholder, so it warns only once.
 class TextureCache
 {
   public:
-    /// `device` decodes the files; without one every load gives a placeholder.
-    explicit TextureCache(RenderDevice* device) : device_(device) {}
+    /// `link`'s device decodes the files; without one every load gives a placeholder.
+    explicit TextureCache(std::shared_ptr<DeviceLink> link) : link_(std::move(link)) {}
 
     std::shared_ptr<Texture> Load(const std::string& contentPath, int svgWidth = 0);
+
+    /// Forgets the pictures nobody but the cache holds (freeing them), and unloads those still held
+    /// but not drawn since renderer frame `drawnSince`; they come back from their files when drawn.
+    /// The renderer calls it once a newly loaded scene has been drawn.
+    void ReleaseUnused(std::uint64_t drawnSince);
 
     std::size_t Count() const { return entries_.size(); }
     void Clear() { entries_.clear(); }
 
   private:
-    RenderDevice* device_;
+    std::shared_ptr<DeviceLink> link_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> entries_;
 };
 

@@ -5,11 +5,16 @@
 #include "engine/platform/sdl/sdl_image_io.hpp"
 #include "engine/platform/sdl/sdl_library.hpp"
 #include "engine/platform/sdl/sdl_text_renderer.hpp"
+#include "engine/platform/sdl/software_blend.hpp"
 #include "engine/platform/sdl/software_triangle_split.hpp"
 
 #include <SDL.h>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +36,27 @@ struct SdlRenderDevice::Impl
     SDL_Renderer* renderer = nullptr;
     std::unordered_map<std::uint32_t, SDL_Texture*> textures;
     std::uint32_t nextTexture = 1;
+    // Headless only, where the frame is our own surface: pictures drawn at another size than
+    // their own, stretched once and kept while they are drawn at that size (see ScaledCopy).
+    struct ScaledKey
+    {
+        SDL_Texture* source;
+        int x, y, w, h; // the part of the source
+        int width, height;
+        friend bool operator<(const ScaledKey& a, const ScaledKey& b)
+        {
+            return std::tie(a.source, a.x, a.y, a.w, a.h, a.width, a.height) <
+                   std::tie(b.source, b.x, b.y, b.w, b.h, b.width, b.height);
+        }
+    };
+    struct Scaled
+    {
+        SDL_Surface* surface = nullptr;
+        std::uint64_t lastFrame = 0;
+    };
+    std::map<ScaledKey, Scaled> scaled;
+    std::uint64_t frame = 0;
+    std::optional<SDL_Rect> clip;
     std::vector<SDL_Vertex> scratch;
     // SDL's software renderer needs large triangles split (see software_triangle_split.hpp).
     bool software = false;
@@ -47,6 +73,8 @@ struct SdlRenderDevice::Impl
     ~Impl()
     {
         text.reset();
+        for (auto& [key, copy] : scaled)
+            SDL_FreeSurface(copy.surface);
         for (auto& [id, texture] : textures)
             SDL_DestroyTexture(texture);
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -57,6 +85,10 @@ struct SdlRenderDevice::Impl
     void Geometry(SDL_Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices);
     bool CanCopyRect(SDL_Texture* texture, std::span<const Vertex> quad) const;
     void CopyRect(SDL_Texture* texture, std::span<const Vertex> quad);
+    bool CopyToFrame(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, BlendModulation modulation);
+    SDL_Surface* ScaledCopy(SDL_Texture* texture, const SDL_Rect& src, int width, int height);
+    void DropScaledCopies(SDL_Texture* source);
+    void DropStaleScaledCopies();
 
     SdlTextRenderer& Text()
     {
@@ -200,6 +232,10 @@ void SdlRenderDevice::Impl::CopyRect(SDL_Texture* texture, std::span<const Verte
     if ((v0 < v1) != (a.position.y < b.position.y)) flip |= SDL_FLIP_VERTICAL;
     const SDL_Rect src{std::min(u0, u1), std::min(v0, v1), std::abs(u1 - u0), std::abs(v1 - v0)};
     if (src.w == 0 || src.h == 0) return;
+    // SDL's software renderer places a copy at the whole pixels below its float corner and size.
+    const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                         static_cast<int>(dst.h)};
+    if (target != nullptr && flip == SDL_FLIP_NONE && CopyToFrame(texture, src, whole, {r, g, bl, alpha})) return;
     SDL_SetTextureColorMod(texture, r, g, bl);
     SDL_SetTextureAlphaMod(texture, alpha);
     if (flip == SDL_FLIP_NONE)
@@ -208,6 +244,101 @@ void SdlRenderDevice::Impl::CopyRect(SDL_Texture* texture, std::span<const Verte
         SDL_RenderCopyExF(renderer, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
+}
+
+// SDL's software renderer stretches a copy at another size anew on every draw, through temporary
+// surfaces, and blends modulated copies on a slow general path; the headless frame is our own
+// surface, so such copies are done here: stretched once (by SDL's own linear stretch) and kept,
+// and blended with the same sums.
+bool SdlRenderDevice::Impl::CopyToFrame(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
+                                        BlendModulation modulation)
+{
+    if (dst.w <= 0 || dst.h <= 0) return true;
+    const bool stretched = dst.w != src.w || dst.h != src.h;
+    if (!stretched && modulation.IsNone()) return false; // SDL's own blit is fast here
+    const std::uint8_t* pixels = nullptr;
+    int pitch = 0;
+    if (stretched)
+    {
+        SDL_Surface* copy = ScaledCopy(texture, src, dst.w, dst.h);
+        if (copy == nullptr) return false;
+        pixels = static_cast<const std::uint8_t*>(copy->pixels);
+        pitch = copy->pitch;
+    }
+    else
+    {
+        void* locked = nullptr;
+        // A software texture's lock hands out its own pixels, which stay valid while it lives.
+        if (SDL_LockTexture(texture, &src, &locked, &pitch) != 0) return false;
+        SDL_UnlockTexture(texture);
+        pixels = static_cast<const std::uint8_t*>(locked);
+    }
+    SDL_Rect area{0, 0, target->w, target->h};
+    if (clip && !SDL_IntersectRect(&area, &*clip, &area)) return true;
+    SDL_Rect shown;
+    if (!SDL_IntersectRect(&dst, &area, &shown)) return true;
+    SDL_RenderFlush(renderer);
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(shown.y - dst.y) * pitch + (shown.x - dst.x) * 4;
+    std::uint8_t* to =
+        static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(shown.y) * target->pitch + shown.x * 4;
+    BlendModulated(from, pitch, to, target->pitch, shown.w, shown.h, modulation);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    return true;
+}
+
+SDL_Surface* SdlRenderDevice::Impl::ScaledCopy(SDL_Texture* texture, const SDL_Rect& src, int width, int height)
+{
+    const ScaledKey key{texture, src.x, src.y, src.w, src.h, width, height};
+    if (auto found = scaled.find(key); found != scaled.end())
+    {
+        found->second.lastFrame = frame;
+        return found->second.surface;
+    }
+    int textureWidth = 0;
+    int textureHeight = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &locked, &pitch) != 0) return nullptr;
+    SDL_UnlockTexture(texture);
+    SDL_Surface* whole =
+        SDL_CreateRGBSurfaceWithFormatFrom(locked, textureWidth, textureHeight, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect part = src;
+    SDL_Rect all{0, 0, width, height};
+    const bool ok = whole != nullptr && copy != nullptr && SDL_SoftStretchLinear(whole, &part, copy, &all) == 0;
+    SDL_FreeSurface(whole);
+    if (!ok)
+    {
+        SDL_FreeSurface(copy);
+        return nullptr;
+    }
+    scaled.emplace(key, Scaled{copy, frame});
+    return copy;
+}
+
+void SdlRenderDevice::Impl::DropScaledCopies(SDL_Texture* source)
+{
+    for (auto it = scaled.lower_bound(ScaledKey{source, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN});
+         it != scaled.end() && it->first.source == source;)
+    {
+        SDL_FreeSurface(it->second.surface);
+        it = scaled.erase(it);
+    }
+}
+
+void SdlRenderDevice::Impl::DropStaleScaledCopies()
+{
+    // Kept while drawn every frame or so; sizes met only in passing (a card growing) go soon.
+    for (auto it = scaled.begin(); it != scaled.end();)
+        if (it->second.lastFrame + 2 < frame)
+        {
+            SDL_FreeSurface(it->second.surface);
+            it = scaled.erase(it);
+        }
+        else
+            ++it;
 }
 
 SdlRenderDevice::SdlRenderDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -290,8 +421,10 @@ TextureId SdlRenderDevice::CreateTexture(const Image& image)
         Log::Warning("Cannot make a texture of an empty picture");
         return {};
     }
+    // Headless copies read the pixels back (CopyToFrame), which only a streaming texture allows.
+    const int access = impl_->target != nullptr ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
     SDL_Texture* texture =
-        SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, access, image.width, image.height);
     if (texture == nullptr)
     {
         Log::Warning(Format("Cannot create a {0}x{1} texture: {2}", image.width, image.height, SDL_GetError()));
@@ -309,12 +442,15 @@ void SdlRenderDevice::DestroyTexture(TextureId texture)
 {
     auto found = impl_->textures.find(texture.value);
     if (found == impl_->textures.end()) return;
+    impl_->DropScaledCopies(found->second);
     SDL_DestroyTexture(found->second);
     impl_->textures.erase(found);
 }
 
 void SdlRenderDevice::Clear(Color color)
 {
+    ++impl_->frame;
+    impl_->DropStaleScaledCopies();
     SDL_SetRenderDrawColor(impl_->renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
     SDL_RenderClear(impl_->renderer);
 }
@@ -370,6 +506,7 @@ void SdlRenderDevice::DrawTriangles(TextureId texture, std::span<const Vertex> v
 
 void SdlRenderDevice::SetClip(std::optional<PixelRect> clip)
 {
+    impl_->clip.reset();
     if (!clip)
     {
         SDL_RenderSetClipRect(impl_->renderer, nullptr);
@@ -377,6 +514,7 @@ void SdlRenderDevice::SetClip(std::optional<PixelRect> clip)
     }
     // An empty clip must hide everything; SDL would read a zero-sized rectangle as "no clip".
     const SDL_Rect rect{clip->x, clip->y, std::max(clip->width, 0), std::max(clip->height, 0)};
+    impl_->clip = rect;
     if (rect.w == 0 || rect.h == 0)
     {
         const SDL_Rect outside{-2, -2, 1, 1};

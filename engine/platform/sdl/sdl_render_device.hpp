@@ -26,6 +26,8 @@ class SdlRenderDevice final : public RenderDevice
     SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
 
     PixelRect Viewport() const override;
+    /// The headless frame keeps its size.
+    bool ViewportIsFixed() const override { return IsHeadless(); }
     TextureId CreateTexture(const Image& image) override;
     void DestroyTexture(TextureId texture) override;
     void Clear(Color color) override;
