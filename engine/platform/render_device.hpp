@@ -51,10 +51,6 @@ class RenderDevice
 
     /// Size of the frame being drawn, in pixels.
     virtual PixelRect Viewport() const = 0;
-    /// True when the frame never changes size (an offscreen frame). A picture larger than such a
-    /// frame is uploaded at the frame's size, as nothing drawn there shows more of it; a window may
-    /// grow, so it gets pictures whole.
-    virtual bool ViewportIsFixed() const { return false; }
 
     virtual TextureId CreateTexture(const Image& image) = 0;
     virtual void DestroyTexture(TextureId texture) = 0;

@@ -17,7 +17,6 @@ class DeferredRenderDevice : public RenderDevice
     ~DeferredRenderDevice() override;
 
     PixelRect Viewport() const override { return target_.Viewport(); }
-    bool ViewportIsFixed() const override { return target_.ViewportIsFixed(); }
     TextureId CreateTexture(const Image& image) override { return target_.CreateTexture(image); }
     void DestroyTexture(TextureId texture) override { pendingDestroy_.push_back(texture); }
 

@@ -4,7 +4,6 @@
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/device_link.hpp"
-#include "engine/render/image_scale.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/texture_cache.hpp"
 
@@ -272,24 +271,6 @@ void Texture::Unload()
     if (decode_) image_ = {};
 }
 
-Image Texture::UploadImage(const RenderDevice& device, bool greyscale) const
-{
-    const Image& pixels = Pixels();
-    if (device.ViewportIsFixed())
-    {
-        const PixelRect frame = device.Viewport();
-        const double scale = std::min({1.0, static_cast<double>(frame.width) / std::max(width_, 1),
-                                       static_cast<double>(frame.height) / std::max(height_, 1)});
-        if (scale < 1.0)
-        {
-            Image fitted = ScaleImageDown(pixels, std::max(1, static_cast<int>(std::lround(width_ * scale))),
-                                          std::max(1, static_cast<int>(std::lround(height_ * scale))));
-            return greyscale ? GreyscaleImage(fitted) : fitted;
-        }
-    }
-    return greyscale ? GreyscaleImage(pixels) : pixels;
-}
-
 TextureId Texture::DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool greyscale)
 {
     if (!link || !link->device || width_ == 0 || height_ == 0) return {};
@@ -301,7 +282,7 @@ TextureId Texture::DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool g
     Release(upload);
     upload.link = link;
     upload.version = version_;
-    upload.id = link->device->CreateTexture(UploadImage(*link->device, greyscale));
+    upload.id = link->device->CreateTexture(greyscale ? GreyscaleImage(Pixels()) : Pixels());
     // The file can give the pixels again, so the device copy is the only one kept.
     if (decode_) image_ = {};
     return upload.id;

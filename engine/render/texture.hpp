@@ -98,8 +98,7 @@ class Texture
     const Image& image() const;
 
     /// The device texture for drawing, uploading the picture (or its greyscale copy) when it is not
-    /// there yet or has changed. A device whose frame has a fixed size gets a picture larger than
-    /// that frame scaled down to it. Used by the drawing code.
+    /// there yet or has changed. Used by the drawing code.
     TextureId DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool greyscale = false);
 
     /// True while the pixels can be decoded again from the file (loaded and never changed).
@@ -128,7 +127,6 @@ class Texture
     // Brings the pixels into memory; for writing, also stops reloading them from the file.
     Image& Pixels() const;
     Image& PixelsForWriting();
-    Image UploadImage(const RenderDevice& device, bool greyscale) const;
 
     int width_ = 0;
     int height_ = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
+#include "engine/platform/sdl/ogg_stream.hpp"
 #include "engine/platform/sdl/sdl_library.hpp"
 
 #include <SDL.h>
@@ -31,6 +32,38 @@ struct SdlMixer::SdlSound : AudioDevice::Sound
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
     Mix_Chunk* chunk = nullptr;
+};
+
+struct SdlMixer::StreamedSound : AudioDevice::Sound
+{
+    std::string path;
+};
+
+bool SdlMixer::IsStreamed(const Sound& sound)
+{
+    return dynamic_cast<const StreamedSound*>(&sound) != nullptr;
+}
+
+// A streaming voice plays a short silent chunk on a loop; an effect on its channel, which SDL_mixer
+// runs before the channel volume is applied, replaces that silence with the decoded file.
+struct SdlMixer::Streams
+{
+    std::vector<std::uint8_t> silence = std::vector<std::uint8_t>(kChunkFrames * 8, 0);
+    Mix_Chunk* chunk = nullptr;
+    // Per channel; a stream is released only after its channel was halted, which unregisters
+    // the effect under SDL's audio lock, so the audio thread never sees a released stream.
+    std::vector<std::unique_ptr<OggStream>> byChannel;
+
+    Streams() { chunk = Mix_QuickLoad_RAW(silence.data(), static_cast<Uint32>(silence.size())); }
+    ~Streams()
+    {
+        if (chunk != nullptr) Mix_FreeChunk(chunk);
+    }
+
+    static void Effect(int, void* stream, int bytes, void* data)
+    {
+        static_cast<OggStream*>(data)->Fill(static_cast<std::uint8_t*>(stream), bytes);
+    }
 };
 
 struct SdlMixer::Library
@@ -96,13 +129,46 @@ std::unique_ptr<SdlMixer> SdlMixer::Open(bool headless)
     Mix_QuerySpec(&mixer->frequency_, &format, &mixer->outputChannels_);
     mixer->bytesPerSample_ = SDL_AUDIO_BITSIZE(format) / 8;
     mixer->channels_ = Mix_AllocateChannels(kInitialChannels);
+    mixer->streams_ = std::make_unique<Streams>();
     return mixer;
 }
 
-SdlMixer::~SdlMixer() = default;
+SdlMixer::~SdlMixer()
+{
+    // Every effect is gone before the streams it reads.
+    if (library_) Mix_HaltChannel(-1);
+    streams_.reset();
+}
+
+void SdlMixer::ReclaimEndedStreams() const
+{
+    auto& channels = streams_->byChannel;
+    for (std::size_t c = 0; c < channels.size(); ++c)
+        if (channels[c] && channels[c]->Finished())
+        {
+            Mix_HaltChannel(static_cast<int>(c));
+            channels[c].reset();
+        }
+}
+
+int SdlMixer::StreamCount() const
+{
+    return static_cast<int>(std::count_if(streams_->byChannel.begin(), streams_->byChannel.end(),
+                                          [](const auto& stream) { return stream != nullptr; }));
+}
 
 std::shared_ptr<AudioDevice::Sound> SdlMixer::Decode(const std::string& path, std::string& error)
 {
+    // Streamed only when the file needs no resampling or conversion the stream cannot do.
+    if (const auto info = OggStream::Probe(path);
+        info && info->seconds >= kStreamFromSeconds && info->rate == frequency_ && bytesPerSample_ == 2 &&
+        (info->channels == outputChannels_ || (info->channels == 1 && outputChannels_ == 2)))
+    {
+        auto sound = std::make_shared<StreamedSound>();
+        sound->path = path;
+        sound->lengthSeconds = info->seconds;
+        return sound;
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (chunk == nullptr)
     {
@@ -117,6 +183,7 @@ std::shared_ptr<AudioDevice::Sound> SdlMixer::Decode(const std::string& path, st
 
 int SdlMixer::Play(const Sound& sound, bool loop, float volume)
 {
+    ReclaimEndedStreams();
     int channel = -1;
     for (int c = 0; c < channels_ && channel < 0; ++c)
         if (Mix_Playing(c) == 0) channel = c;
@@ -129,6 +196,30 @@ int SdlMixer::Play(const Sound& sound, bool loop, float volume)
     // The volume is set first so the start of the sound is not mixed at an old channel volume.
     Mix_Volume(channel, MixVolume(volume));
     // Only sounds this output decoded come here: AudioSystem decodes again for a new output.
+    if (const auto* streamed = dynamic_cast<const StreamedSound*>(&sound))
+    {
+        auto stream = OggStream::Open(streamed->path, outputChannels_, loop);
+        if (!stream)
+        {
+            Log::Warning(Format("Cannot play {0}: not a readable Ogg Vorbis file", streamed->path));
+            return -1;
+        }
+        auto& channels = streams_->byChannel;
+        if (channels.size() <= static_cast<std::size_t>(channel))
+            channels.resize(static_cast<std::size_t>(channel) + 1);
+        channels[static_cast<std::size_t>(channel)] = std::move(stream);
+        OggStream* playing = channels[static_cast<std::size_t>(channel)].get();
+        if (Mix_RegisterEffect(channel, &Streams::Effect, nullptr, playing) == 0 ||
+            Mix_PlayChannel(channel, streams_->chunk, -1) < 0)
+        {
+            Log::Warning(Format("Cannot play a sound: {0}", Mix_GetError()));
+            Mix_HaltChannel(channel);
+            Mix_UnregisterAllEffects(channel);
+            channels[static_cast<std::size_t>(channel)].reset();
+            return -1;
+        }
+        return channel;
+    }
     if (Mix_PlayChannel(channel, static_cast<const SdlSound&>(sound).chunk, loop ? -1 : 0) < 0)
     {
         Log::Warning(Format("Cannot play a sound: {0}", Mix_GetError()));
@@ -144,16 +235,21 @@ void SdlMixer::SetVolume(int channel, float volume)
 
 void SdlMixer::Halt(int channel)
 {
-    if (channel >= 0 && channel < channels_) Mix_HaltChannel(channel);
+    if (channel < 0 || channel >= channels_) return;
+    Mix_HaltChannel(channel);
+    if (static_cast<std::size_t>(channel) < streams_->byChannel.size())
+        streams_->byChannel[static_cast<std::size_t>(channel)].reset();
 }
 
 bool SdlMixer::IsPlaying(int channel) const
 {
+    ReclaimEndedStreams();
     return channel >= 0 && channel < channels_ && Mix_Playing(channel) != 0;
 }
 
 int SdlMixer::PlayingCount() const
 {
+    ReclaimEndedStreams();
     return Mix_Playing(-1);
 }
 

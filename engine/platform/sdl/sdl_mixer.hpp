@@ -4,21 +4,30 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
-/// The AudioDevice over SDL_mixer.
+/// The AudioDevice over SDL_mixer. Long Ogg Vorbis sounds (music) are not decoded whole: each
+/// playing voice decodes its file as it goes (OggStream), so memory stays small and nothing long
+/// happens on the main thread; shorter sounds are decoded whole once.
 class SdlMixer final : public AudioDevice
 {
   public:
     /// A decoded SDL_mixer chunk.
     struct SdlSound;
+    /// A long sound played from its file.
+    struct StreamedSound;
+    /// Sounds at least this long are streamed.
+    static constexpr double kStreamFromSeconds = 10.0;
 
     /// Opens the output SDL_AUDIODRIVER names (or SDL's default); when that fails it falls back
     /// to SDL's "dummy" driver, which mixes silently at the real rate. Headless starts on "dummy"
     /// unless SDL_AUDIODRIVER is set. nullptr (logged) when no output at all can be opened.
     static std::unique_ptr<SdlMixer> Open(bool headless);
     ~SdlMixer() override;
+    /// True when the sound is played from its file rather than decoded whole.
+    static bool IsStreamed(const Sound& sound);
     SdlMixer(const SdlMixer&) = delete;
     SdlMixer& operator=(const SdlMixer&) = delete;
 
@@ -31,12 +40,18 @@ class SdlMixer final : public AudioDevice
     void Halt(int channel) override;
     bool IsPlaying(int channel) const override;
     int PlayingCount() const override;
+    /// Channels holding a stream now (playing or ended but not yet reclaimed).
+    int StreamCount() const;
     int ChannelCount() const override { return channels_; }
 
   private:
     SdlMixer() = default;
     struct Library;
+    struct Streams;
+    // Halts the channels whose stream has ended, so they read as free.
+    void ReclaimEndedStreams() const;
     std::unique_ptr<Library> library_;
+    std::unique_ptr<Streams> streams_;
     std::string driver_;
     std::uint64_t generation_ = 0;
     int channels_ = 0;

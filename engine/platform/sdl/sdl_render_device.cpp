@@ -421,21 +421,70 @@ TextureId SdlRenderDevice::CreateTexture(const Image& image)
         Log::Warning("Cannot make a texture of an empty picture");
         return {};
     }
+    // The headless frame never changes size, so a picture larger than it is kept at the frame's
+    // size: no draw there shows more of it. It is stretched as SDL stretched it when drawn.
+    int width = image.width;
+    int height = image.height;
+    if (impl_->target != nullptr)
+    {
+        const double scale = std::min({1.0, static_cast<double>(impl_->target->w) / image.width,
+                                       static_cast<double>(impl_->target->h) / image.height});
+        if (scale < 1.0)
+        {
+            width = std::max(1, static_cast<int>(std::lround(image.width * scale)));
+            height = std::max(1, static_cast<int>(std::lround(image.height * scale)));
+        }
+    }
     // Headless copies read the pixels back (CopyToFrame), which only a streaming texture allows.
     const int access = impl_->target != nullptr ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
-    SDL_Texture* texture =
-        SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, access, image.width, image.height);
+    SDL_Texture* texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, access, width, height);
     if (texture == nullptr)
     {
-        Log::Warning(Format("Cannot create a {0}x{1} texture: {2}", image.width, image.height, SDL_GetError()));
+        Log::Warning(Format("Cannot create a {0}x{1} texture: {2}", width, height, SDL_GetError()));
         return {};
     }
-    SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+    bool filled = true;
+    if (width == image.width && height == image.height)
+        SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+    else
+    {
+        void* locked = nullptr;
+        int pitch = 0;
+        filled = SDL_LockTexture(texture, nullptr, &locked, &pitch) == 0;
+        if (filled)
+        {
+            // SDL only reads the picture here; the cast drops const for its API.
+            SDL_Surface* from =
+                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                                   image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+            SDL_Surface* to =
+                SDL_CreateRGBSurfaceWithFormatFrom(locked, width, height, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+            filled = from != nullptr && to != nullptr && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+            SDL_FreeSurface(from);
+            SDL_FreeSurface(to);
+            SDL_UnlockTexture(texture);
+        }
+    }
+    if (!filled)
+    {
+        Log::Warning(Format("Cannot fill a {0}x{1} texture: {2}", width, height, SDL_GetError()));
+        SDL_DestroyTexture(texture);
+        return {};
+    }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     const TextureId id{impl_->nextTexture++};
     impl_->textures.emplace(id.value, texture);
     return id;
+}
+
+std::optional<PixelRect> SdlRenderDevice::TextureSize(TextureId texture) const
+{
+    auto found = impl_->textures.find(texture.value);
+    if (found == impl_->textures.end()) return std::nullopt;
+    PixelRect size;
+    SDL_QueryTexture(found->second, nullptr, nullptr, &size.width, &size.height);
+    return size;
 }
 
 void SdlRenderDevice::DestroyTexture(TextureId texture)

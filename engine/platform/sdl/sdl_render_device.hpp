@@ -3,13 +3,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
 
 /// The RenderDevice over SDL's 2D renderer. Windowed it draws with the accelerated renderer into a
 /// resizable window; headless it draws with the software renderer into an offscreen picture of a
-/// fixed size, so frames can still be read back and saved without a display.
+/// fixed size, so frames can still be read back and saved without a display. Headless, a picture
+/// larger than the frame is kept at the frame's size, and copies at another size than their
+/// picture's, or tinted, are stretched once and blended by its own code, SDL's being slow there.
 class SdlRenderDevice final : public RenderDevice
 {
   public:
@@ -26,8 +29,6 @@ class SdlRenderDevice final : public RenderDevice
     SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
 
     PixelRect Viewport() const override;
-    /// The headless frame keeps its size.
-    bool ViewportIsFixed() const override { return IsHeadless(); }
     TextureId CreateTexture(const Image& image) override;
     void DestroyTexture(TextureId texture) override;
     void Clear(Color color) override;
@@ -50,6 +51,9 @@ class SdlRenderDevice final : public RenderDevice
     float PixelsPerWindowUnitY() const;
     /// Number of live textures, to find leaks.
     std::size_t TextureCount() const;
+    /// Pixel size a texture is kept at (headless, a picture larger than the frame is kept at the
+    /// frame's size); nullopt for an unknown texture.
+    std::optional<PixelRect> TextureSize(TextureId texture) const;
 
     struct Impl;
 
