@@ -1,5 +1,6 @@
 #include "engine/core/engine.hpp"
 
+#include "engine/core/memory_policy.hpp"
 #include "engine/core/random.hpp"
 
 #include <chrono>
@@ -22,6 +23,7 @@ double MonotonicSeconds()
 Engine::Engine(EngineConfig config) : config_(std::move(config))
 {
     current = this;
+    ReturnLargeBlocksToSystem();
     if (config_.seed) Random::Seed(*config_.seed);
     world_ = std::make_unique<World>(time_, this);
     scenes_ = std::make_unique<SceneManager>(*world_);

@@ -26,14 +26,15 @@ Renderer::~Renderer()
 
 void Renderer::Draw(Engine& engine)
 {
+    const bool loaded = engine.scenes().LoadCount() != scenesLoaded_;
+    scenesLoaded_ = engine.scenes().LoadCount();
+    // The old scene's pictures that the new one did not take go before the new ones are decoded.
+    if (loaded) textures_.ReleaseUnused(0);
     Render(engine.world());
     // The frame of a load shows the new scene before its components started (they may still set
-    // pictures), so the sweep waits for the frame after it.
-    if (engine.scenes().LoadCount() != scenesLoaded_)
-    {
-        scenesLoaded_ = engine.scenes().LoadCount();
+    // pictures), so pictures held but not drawn are let go a frame later.
+    if (loaded)
         sweepAfterFrame_ = link_->frame + 1;
-    }
     else if (sweepAfterFrame_ != 0 && link_->frame >= sweepAfterFrame_)
     {
         textures_.ReleaseUnused(sweepAfterFrame_);

@@ -282,7 +282,11 @@ TextureId Texture::DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool g
     Release(upload);
     upload.link = link;
     upload.version = version_;
-    upload.id = link->device->CreateTexture(greyscale ? GreyscaleImage(Pixels()) : Pixels());
+    // Not a conditional expression: that would copy the picture first.
+    if (greyscale)
+        upload.id = link->device->CreateTexture(GreyscaleImage(Pixels()));
+    else
+        upload.id = link->device->CreateTexture(Pixels());
     // The file can give the pixels again, so the device copy is the only one kept.
     if (decode_) image_ = {};
     return upload.id;

@@ -9,6 +9,8 @@
 #include <SDL_image.h>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <png.h>
 
 namespace engine {
 
@@ -21,10 +23,46 @@ bool HasSvgExtension(const std::string& path)
     return ext == ".svg";
 }
 
+bool HasPngSignature(const std::string& path)
+{
+    unsigned char head[8] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    const bool read = std::fread(head, 1, sizeof head, file) == sizeof head;
+    std::fclose(file);
+    return read && png_sig_cmp(head, 0, sizeof head) == 0;
+}
+
+// libpng straight into the picture's own buffer: no decoded surface and converted copy beside it,
+// which for a full-frame picture would be two more frames' worth of memory at once.
+Image LoadPng(const std::string& path)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0)
+    {
+        Log::Warning(Format("Cannot decode picture {0}: {1}", path, png.message));
+        return {};
+    }
+    png.format = PNG_FORMAT_RGBA;
+    Image image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) == 0)
+    {
+        Log::Warning(Format("Cannot decode picture {0}: {1}", path, png.message));
+        png_image_free(&png);
+        return {};
+    }
+    return image;
+}
+
 } // namespace
 
 Image LoadImageFile(const std::string& path, int svgWidth)
 {
+    if (!HasSvgExtension(path) && HasPngSignature(path)) return LoadPng(path);
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (file == nullptr)
     {
