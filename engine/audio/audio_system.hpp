@@ -31,6 +31,8 @@ class AudioSystem : public Subsystem
 
     /// True when sounds are really mixed (possibly into a silent driver).
     bool IsMixing() const { return mixer_ != nullptr; }
+    /// The platform's output; nullptr when closed.
+    AudioDevice* Device() const { return mixer_.get(); }
     /// The backend's name of the output driver; empty when closed.
     const std::string& DriverName() const;
 

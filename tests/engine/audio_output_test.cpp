@@ -1,8 +1,10 @@
 // Sound really reaching an output: SDL's "disk" driver writes the mixed samples to a file.
 #include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_clip_data.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/platform/sdl/sdl_mixer.hpp"
 #include "tests/support/headless_engine.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/wav_tone.hpp"
@@ -174,6 +176,49 @@ TEST_F(DiskOutput, StopSilencesAtOnce)
     const std::uintmax_t stopped = Written();
     ASSERT_TRUE(WaitFor(stopped + kBytesPerSecond / 2));
     EXPECT_EQ(Peak(Samples(stopped + 16384, Written())), 0);
+#endif
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DiskOutput, LongOggMusicIsStreamedAudiblyAtItsVolumeAndStops)
+{
+#ifndef CHALICE_CONTENT_DIR
+    GTEST_SKIP() << "the shipped content is not built in this tree";
+#else
+    const AudioClip music = AudioClip::Load(std::string(CHALICE_CONTENT_DIR) + "/music/Home.ogg");
+    ASSERT_TRUE(music);
+    ASSERT_NE(music.data()->sound, nullptr);
+    EXPECT_TRUE(SdlMixer::IsStreamed(*music.data()->sound)) << "a long piece is not decoded whole";
+    EXPECT_FALSE(SdlMixer::IsStreamed(*tone.data()->sound)) << "a short sound is";
+    EXPECT_GT(music.length(), 40.0f); // from the file's headers
+
+    auto* sdl = dynamic_cast<SdlMixer*>(system->Device());
+    ASSERT_NE(sdl, nullptr);
+    SdlMixer& mixer = *sdl;
+    const AudioSystem::Voice voice = system->Start(music, true, 1.0f);
+    ASSERT_TRUE(voice);
+    EXPECT_EQ(mixer.StreamCount(), 1);
+    const std::uintmax_t start = Written();
+    ASSERT_TRUE(WaitFor(start + kBytesPerSecond));
+    EXPECT_GT(Peak(Samples(start + 16384, Written())), 3000) << "the music reaches the output";
+    EXPECT_TRUE(system->IsSounding(voice));
+
+    system->SetVolume(voice, 0.0f);
+    const std::uintmax_t muted = Written();
+    ASSERT_TRUE(WaitFor(muted + kBytesPerSecond / 2));
+    EXPECT_EQ(Peak(Samples(muted + 16384, Written())), 0) << "the channel volume applies to the stream";
+
+    system->SetVolume(voice, 1.0f);
+    system->Stop(voice);
+    EXPECT_FALSE(system->IsSounding(voice));
+    EXPECT_EQ(mixer.StreamCount(), 0) << "a stopped stream is let go";
+    const std::uintmax_t stopped = Written();
+    ASSERT_TRUE(WaitFor(stopped + kBytesPerSecond / 2));
+    EXPECT_EQ(Peak(Samples(stopped + 16384, Written())), 0);
+#endif
 }
 
 } // namespace

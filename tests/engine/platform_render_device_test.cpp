@@ -1,11 +1,13 @@
 #include "engine/log/log.hpp"
 #include "engine/platform/sdl/sdl_render_device.hpp"
+#include "engine/platform/sdl/software_blend.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <array>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace engine;
 
@@ -424,3 +426,96 @@ TEST(LargeHeadlessFrame, SplitPiecesOfAnUprightPictureStayInPlace)
             ASSERT_EQ(At(frame, x, y), At(picture, x, y)) << "at " << x << ", " << y;
         }
 }
+
+namespace {
+
+// SDL's software sums for blend mode BLEND with modulation, written out plainly.
+std::array<int, 4> ReferenceBlend(std::array<int, 4> s, std::array<int, 4> d, std::array<int, 4> mod)
+{
+    int a = s[3] * mod[3] / 255;
+    std::array<int, 3> c{s[0] * mod[0] / 255, s[1] * mod[1] / 255, s[2] * mod[2] / 255};
+    if (a < 255)
+        for (int& v : c)
+            v = v * a / 255;
+    return {c[0] + (255 - a) * d[0] / 255, c[1] + (255 - a) * d[1] / 255, c[2] + (255 - a) * d[2] / 255,
+            a + (255 - a) * d[3] / 255};
+}
+
+TEST(SoftwareBlend, MatchesSdlsSumsForEveryKindOfPixel)
+{
+    // 300 pixels a row: more than one run of the blender, and an odd length.
+    constexpr int kWidth = 300;
+    std::vector<std::uint8_t> src(kWidth * 4);
+    std::vector<std::uint8_t> dst(kWidth * 4);
+    const std::array<std::array<int, 4>, 4> mods{
+        {{255, 255, 255, 255}, {255, 255, 255, 128}, {200, 90, 10, 255}, {0, 255, 37, 1}}};
+    for (const auto& mod : mods)
+        for (int round = 0; round < 40; ++round)
+        {
+            for (int i = 0; i < kWidth * 4; ++i)
+            {
+                src[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 37 + round * 101) % 256);
+                dst[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 53 + round * 29 + 7) % 256);
+            }
+            // Fully transparent and fully opaque pixels too.
+            src[3] = 0;
+            src[7] = 255;
+            const std::vector<std::uint8_t> before = dst;
+            BlendModulated(src.data(), kWidth * 4, dst.data(), kWidth * 4, kWidth, 1,
+                           {static_cast<std::uint8_t>(mod[0]), static_cast<std::uint8_t>(mod[1]),
+                            static_cast<std::uint8_t>(mod[2]), static_cast<std::uint8_t>(mod[3])});
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const auto p = [&](const std::vector<std::uint8_t>& v) {
+                    const std::size_t i = static_cast<std::size_t>(x) * 4;
+                    return std::array<int, 4>{v[i], v[i + 1], v[i + 2], v[i + 3]};
+                };
+                ASSERT_EQ(p(dst), ReferenceBlend(p(src), p(before), mod)) << "pixel " << x << ", round " << round;
+            }
+        }
+}
+
+TEST_F(HeadlessDevice, StretchedAndTintedCopiesBlendLikeSdl)
+{
+    const TextureId texture = device->CreateTexture(SolidImage(4, 4, {200, 100, 50, 255}));
+    const TextureId half = device->CreateTexture(SolidImage(4, 4, {10, 220, 90, 128}));
+    device->Clear(Color(0.2f, 0.4f, 0.6f, 1.0f));
+    DrawQuad(*device, texture, 8, 8, 40, 40, Color(1.0f, 1.0f, 1.0f, 0.5f)); // stretched and half see-through
+    DrawQuad(*device, half, 24, 24, 28, 28, Color(0.5f, 1.0f, 1.0f, 1.0f));  // own size, tinted
+    const Image frame = device->ReadPixels();
+    const std::array<int, 4> background = At(frame, 2, 2);
+    const std::array<int, 4> first = ReferenceBlend({200, 100, 50, 255}, background, {255, 255, 255, 128});
+    EXPECT_EQ(At(frame, 12, 12), first);
+    EXPECT_EQ(At(frame, 39, 39), first);
+    EXPECT_EQ(At(frame, 40, 40), background);
+    EXPECT_EQ(At(frame, 25, 25), ReferenceBlend({10, 220, 90, 128}, first, {128, 255, 255, 255}));
+}
+
+TEST_F(HeadlessDevice, APictureLargerThanTheFrameIsKeptAtTheFramesSize)
+{
+    // Left half red, right half blue, 128 x 96 for a 64 x 48 frame.
+    Image big = SolidImage(128, 96, {255, 0, 0, 255});
+    for (int y = 0; y < 96; ++y)
+        for (int x = 64; x < 128; ++x)
+        {
+            std::uint8_t* p = big.Pixel(x, y);
+            p[0] = 0;
+            p[2] = 255;
+        }
+    const TextureId texture = device->CreateTexture(big);
+    ASSERT_TRUE(texture);
+    const auto size = device->TextureSize(texture);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 64);
+    EXPECT_EQ(size->height, 48);
+    const TextureId small = device->CreateTexture(SolidImage(16, 16, {0, 0, 0, 255}));
+    EXPECT_EQ(device->TextureSize(small)->width, 16);
+
+    device->Clear(Colors::Black);
+    DrawQuad(*device, texture, 0, 0, 64, 48);
+    const Image frame = device->ReadPixels();
+    EXPECT_EQ(At(frame, 10, 20), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(At(frame, 50, 20), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+} // namespace

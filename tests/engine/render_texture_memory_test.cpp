@@ -1,0 +1,142 @@
+// Pictures read from files: decoded when first needed, no CPU copy beside the device's, and freed
+// after a scene load when nothing holds or draws them any more.
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/scene_manager.hpp"
+#include "engine/platform/sdl/sdl_render_device.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/render/texture.hpp"
+#include "tests/support/headless_engine.hpp"
+#include "tests/support/temp_dir.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using test_support::HeadlessEngine;
+using test_support::TempDir;
+
+namespace {
+
+void WriteSolidPng(const std::filesystem::path& path, int width, int height, Color32 color)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+    {
+        image.rgba[i] = color.r;
+        image.rgba[i + 1] = color.g;
+        image.rgba[i + 2] = color.b;
+        image.rgba[i + 3] = color.a;
+    }
+    ASSERT_TRUE(SavePng(image, path.string()));
+}
+
+class PictureMemory : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        config.contentDir = dir.Path().string();
+        WriteSolidPng(dir / "red.png", 8, 6, {255, 0, 0, 255});
+        WriteSolidPng(dir / "green.png", 8, 6, {0, 255, 0, 255});
+        WriteSolidPng(dir / "blue.png", 8, 6, {0, 0, 255, 255});
+        device = SdlRenderDevice::CreateHeadless(64, 48);
+        ASSERT_NE(device, nullptr);
+    }
+
+    TempDir dir;
+    EngineConfig config;
+    std::unique_ptr<SdlRenderDevice> device;
+};
+
+TEST_F(PictureMemory, APictureIsDecodedOnceWhenFirstDrawnAndKeepsNoCpuCopy)
+{
+    HeadlessEngine engine(config);
+    Renderer& renderer = engine.engine().AddSubsystem<Renderer>(*device);
+    const auto texture = Texture::Load("red.png");
+    EXPECT_EQ(texture->width(), 8); // known from the file's header
+    EXPECT_EQ(texture->height(), 6);
+    EXPECT_EQ(texture->DecodeCount(), 0);
+    EXPECT_FALSE(texture->HasPixelsInMemory());
+
+    EXPECT_EQ(Texture::Load("red.png"), texture);
+    const TextureId id = texture->DeviceTexture(renderer.link());
+    ASSERT_TRUE(id);
+    EXPECT_EQ(texture->DeviceTexture(renderer.link()), id);
+    EXPECT_EQ(Texture::Load("red.png")->DeviceTexture(renderer.link()), id);
+    EXPECT_EQ(texture->DecodeCount(), 1);
+    EXPECT_FALSE(texture->HasPixelsInMemory()) << "the device copy is the only one";
+
+    // Reading pixels later decodes the file again.
+    EXPECT_EQ(texture->GetPixel32(3, 2), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(texture->DecodeCount(), 2);
+}
+
+TEST_F(PictureMemory, ChangedPixelsStayInMemoryAfterUpload)
+{
+    HeadlessEngine engine(config);
+    Renderer& renderer = engine.engine().AddSubsystem<Renderer>(*device);
+    const auto texture = Texture::Load("red.png");
+    texture->SetPixel32(0, 0, {1, 2, 3, 255});
+    texture->Apply();
+    EXPECT_FALSE(texture->IsReloadable());
+    ASSERT_TRUE(texture->DeviceTexture(renderer.link()));
+    EXPECT_TRUE(texture->HasPixelsInMemory());
+    texture->Unload();
+    EXPECT_EQ(texture->GetPixel32(0, 0), (Color32{1, 2, 3, 255}));
+    EXPECT_EQ(texture->GetPixel32(1, 0), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(texture->DecodeCount(), 1);
+}
+
+TEST_F(PictureMemory, ASceneLoadFreesPicturesNoLongerHeldOrDrawn)
+{
+    HeadlessEngine engine(config);
+    engine.engine().AddSubsystem<Renderer>(*device);
+    // Held across scenes (as a database of pictures would) but drawn only in the first.
+    std::shared_ptr<Texture> kept;
+    const auto sceneWith = [](const char* picture) {
+        return [picture](World& world) {
+            auto& camera = world.CreateObject("Main Camera");
+            camera.SetTag("MainCamera");
+            camera.AddComponent<Camera>().orthographicSize = 4.5f;
+            world.CreateObject(picture).AddComponent<SpriteRenderer>(Sprite::Load(picture));
+        };
+    };
+    auto& scenes = engine.engine().scenes();
+    scenes.Register("A", [&](World& world) {
+        sceneWith("red.png")(world);
+        kept = Texture::Load("blue.png");
+        world.CreateObject("blue").AddComponent<SpriteRenderer>(Sprite::Create(kept));
+    });
+    scenes.Register("B", sceneWith("green.png"));
+    scenes.LoadNow(0);
+    engine.StepFrames(3);
+    const std::size_t liveInA = device->TextureCount();
+    std::weak_ptr<Texture> red = Texture::Load("red.png");
+    ASSERT_TRUE(kept->IsUploaded());
+    ASSERT_TRUE(red.lock()->IsUploaded());
+
+    scenes.LoadScene("B");
+    engine.StepFrames(3);
+    EXPECT_TRUE(red.expired()) << "nothing holds the first scene's picture any more";
+    EXPECT_FALSE(kept->IsUploaded()) << "held but not drawn: its device copy is let go";
+    EXPECT_FALSE(kept->HasPixelsInMemory());
+    EXPECT_TRUE(Texture::Load("green.png")->IsUploaded());
+    EXPECT_EQ(device->TextureCount(), liveInA - 2 + 1);
+
+    // Drawn again, it comes back from its file.
+    const int decodes = kept->DecodeCount();
+    engine.world().CreateObject("blue again").AddComponent<SpriteRenderer>(Sprite::Create(kept));
+    engine.StepFrames(1);
+    EXPECT_TRUE(kept->IsUploaded());
+    EXPECT_EQ(kept->DecodeCount(), decodes + 1);
+    EXPECT_EQ(kept->GetPixel32(0, 0), (Color32{0, 0, 255, 255}));
+}
+
+} // namespace
