@@ -176,7 +176,6 @@ TEST_F(DiskOutput, StopSilencesAtOnce)
     const std::uintmax_t stopped = Written();
     ASSERT_TRUE(WaitFor(stopped + kBytesPerSecond / 2));
     EXPECT_EQ(Peak(Samples(stopped + 16384, Written())), 0);
-#endif
 }
 
 } // namespace

@@ -480,8 +480,10 @@ TEST_F(HeadlessDevice, StretchedAndTintedCopiesBlendLikeSdl)
     const TextureId texture = device->CreateTexture(SolidImage(4, 4, {200, 100, 50, 255}));
     const TextureId half = device->CreateTexture(SolidImage(4, 4, {10, 220, 90, 128}));
     device->Clear(Color(0.2f, 0.4f, 0.6f, 1.0f));
-    DrawQuad(*device, texture, 8, 8, 40, 40, Color(1.0f, 1.0f, 1.0f, 0.5f)); // stretched and half see-through
-    DrawQuad(*device, half, 24, 24, 28, 28, Color(0.5f, 1.0f, 1.0f, 1.0f));  // own size, tinted
+    DrawQuad(*device, texture, 8, 8, 40, 40, Color(1.0f, 1.0f, 1.0f, 0.5f));       // stretched and half see-through
+    DrawQuad(*device, half, 24, 24, 28, 28, Color(0.5f, 1.0f, 1.0f, 1.0f));        // own size, tinted
+    DrawQuad(*device, TextureId{}, 0, 44, 64, 48, Color(1.0f, 0.0f, 0.0f, 0.25f)); // a see-through fill
+    DrawQuad(*device, TextureId{}, 0, 0, 64, 4, Color(1.0f, 0.0f, 0.0f, 0.0f));    // an invisible one
     const Image frame = device->ReadPixels();
     const std::array<int, 4> background = At(frame, 2, 2);
     const std::array<int, 4> first = ReferenceBlend({200, 100, 50, 255}, background, {255, 255, 255, 128});
@@ -489,6 +491,7 @@ TEST_F(HeadlessDevice, StretchedAndTintedCopiesBlendLikeSdl)
     EXPECT_EQ(At(frame, 39, 39), first);
     EXPECT_EQ(At(frame, 40, 40), background);
     EXPECT_EQ(At(frame, 25, 25), ReferenceBlend({10, 220, 90, 128}, first, {128, 255, 255, 255}));
+    EXPECT_EQ(At(frame, 30, 46), ReferenceBlend({255, 255, 255, 255}, background, {255, 0, 0, 64}));
 }
 
 TEST_F(HeadlessDevice, APictureLargerThanTheFrameIsKeptAtTheFramesSize)

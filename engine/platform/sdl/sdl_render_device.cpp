@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -86,6 +88,12 @@ struct SdlRenderDevice::Impl
     bool CanCopyRect(SDL_Texture* texture, std::span<const Vertex> quad) const;
     void CopyRect(SDL_Texture* texture, std::span<const Vertex> quad);
     bool CopyToFrame(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, BlendModulation modulation);
+    void FillInFrame(const SDL_FRect& rect, BlendModulation color);
+    // `pixels` null fills with the modulation's colour; `opaque` pixels with no modulation are copied.
+    void BlendIntoFrame(const std::uint8_t* pixels, int pitch, const SDL_Rect& dst, BlendModulation modulation,
+                        bool plainCopy = false);
+    // Pictures with no see-through pixel: drawn untinted, they are plain copies.
+    std::unordered_set<SDL_Texture*> opaque;
     SDL_Surface* ScaledCopy(SDL_Texture* texture, const SDL_Rect& src, int width, int height);
     void DropScaledCopies(SDL_Texture* source);
     void DropStaleScaledCopies();
@@ -211,6 +219,11 @@ void SdlRenderDevice::Impl::CopyRect(SDL_Texture* texture, std::span<const Verte
     const Uint8 alpha = ToByte(a.color.a);
     if (texture == nullptr)
     {
+        if (target != nullptr)
+        {
+            FillInFrame(dst, {r, g, bl, alpha});
+            return;
+        }
         SDL_SetRenderDrawColor(renderer, r, g, bl, alpha);
         SDL_RenderFillRectF(renderer, &dst);
         return;
@@ -247,15 +260,16 @@ void SdlRenderDevice::Impl::CopyRect(SDL_Texture* texture, std::span<const Verte
 }
 
 // SDL's software renderer stretches a copy at another size anew on every draw, through temporary
-// surfaces, and blends modulated copies on a slow general path; the headless frame is our own
-// surface, so such copies are done here: stretched once (by SDL's own linear stretch) and kept,
-// and blended with the same sums.
+// surfaces, and blends modulated copies and see-through filled rectangles on slow general paths;
+// the headless frame is our own surface, so those are done here: stretched once (by SDL's own
+// linear stretch) and kept, and blended with the same sums.
 bool SdlRenderDevice::Impl::CopyToFrame(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
                                         BlendModulation modulation)
 {
     if (dst.w <= 0 || dst.h <= 0) return true;
     const bool stretched = dst.w != src.w || dst.h != src.h;
-    if (!stretched && modulation.IsNone()) return false; // SDL's own blit is fast here
+    const bool plain = modulation.IsNone() && opaque.count(texture) != 0;
+    if (!stretched && modulation.IsNone() && !plain) return false; // SDL's own blit is fast here
     const std::uint8_t* pixels = nullptr;
     int pitch = 0;
     if (stretched)
@@ -273,18 +287,46 @@ bool SdlRenderDevice::Impl::CopyToFrame(SDL_Texture* texture, const SDL_Rect& sr
         SDL_UnlockTexture(texture);
         pixels = static_cast<const std::uint8_t*>(locked);
     }
+    BlendIntoFrame(pixels, pitch, dst, modulation, plain);
+    return true;
+}
+
+void SdlRenderDevice::Impl::FillInFrame(const SDL_FRect& rect, BlendModulation color)
+{
+    // Blending with an alpha of 0 leaves every pixel as it is.
+    if (color.a == 0) return;
+    // Placed as SDL's software renderer places a filled rectangle: whole pixels, at least one wide.
+    const SDL_Rect whole{static_cast<int>(rect.x), static_cast<int>(rect.y), std::max(static_cast<int>(rect.w), 1),
+                         std::max(static_cast<int>(rect.h), 1)};
+    BlendIntoFrame(nullptr, 0, whole, color);
+}
+
+void SdlRenderDevice::Impl::BlendIntoFrame(const std::uint8_t* pixels, int pitch, const SDL_Rect& dst,
+                                           BlendModulation modulation, bool plainCopy)
+{
     SDL_Rect area{0, 0, target->w, target->h};
-    if (clip && !SDL_IntersectRect(&area, &*clip, &area)) return true;
+    if (clip && !SDL_IntersectRect(&area, &*clip, &area)) return;
     SDL_Rect shown;
-    if (!SDL_IntersectRect(&dst, &area, &shown)) return true;
+    if (!SDL_IntersectRect(&dst, &area, &shown)) return;
     SDL_RenderFlush(renderer);
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(shown.y - dst.y) * pitch + (shown.x - dst.x) * 4;
     std::uint8_t* to =
         static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(shown.y) * target->pitch + shown.x * 4;
-    BlendModulated(from, pitch, to, target->pitch, shown.w, shown.h, modulation);
+    if (pixels == nullptr)
+        BlendColor(to, target->pitch, shown.w, shown.h, modulation);
+    else
+    {
+        const std::uint8_t* from =
+            pixels + static_cast<std::ptrdiff_t>(shown.y - dst.y) * pitch + (shown.x - dst.x) * 4;
+        if (plainCopy)
+            // Blending opaque pixels gives the pixels themselves.
+            for (int y = 0; y < shown.h; ++y)
+                std::memcpy(to + static_cast<std::ptrdiff_t>(y) * target->pitch,
+                            from + static_cast<std::ptrdiff_t>(y) * pitch, static_cast<std::size_t>(shown.w) * 4);
+        else
+            BlendModulated(from, pitch, to, target->pitch, shown.w, shown.h, modulation);
+    }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    return true;
 }
 
 SDL_Surface* SdlRenderDevice::Impl::ScaledCopy(SDL_Texture* texture, const SDL_Rect& src, int width, int height)
@@ -473,6 +515,13 @@ TextureId SdlRenderDevice::CreateTexture(const Image& image)
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (impl_->target != nullptr)
+    {
+        bool opaque = true;
+        for (std::size_t i = 3; i < image.rgba.size() && opaque; i += 4)
+            opaque = image.rgba[i] == 255;
+        if (opaque) impl_->opaque.insert(texture);
+    }
     const TextureId id{impl_->nextTexture++};
     impl_->textures.emplace(id.value, texture);
     return id;
@@ -492,6 +541,7 @@ void SdlRenderDevice::DestroyTexture(TextureId texture)
     auto found = impl_->textures.find(texture.value);
     if (found == impl_->textures.end()) return;
     impl_->DropScaledCopies(found->second);
+    impl_->opaque.erase(found->second);
     SDL_DestroyTexture(found->second);
     impl_->textures.erase(found);
 }

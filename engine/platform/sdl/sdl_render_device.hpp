@@ -12,7 +12,8 @@ namespace engine {
 /// resizable window; headless it draws with the software renderer into an offscreen picture of a
 /// fixed size, so frames can still be read back and saved without a display. Headless, a picture
 /// larger than the frame is kept at the frame's size, and copies at another size than their
-/// picture's, or tinted, are stretched once and blended by its own code, SDL's being slow there.
+/// picture's, tinted copies and filled rectangles are stretched once and blended by its own code,
+/// SDL's being slow there.
 class SdlRenderDevice final : public RenderDevice
 {
   public:

@@ -65,4 +65,34 @@ void BlendModulated(const std::uint8_t* src, int srcPitch, std::uint8_t* dst, in
     }
 }
 
+void BlendColor(std::uint8_t* dst, int dstPitch, int width, int height, BlendModulation color)
+{
+    const std::uint16_t a = color.a;
+    const auto keep = static_cast<std::uint16_t>(255 - a);
+    const std::uint32_t r = Div255(Mul(color.r, a));
+    const std::uint32_t g = Div255(Mul(color.g, a));
+    const std::uint32_t b = Div255(Mul(color.b, a));
+    std::uint32_t to[256];
+    for (int y = 0; y < height; ++y)
+    {
+        std::uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        for (int x0 = 0; x0 < width; x0 += 256)
+        {
+            const int run = width - x0 < 256 ? width - x0 : 256;
+            std::memcpy(to, d + static_cast<std::ptrdiff_t>(x0) * 4, static_cast<std::size_t>(run) * 4);
+            for (int x = 0; x < run; ++x)
+            {
+                const std::uint32_t dp = to[x];
+                const auto channel = [](std::uint32_t p, int shift) {
+                    return static_cast<std::uint16_t>((p >> shift) & 255);
+                };
+                to[x] = (r + Div255(Mul(keep, channel(dp, 0)))) | ((g + Div255(Mul(keep, channel(dp, 8)))) << 8) |
+                        ((b + Div255(Mul(keep, channel(dp, 16)))) << 16) |
+                        ((a + Div255(Mul(keep, channel(dp, 24)))) << 24);
+            }
+            std::memcpy(d + static_cast<std::ptrdiff_t>(x0) * 4, to, static_cast<std::size_t>(run) * 4);
+        }
+    }
+}
+
 } // namespace engine

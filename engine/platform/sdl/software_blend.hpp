@@ -21,4 +21,8 @@ struct BlendModulation
 void BlendModulated(const std::uint8_t* src, int srcPitch, std::uint8_t* dst, int dstPitch, int width, int height,
                     BlendModulation modulation);
 
+/// Blends one colour over a block of RGBA pixels: the same sums as BlendModulated with an opaque
+/// white source modulated by `color`, without reading a source.
+void BlendColor(std::uint8_t* dst, int dstPitch, int width, int height, BlendModulation color);
+
 } // namespace engine
