@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -149,12 +150,28 @@ void Campaign(benchmark::State& state, bool headless)
         }
         std::vector<double> frames;
         const double seconds = GameSeconds();
+        double worst = 0.0;
+        std::string worstScene;
         while (!game.engine->QuitRequested() && game.engine->time().time < seconds)
+        {
+            const std::string before = game.lastScene;
             frames.push_back(game.Frame());
+            if (frames.size() > 60 && frames.back() > worst)
+            {
+                worst = frames.back();
+                worstScene = before == game.lastScene ? before : before + " -> " + game.lastScene;
+            }
+        }
         ReportFrames(state, frames, 1.0);
-        state.counters["game_seconds"] = game.engine->time().time;
+        const double covered = game.engine->time().time;
+        state.counters["game_seconds"] = covered;
         state.counters["peak_rss_mb"] = PeakRssMegabytes();
         state.counters["error_lines"] = game.ErrorLines();
+        if (covered + 0.5 < seconds) state.SkipWithError("the game quit before the asked game time");
+        std::printf("campaign: %.1f s of game time in %zu frames; p50 %.2f ms, p99 %.2f ms, worst after start-up "
+                    "%.1f ms (%s); peak RSS %.1f MB\n",
+                    covered, frames.size(), Percentile(frames, 0.50), Percentile(frames, 0.99), worst,
+                    worstScene.c_str(), PeakRssMegabytes());
     }
 }
 
