@@ -40,4 +40,9 @@ void RunMainLoop(std::function<bool()> step, std::function<void()> finished)
     emscripten_set_main_loop_arg(&Tick, loop, 0, false);
 }
 
+bool HostPacesFrames()
+{
+    return true;
+}
+
 } // namespace engine
