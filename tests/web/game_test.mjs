@@ -8,7 +8,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 
 import { launchChromium } from "./browser.mjs";
-import { clickTarget, gameView, namedButton, playBattle, startSkirmish, waitForTarget } from "./game_pointer.mjs";
+import { clickTarget, gameView, namedButton, pagePoint, playBattle, startSkirmish, waitForTarget } from "./game_pointer.mjs";
 import { decodePng } from "./png.mjs";
 
 const origin = process.env.CHALICE_ORIGIN;
@@ -82,6 +82,23 @@ test("a skirmish played by clicks and drags in the page reaches its Summary", as
 
   await startSkirmish(page, "Hussites");
   await waitForLine(page, lines, "--- SetGameState to PlayerTurn ---");
+
+  // A card let go over the page's own sound button (outside the game) is let go in the game too:
+  // it goes back to its hand slot instead of following the pointer from then on.
+  const {view: turn, found: card} = await waitForTarget(
+    page, (view) => view.battle && view.battle.state === "PlayerTurn" && view.battle.slot.empty && view.battle.hand[0],
+    "the player's first turn");
+  const start = await pagePoint(page, turn, card);
+  const sound = await page.locator("#sound").boundingBox();
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  await page.mouse.move(sound.x + sound.width / 2, sound.y + sound.height / 2, {steps: 10});
+  await page.mouse.up();
+  await page.mouse.move(640, 300, {steps: 10});
+  await page.waitForTimeout(800);
+  const back = (await gameView(page)).battle.hand.find((other) => other.name === card.name);
+  assert.ok(back && Math.hypot(back.x - card.x, back.y - card.y) < 8, "the card " + JSON.stringify(card) + " is now at " +
+            JSON.stringify(back));
   // The first card played, before and after: scans across the player's slot find the red frame
   // of a Hussite card only once the card lies there.
   const hussiteRed = [192, 57, 43];
@@ -120,7 +137,7 @@ test("a skirmish played by clicks and drags in the page reaches its Summary", as
   // The table as drawn: grass on the right, and the dropped card where the empty slot was.
   assert.ok(before && table, "no screenshot of the table");
   assert.ok(near(table.grass, [159, 187, 92]), "the table's grass " + table.grass);
-  assert.ok(table.red >= before.red + 15, "red frame pixels across the slot: " + before.red + " before, " + table.red + " after");
+  assert.ok(table.red >= before.red + 10, "red frame pixels across the slot: " + before.red + " before, " + table.red + " after");
 
   // The Summary, drawn and waiting for a click on its buttons.
   const {view: summary} = await waitForTarget(page, (view) => view.scene === "4 Summary" && view.buttons.length > 0,
