@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <ostream>
+#include <string>
 #include <vector>
 
 /// Outcome counts: from one side's point of view, won, drawn and lost.
@@ -27,7 +28,25 @@ class BalanceStats
 
     void Add(const SimulatedBattle& battle, GameController::GameFaction playerFaction, std::int32_t level,
              std::size_t spellsHeld);
+    /// Plays `perCard` duels of every card against a card drawn from the other faction's heap (the
+    /// configuration's table), no spell, on the duel rule.
+    void MeasureCardDuels(std::uint64_t perCard);
     void Print(std::ostream& out) const;
+
+    /// What the content is held to; the figures are percentages.
+    struct Targets
+    {
+        double factionGap = 2.0;
+        double duelLow = 30.0;
+        double duelHigh = 70.0;
+        double rareDuelHigh = 80.0;
+        double firstLevelLow = 60.0, firstLevelHigh = 70.0;
+        double lastLevelLow = 40.0, lastLevelHigh = 50.0;
+        /// A campaign level may beat the one before by this much (sampling noise) and no more.
+        double levelRise = 2.0;
+    };
+    /// One line per missed target; empty when the content meets them all.
+    std::vector<std::string> Faults(const Targets& targets) const;
 
     std::uint64_t Battles() const { return battles; }
 
@@ -50,5 +69,6 @@ class BalanceStats
     std::map<GameController::GameFaction, std::uint64_t> duelsByPlayerFaction;
     std::map<std::int32_t, LevelRow> byLevel;
     std::map<const CardSO*, CardRow> byCard;
+    std::map<const CardSO*, Tally> cardDuels;
     std::map<SpellSO::SpellType, std::uint64_t> spellsCast;
 };
