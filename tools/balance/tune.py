@@ -112,7 +112,7 @@ def tune_levels(tool, source, cfg, battles):
         target = 65 - 20 * (k - first) / max(last - first, 1)
         level = load(os.path.join(source, refs[k]))
         best = None
-        for amounts in itertools.product(range(0, 6), repeat=3):
+        for amounts in itertools.product(range(0, 5), repeat=3):
             table = dict(zip(RARITIES, amounts))
             if 4 * table["Common"] + 3 * table["Uncommon"] + 2 * table["Rare"] < cfg["cardsInHand"]:
                 continue
