@@ -161,6 +161,37 @@ TEST_F(GameContentTest, LoadsAndLinksTheFixture)
     EXPECT_EQ(Hand::DealingHeapSize(config, GameFaction::Crusaders), 5u);
 }
 
+TEST_F(GameContentTest, LevelTableDealsOnlyTheComputersSide)
+{
+    ContentFolder folder;
+    folder.Edit("levels/l1.json", [](Json& j) {
+        j["aiCardDistributionInHeap"] = Json::array({{{"distribution", "Rare"}, {"amount", 3}}});
+    });
+    const GameContentLoad load = GameContent::Load(folder.Path());
+    ASSERT_TRUE(load);
+    const GameConfigSO& config = load.content->gameConfig();
+    const LevelSO* level = config.levelDatabase[1];
+    ASSERT_TRUE(level->aiCardDistributionInHeap.has_value());
+    EXPECT_FALSE(config.levelDatabase[0]->aiCardDistributionInHeap.has_value());
+    for (int round = 0; round < 20; ++round)
+    {
+        BattleHands hands = BattleHands::Deal(config, level, GameFaction::Hussites);
+        ASSERT_EQ(hands.crusaders.cards.size(), 3u);
+        for (const CardSO* card : hands.crusaders.cards)
+            EXPECT_EQ(card->distribution, CardSO::Distribution::Rare); // the computer: Rares only
+        std::size_t commons = 0;
+        for (const CardSO* card : hands.hussites.cards)
+            commons += card->distribution == CardSO::Distribution::Common;
+        EXPECT_GE(commons, 2u); // the player: the configuration's 4 Commons and 1 Rare
+    }
+    // Without a level (or on a level without a table) both sides deal from the configuration.
+    BattleHands plain = BattleHands::Deal(config, config.levelDatabase[0], GameFaction::Hussites);
+    std::size_t commons = 0;
+    for (const CardSO* card : plain.crusaders.cards)
+        commons += card->distribution == CardSO::Distribution::Common;
+    EXPECT_GE(commons, 2u);
+}
+
 TEST_F(GameContentTest, BadContentFailsWithOneMessageNamingFileAndField)
 {
     struct Case
@@ -172,6 +203,14 @@ TEST_F(GameContentTest, BadContentFailsWithOneMessageNamingFileAndField)
     const Case cases[] = {
         {"no configuration", [](ContentFolder& f) { f.Remove("game_config.json"); },
          "game_config.json: (file): does not exist in "},
+        {"computer heap smaller than a hand",
+         [](ContentFolder& f) {
+             f.Edit("levels/l1.json", [](Json& j) {
+                 j["aiCardDistributionInHeap"] = Json::array({{{"distribution", "Rare"}, {"amount", 2}}});
+             });
+         },
+         "levels/l1.json: aiCardDistributionInHeap: the Hussites dealing heap holds 2 cards, fewer than cardsInHand "
+         "(3)"},
         {"malformed card", [](ContentFolder& f) { f.WriteText("cards/c_a.json", "{\"faction\": "); },
          "cards/c_a.json: (file): malformed JSON"},
         {"missing card file", [](ContentFolder& f) { f.Remove("cards/h_b.json"); },
