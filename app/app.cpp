@@ -4,12 +4,16 @@
 #include "engine/core/engine.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
+#include "engine/platform/main_loop.hpp"
 #include "engine/platform/standard_subsystems.hpp"
 #include "engine/script/input_script.hpp"
 #include "engine/script/script_player.hpp"
 #include "engine/store/data_directory.hpp"
+#include "portal/shell/quibo.hpp"
 
 #include <iostream>
+#include <memory>
+#include <optional>
 
 namespace app {
 
@@ -58,6 +62,10 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
         engine::DataDirectory::SetOverride(options.dataDir);
     }
 
+    // The game's portal host follows --portal-host like the portal check does (the web page names
+    // its own origin, which serves the portal's services beside the page).
+    Zelvor::Quibo::deploymentOverrides = {options.portal.host, options.portal.plainHttp};
+
     engine::EngineConfig config;
     config.headless = options.headless;
     config.width = options.width;
@@ -67,9 +75,22 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     config.contentDir = options.contentDir.empty() ? std::string(CHALICE_CONTENT_DIR) : options.contentDir;
     config.seed = options.seed;
 
-    engine::Engine engine(config);
-    engine::StandardSubsystems subsystems;
-    if (!engine::AddStandardSubsystems(engine, std::move(script), subsystems)) return 1;
+    // The running game owns everything its frames use: in the browser the frames run after this
+    // function has returned.
+    struct Running
+    {
+        explicit Running(const engine::EngineConfig& config) : engine(config) {}
+        engine::Engine engine;
+        engine::StandardSubsystems subsystems;
+        engine::Subscription autoplay;
+        engine::Subscription quitOnLoad;
+        int exitCode = 0;
+    };
+    auto running = std::make_shared<Running>(config);
+    engine::Engine& engine = running->engine;
+    engine::HttpClientOptions http;
+    http.extraCaFile = options.portal.caFile;
+    if (!engine::AddStandardSubsystems(engine, std::move(script), running->subsystems, std::move(http))) return 1;
     auto& scenes = engine.scenes();
     registerScenes(scenes);
     if (scenes.SceneCount() == 0)
@@ -84,15 +105,13 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
         std::cerr << "chalice: unknown scene \"" << options.scene << "\"; the scenes are " << SceneList(scenes) << "\n";
         return 2;
     }
-    engine::Subscription autoplay;
     if (options.autoplay)
     {
         std::optional<GameController::GameFaction> faction;
         if (options.faction == "Hussites") faction = GameController::GameFaction::Hussites;
         if (options.faction == "Crusaders") faction = GameController::GameFaction::Crusaders;
-        autoplay = AttachAutoplayer(engine, faction);
+        running->autoplay = AttachAutoplayer(engine, faction, scenes.NameAt(first));
     }
-    engine::Subscription quitOnLoad;
     if (!options.quitOnScene.empty())
     {
         if (scenes.IndexOf(options.quitOnScene) < 0)
@@ -101,33 +120,42 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
                       << SceneList(scenes) << "\n";
             return 2;
         }
-        quitOnLoad = scenes.loaded.Subscribe([&](const std::string& name, int) {
-            if (name == options.quitOnScene)
-            {
-                Log::Info(engine::Format("Scene \"{0}\" loaded; quitting as asked", name));
-                engine.RequestQuit(0);
-            }
-        });
+        running->quitOnLoad =
+            scenes.loaded.Subscribe([&engine, name = options.quitOnScene](const std::string& loaded, int) {
+                if (loaded == name)
+                {
+                    Log::Info(engine::Format("Scene \"{0}\" loaded; quitting as asked", loaded));
+                    engine.RequestQuit(0);
+                }
+            });
     }
     if (options.headless && !options.maxSeconds && options.quitOnScene.empty() && options.scriptPath.empty())
         Log::Warning("Running headless with nothing to stop it; end it with Ctrl+C or give --max-seconds");
 
     scenes.LoadNow(first);
-    while (!engine.QuitRequested())
-    {
-        engine.Step();
-        if (options.maxSeconds && engine.time().time >= *options.maxSeconds - 1e-9) engine.RequestQuit(0);
-        // Nobody plays a headless run after its script, so the script's end is the run's end unless
-        // the run was told when to stop.
-        if (options.headless && subsystems.script && subsystems.script->Finished() && !options.maxSeconds &&
-            options.quitOnScene.empty() && !engine.QuitRequested())
-        {
-            Log::Info("The script has ended; quitting");
-            engine.RequestQuit(0);
-        }
-    }
-    if (subsystems.script && subsystems.script->Failed()) return 1;
-    return engine.ExitCode();
+    const std::optional<double> maxSeconds = options.maxSeconds;
+    // Nobody plays a headless run after its script, so the script's end is the run's end unless
+    // the run was told when to stop.
+    const bool endWithScript = options.headless && !options.maxSeconds && options.quitOnScene.empty();
+    engine::RunMainLoop(
+        [running, maxSeconds, endWithScript] {
+            engine::Engine& game = running->engine;
+            if (game.QuitRequested()) return false;
+            game.Step();
+            if (maxSeconds && game.time().time >= *maxSeconds - 1e-9) game.RequestQuit(0);
+            if (endWithScript && running->subsystems.script && running->subsystems.script->Finished() &&
+                !game.QuitRequested())
+            {
+                Log::Info("The script has ended; quitting");
+                game.RequestQuit(0);
+            }
+            return true;
+        },
+        [running] {
+            running->exitCode =
+                running->subsystems.script && running->subsystems.script->Failed() ? 1 : running->engine.ExitCode();
+        });
+    return running->exitCode;
 }
 
 } // namespace app

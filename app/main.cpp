@@ -5,6 +5,7 @@
 #include "battle_view/battle_scene.hpp"
 #include "flow/game_scenes.hpp"
 #include "game/battle_logic_components.hpp"
+#include "portal/shell/quibo.hpp"
 
 #include <iostream>
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
         return *parsed.exitCode;
     }
     if (parsed.options.portal.check) return app::RunPortalCheck(parsed.options, std::cin, std::cout, std::cerr);
+    // A local portal-server for development: the host applies these to its deployment.
+    Zelvor::Quibo::deploymentOverrides = {parsed.options.portal.host, parsed.options.portal.plainHttp};
     return app::RunApp(parsed.options, [](engine::SceneManager& scenes) {
         // The game's scenes take build positions 0 to 4; the engine demo stays reachable by name.
         RegisterGameScenes(scenes,

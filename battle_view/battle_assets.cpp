@@ -15,9 +15,7 @@ namespace {
 
 struct Loaded
 {
-    bool soundsTried = false;
     bool visualsTried = false;
-    std::optional<SoundDatabaseSO> sounds;
     std::optional<VisualDatabaseSO> visuals;
 };
 
@@ -30,13 +28,8 @@ IBattle* Battle(engine::World& world)
 
 SoundDatabaseSO* Sounds(engine::World& world)
 {
-    auto& loaded = world.Local<Loaded>();
-    if (!loaded.soundsTried)
-    {
-        loaded.soundsTried = true;
-        loaded.sounds = SoundDatabaseSO::Load(soundDatabaseFile);
-    }
-    return loaded.sounds ? &*loaded.sounds : nullptr;
+    IBattle* battle = Battle(world);
+    return battle ? battle->SoundDatabase() : nullptr;
 }
 
 const VisualDatabaseSO* Visuals(engine::World& world)

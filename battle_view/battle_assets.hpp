@@ -12,17 +12,17 @@ class IBattle;
 class SoundDatabaseSO;
 class VisualDatabaseSO;
 
-/// What the table's pieces share in one world: the battle, its sound and visual databases (loaded
-/// once per world from the content folder) and named parts of the layout.
+/// What the table's pieces share in one world: the battle, its sound effects (the battle's own copy),
+/// the visual database (loaded once per world from the content folder) and named parts of the layout.
 namespace BattleAssets {
 
-inline constexpr const char* soundDatabaseFile = "sound_database.json";
 inline constexpr const char* visualDatabaseFile = "visual_database.json";
 
 /// The battle of this world, or nullptr.
 IBattle* Battle(engine::World& world);
-/// nullptr when the file does not load (logged once per world).
+/// The battle's sound database; nullptr without a battle or when it has none.
 SoundDatabaseSO* Sounds(engine::World& world);
+/// nullptr when the file does not load (logged once per world).
 const VisualDatabaseSO* Visuals(engine::World& world);
 
 /// Plays one of the database's clips on the battle's audio source, exclusively or as a one-shot;

@@ -95,6 +95,11 @@ void BattleSpellCastButton::ThisButtonPointerExit()
     if (engine::GameObject* hint = hintPanel.Get()) hint->SetActive(false);
 }
 
+void BattleSpellCastButton::OnDisable()
+{
+    if (engine::GameObject* hint = hintPanel.Get()) hint->SetActive(false);
+}
+
 void BattleSpellCastButton::ThisButtonDown()
 {
     if (BattleSpellCast* panel = spellCast_.Get()) panel->SpellCastButtonDown(*this);

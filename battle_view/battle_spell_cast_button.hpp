@@ -39,6 +39,8 @@ class BattleSpellCastButton : public engine::Component,
   protected:
     void Awake() override;
     void Start() override;
+    /// A spent spell's button goes away under the pointer, which then never leaves it.
+    void OnDisable() override;
 
   private:
     bool PanelInteractable() const;

@@ -1,5 +1,6 @@
 #include "battle_view/battle_view_components.hpp"
 
+#include "battle_view/battle_dev_shortcut.hpp"
 #include "battle_view/battle_hand_slot.hpp"
 #include "battle_view/battle_score.hpp"
 #include "battle_view/battle_spell_cast.hpp"
@@ -146,6 +147,11 @@ void RegisterBattleViewComponents(engine::World& world)
     types.Register<DesignFrameFit>("DesignFrameFit",
                                    [](DesignFrameFit& c, FieldReader& f) { f.Read("frameSize", c.frameSize); });
     types.Register<GameDevBuildOnly>("GameDevBuildOnly");
+    types.Register<BattleDevShortcut>("BattleDevShortcut", [](BattleDevShortcut& c, FieldReader& f) {
+        f.ReadEnum(
+            "action", c.action,
+            {{"InstaWin", BattleDevShortcut::Action::InstaWin}, {"InstaLoose", BattleDevShortcut::Action::InstaLoose}});
+    });
     // The fader covers the UI image on its own object.
     types.Register<BoundScreenFader>("ScreenFader", [](BoundScreenFader& c, FieldReader& f) {
         f.Read("duration", c.duration);

@@ -8,5 +8,5 @@ class World;
 /// BattleHandSlot, BattlefieldSlot, BattlefieldStrength, CardMorale, BattleScore,
 /// BattlefieldResult, BattleSpellCast, BattleSpellCastButton, BattleStatusDebug, with the pieces
 /// the layout needs around them (Draggable, DragController, PulseAnimator, BattlefieldButton,
-/// DesignFrameFit, GameDevBuildOnly, ScreenFader).
+/// DesignFrameFit, GameDevBuildOnly, BattleDevShortcut, ScreenFader).
 void RegisterBattleViewComponents(engine::World& world);

@@ -6,14 +6,18 @@
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider_2d.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/text_cache.hpp"
 #include "engine/tween/tween.hpp"
 #include "input/draggable.hpp"
 #include "toolkit/animation_curve_utils.hpp"
 #include "toolkit/smooth_step.hpp"
 #include "toolkit/sound_database_so.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/common.hpp>
+#include <sstream>
 
 namespace {
 
@@ -33,6 +37,7 @@ void Card::Awake()
     unitNameText.Resolve(self);
     meleeValueText.Resolve(self);
     rangedOrCavalryValueText.Resolve(self);
+    if (auto* text = unitNameText.Get()) unitNameDesignSize_ = text->fontSize;
 }
 
 void Card::OnEnable()
@@ -74,9 +79,32 @@ void Card::Initialize(BattleHandSlot& homeHandSlot, const CardSO& cardDef, Facin
     if (auto* reverse = back.Get(); reverse && !cardDef.VisualBack().empty())
         reverse->sprite = engine::Sprite::Load(cardDef.VisualBack());
     if (auto* text = unitNameText.Get()) text->text = cardDef.unitName;
+    FitUnitName();
     if (auto* text = meleeValueText.Get()) text->text = std::to_string(cardDef.melee);
     if (auto* text = rangedOrCavalryValueText.Get()) text->text = std::to_string(cardDef.rangedOrCavalry);
     SetVisibleVisual(facing);
+}
+
+void Card::FitUnitName()
+{
+    engine::TextMesh* text = unitNameText.Get();
+    engine::Renderer* renderer = engine::Renderer::Current();
+    if (!text || !renderer || text->wrapWidth <= 0.0f || unitNameDesignSize_ <= 0.0f) return;
+    // Measured at a large size so that rounding to whole pixels does not matter.
+    constexpr int measureSize = 200;
+    engine::TextStyle style;
+    style.fontPath = text->fontPath;
+    style.bold = text->bold;
+    style.pixelSize = measureSize;
+    float widest = 0.0f;
+    std::istringstream words(text->text);
+    for (std::string word; words >> word;)
+        widest = std::max(widest, renderer->text().Measure(word, style).x);
+    // Small sizes draw a little wider than the large measure (whole-pixel glyphs): keep some room.
+    constexpr float room = 0.96f;
+    const float widestUnits = widest / measureSize * unitNameDesignSize_;
+    const float line = text->wrapWidth * room;
+    text->fontSize = widestUnits > line ? unitNameDesignSize_ * line / widestUnits : unitNameDesignSize_;
 }
 
 void Card::SetVisibleVisual(Facing facing)

@@ -31,6 +31,9 @@ class Card : public ICard
     SceneRef<engine::TextMesh> rangedOrCavalryValueText;
 
     void Initialize(BattleHandSlot& homeHandSlot, const CardSO& cardDef, Facing facing);
+    /// The name's font size as designed: names wrap between words, and one word too long for the
+    /// line is drawn smaller so that it fits.
+    float UnitNameDesignSize() const { return unitNameDesignSize_; }
 
     const CardSO* CardDef() const override { return cardDef_; }
     Facing CurrentFacing() const override { return facing_; }
@@ -56,6 +59,7 @@ class Card : public ICard
     void OnTriggerExit2D(engine::Collider2D& other) override;
 
   private:
+    void FitUnitName();
     engine::Sequence FlipFrontIn();
     engine::Sequence Desaturate(float seconds);
     void SetTextsVisible(bool visible);
@@ -63,6 +67,7 @@ class Card : public ICard
 
     const CardSO* cardDef_ = nullptr;
     Facing facing_ = Facing::Front;
+    float unitNameDesignSize_ = 0.0f;
     engine::Handle<Draggable> ownDraggable_;
     engine::Handle<BattleHandSlot> homeHandSlot_;
     engine::Handle<BattlefieldSlot> targetBattlefieldSlot_;

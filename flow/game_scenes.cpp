@@ -19,6 +19,7 @@
 #include "flow/campaign_spell_select.hpp"
 #include "flow/campaign_spell_select_button.hpp"
 #include "flow/campaign_ui.hpp"
+#include "flow/director.hpp"
 #include "flow/flow_assets.hpp"
 #include "flow/flow_button.hpp"
 #include "flow/game_debug.hpp"
@@ -26,10 +27,10 @@
 #include "flow/home_main_menu.hpp"
 #include "flow/home_tutorial.hpp"
 #include "flow/home_ui.hpp"
-#include "flow/startup_handover.hpp"
 #include "flow/summary.hpp"
 #include "game/game_content.hpp"
 #include "input/android_back_event.hpp"
+#include "portal/shell/portal_shell_components.hpp"
 #include "progress/game_progress_sync_so.hpp"
 #include "toolkit/music.hpp"
 #include "toolkit/music_tracklist_so.hpp"
@@ -137,7 +138,6 @@ void RegisterFlowComponents(engine::World& world)
     RegisterToolkitComponents(types);
     RegisterProgressComponents(world);
     types.Register<FlowButton>("FlowButton", [](FlowButton& c, FieldReader& f) { f.Read("handler", c.handler); });
-    types.Register<StartupHandover>("StartupHandover");
     types.Register<GameDebug>("GameDebug");
     types.Register<HomeUI>("HomeUI");
     types.Register<HomeMainMenu>("HomeMainMenu");
@@ -241,18 +241,39 @@ engine::Json Designer(const char* file)
     return std::move(*json);
 }
 
+void AddStartupShell(engine::World& world)
+{
+    Zelvor::AddSafeFrame(world);
+    Zelvor::AddJingle(world);
+}
+
+// The overlay listens for the client's start-up event and the Director for the overlay's events,
+// so both exist before the host starts the client. Each survives scene loads; the copies a later
+// Home visit builds remove themselves.
+void AddHomeShell(engine::World& world)
+{
+    Zelvor::AddSafeFrame(world);
+    if (!Zelvor::AddSettingsOverlay(world)) return;
+    world.CreateObject("Director").AddComponent<Game::Director>();
+    Zelvor::AddPortalHost(world);
+}
+
 } // namespace
 
 void RegisterGameScenes(engine::SceneManager& scenes, const std::function<void(engine::SceneManager&)>& registerBattle)
 {
     AppController::Init();
+    // The jingle hands over to Home when it ends or is skipped; the safe frame it brings survives
+    // every later scene.
     scenes.Register("0 Startup", [](engine::World& world) {
         RegisterFlowComponents(world);
-        engine::BuildScene(world, kStartupFile);
+        if (engine::BuildScene(world, kStartupFile).Ok()) AddStartupShell(world);
     });
     scenes.Register(AppController::Scenes::Home().Name, [](engine::World& world) {
         RegisterFlowComponents(world);
-        if (engine::BuildScene(world, kHomeFile).Ok()) FillTutorial(world, Designer(kHomeFile));
+        if (!engine::BuildScene(world, kHomeFile).Ok()) return;
+        FillTutorial(world, Designer(kHomeFile));
+        AddHomeShell(world);
     });
     scenes.Register(AppController::Scenes::Campaign().Name, [](engine::World& world) {
         RegisterFlowComponents(world);

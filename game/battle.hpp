@@ -65,7 +65,7 @@ class Battle : public IBattle
     engine::AudioSource* AudioSource() const override;
     const LevelSO* CurrentLevel() const;
     /// The sound effects of the configuration's sound database; nullptr without a configuration.
-    SoundDatabaseSO* soundDatabase() { return sounds_ ? &*sounds_ : nullptr; }
+    SoundDatabaseSO* SoundDatabase() override { return sounds_ ? &*sounds_ : nullptr; }
 
     void SetGameState(BattleState newState);
     void InitializeBattleState();
@@ -73,8 +73,8 @@ class Battle : public IBattle
     void DuelResultedAndPlayerAcknowledged();
     void ForceAIToOpenTurnInstadOfPlayer() override;
     /// Development shortcuts: end the battle at once, won or lost 5 : 1.
-    void InstaWin();
-    void InstaLoose();
+    void InstaWin() override;
+    void InstaLoose() override;
 
   protected:
     void Awake() override;

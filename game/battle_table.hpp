@@ -10,6 +10,7 @@
 #include <optional>
 
 class Hand;
+class SoundDatabaseSO;
 
 namespace engine {
 class AudioSource;
@@ -183,6 +184,11 @@ class IBattle : public engine::Component
     virtual Hand* AIHand() const = 0;
     /// The battle's sound effects source, shared by the table's pieces; may be nullptr.
     virtual engine::AudioSource* AudioSource() const = 0;
+    /// The battle's sound effects, the one copy the table's pieces play from; may be nullptr.
+    virtual SoundDatabaseSO* SoundDatabase() = 0;
     /// Tactics: the player's slot closes and the AI opens this turn at once.
     virtual void ForceAIToOpenTurnInstadOfPlayer() = 0;
+    /// Development shortcuts: end the battle at once, won or lost.
+    virtual void InstaWin() = 0;
+    virtual void InstaLoose() = 0;
 };

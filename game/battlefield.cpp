@@ -30,7 +30,7 @@ Battle* CurrentBattle()
 SoundDatabaseSO* Sounds()
 {
     Battle* battle = CurrentBattle();
-    return battle != nullptr ? battle->soundDatabase() : nullptr;
+    return battle != nullptr ? battle->SoundDatabase() : nullptr;
 }
 
 engine::AudioSource* BattleAudio()

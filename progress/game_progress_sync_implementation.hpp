@@ -21,6 +21,6 @@ class GameProgressSyncImplementation
     virtual void SetAsideUnreadableProgress(const std::string& serializedProgress);
 
     /// The local store on phones (and the desktop build, which stands in for them); the cloud store
-    /// elsewhere. nullptr, with an error logged, when this build has no store for its platform.
+    /// elsewhere (the web build).
     static std::unique_ptr<GameProgressSyncImplementation> GetImplementationByPlatform();
 };

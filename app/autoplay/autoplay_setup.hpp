@@ -4,6 +4,7 @@
 #include "game/game_controller.hpp"
 
 #include <optional>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -11,9 +12,12 @@ class Engine;
 
 namespace app {
 
-/// Puts an Autoplayer into every battle scene the engine loads. With a faction, the battle fights
-/// a Skirmish on the Skirmish level as that faction instead of the scene's simulated values.
+/// Plays the whole game from whichever scene loads: the menu scenes through SceneAutoplayer, every
+/// battle through an Autoplayer, with `faction` (Hussites when unset) as the player's side of each
+/// new campaign. A run that starts in the battle scene with a faction fights a Skirmish on the
+/// Skirmish level as that faction instead of the scene's simulated values.
 [[nodiscard]] engine::Subscription AttachAutoplayer(engine::Engine& engine,
-                                                    std::optional<GameController::GameFaction> faction);
+                                                    std::optional<GameController::GameFaction> faction,
+                                                    const std::string& firstScene);
 
 } // namespace app

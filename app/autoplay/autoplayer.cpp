@@ -1,11 +1,10 @@
 #include "app/autoplay/autoplayer.hpp"
 
+#include "app/autoplay/pointer_click.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/ui/rect_transform.hpp"
-#include "engine/ui/ui_button.hpp"
 #include "game/autoplay_policy.hpp"
 #include "game/battle.hpp"
 #include "game/battle_hand.hpp"
@@ -25,36 +24,11 @@ bool WorldToScreen(const engine::GameObject& object, engine::Vec2& screen)
     return true;
 }
 
-engine::Vec2 RectCentre(engine::GameObject& object)
-{
-    const engine::Rect r = engine::RectTransform::Of(object).ScreenRect();
-    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-}
-
-bool Pressable(engine::GameObject* button)
-{
-    if (button == nullptr || !button->ActiveInHierarchy()) return false;
-    const auto* ui = button->GetComponent<engine::UiButton>();
-    return ui != nullptr && ui->IsInteractable();
-}
-
 } // namespace
 
 void Autoplayer::Start()
 {
     StartSequence(Play());
-}
-
-engine::Sequence Autoplayer::Click(engine::Vec2 at)
-{
-    auto* input = engine::Input::Current();
-    if (input == nullptr) co_return;
-    input->QueuePointerMove(at);
-    co_await engine::NextFrame{};
-    input->QueuePointerDown(at);
-    co_await engine::NextFrame{};
-    input->QueuePointerUp(at);
-    co_await engine::NextFrame{};
 }
 
 engine::Sequence Autoplayer::Drag(engine::Vec2 from, engine::Vec2 to)
@@ -102,7 +76,7 @@ bool Autoplayer::PlayerTurnMove(engine::Vec2& from, engine::Vec2& to, engine::Ga
     if (battle->spellCast)
         for (SpellType spell : {SpellType::Defense, SpellType::Scout, SpellType::Tactics, SpellType::WarCry})
             if (std::find(tried_.begin(), tried_.end(), spell) == tried_.end() &&
-                Pressable(battle->spellCast->SpellButton(spell)))
+                app::ButtonPressable(battle->spellCast->SpellButton(spell)))
                 view.castableSpells.push_back(spell);
 
     const AutoplayMove move = AutoplayPolicy::Decide(view);
@@ -110,7 +84,7 @@ bool Autoplayer::PlayerTurnMove(engine::Vec2& from, engine::Vec2& to, engine::Ga
     {
         tried_.push_back(*move.spell);
         spellButton = battle->spellCast->SpellButton(*move.spell);
-        from = to = RectCentre(*spellButton);
+        from = to = app::ScreenRectCentre(*spellButton);
         return true;
     }
     if (move.card == nullptr) return false;
@@ -139,7 +113,7 @@ engine::Sequence Autoplayer::Play()
             engine::GameObject* spellButton = nullptr;
             if (!PlayerTurnMove(from, to, spellButton)) continue;
             if (spellButton != nullptr)
-                co_await Click(from);
+                co_await app::PointerClick(from);
             else
                 co_await Drag(from, to);
         }
@@ -147,7 +121,7 @@ engine::Sequence Autoplayer::Play()
         {
             co_await engine::WaitForSeconds{pause};
             engine::Vec2 at{};
-            if (field.buttonFight && WorldToScreen(*field.buttonFight, at)) co_await Click(at);
+            if (field.buttonFight && WorldToScreen(*field.buttonFight, at)) co_await app::PointerClick(at);
         }
         else if (field.WaitingForAcknowledgement() && field.battlefieldResult)
         {
@@ -155,7 +129,7 @@ engine::Sequence Autoplayer::Play()
             engine::Vec2 at{};
             engine::GameObject* button =
                 field.battlefieldResult ? field.battlefieldResult->VisualPlayerButton() : nullptr;
-            if (button != nullptr && WorldToScreen(*button, at)) co_await Click(at);
+            if (button != nullptr && WorldToScreen(*button, at)) co_await app::PointerClick(at);
         }
     }
 }

@@ -27,7 +27,6 @@ class Autoplayer : public engine::Component
 
   private:
     engine::Sequence Play();
-    engine::Sequence Click(engine::Vec2 at);
     engine::Sequence Drag(engine::Vec2 from, engine::Vec2 to);
     bool PlayerTurnMove(engine::Vec2& from, engine::Vec2& to, engine::GameObject*& spellButton);
 

@@ -1,5 +1,6 @@
 #include "app/demo/demo_components.hpp"
 
+#include "app/demo/demo_page_host.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/component_registry.hpp"
 #include "engine/core/engine.hpp"
@@ -123,6 +124,9 @@ void RegisterDemoComponents(ComponentRegistry& types)
         f.Read("baseScale", c.baseScale);
     });
     types.Register<ClickSound>("ClickSound", [](ClickSound& c, FieldReader& f) { f.Read("clip", c.clip); });
+    types.Register<DemoPageHost>("DemoPageHost", [](DemoPageHost&, FieldReader&) {});
+    types.Register<DemoContestButton>("DemoContestButton",
+                                      [](DemoContestButton& c, FieldReader& f) { f.Read("score", c.score); });
 }
 
 } // namespace demo

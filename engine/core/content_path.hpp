@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -8,5 +9,10 @@ namespace engine {
 /// (EngineConfig::contentDir). Absolute paths, and every path when no engine is current or it
 /// names no content folder, are returned as they are. Every loader of content goes through it.
 std::string ContentPath(std::string_view contentPath);
+
+/// Called by ContentPath with each file it resolves, so a platform whose content arrives while
+/// the game runs (the web build) can make sure the file is there before it is opened. Empty
+/// (the default) for none.
+void SetContentFetcher(std::function<void(const std::string& file)> fetcher);
 
 } // namespace engine

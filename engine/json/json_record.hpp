@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/char_conv.hpp"
+
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -27,9 +29,9 @@ namespace json_detail {
 inline double FloatForWriting(float value)
 {
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto result = engine::ToChars(buffer, buffer + sizeof buffer, value);
     double widened = 0;
-    std::from_chars(buffer, result.ptr, widened);
+    engine::FromChars(buffer, result.ptr, widened);
     return widened;
 }
 

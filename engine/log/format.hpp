@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/char_conv.hpp"
+
 #include <charconv>
 #include <concepts>
 #include <initializer_list>
@@ -43,7 +45,7 @@ template <class T>
 requires(std::is_arithmetic_v<T> && !std::same_as<T, bool> && !std::same_as<T, char>) std::string ToText(T value)
 {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto result = engine::ToChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 

@@ -162,7 +162,8 @@ std::vector<std::string> LogCapture::Texts(LogLevel level) const
 bool LogCapture::Contains(LogLevel level, std::string_view text) const
 {
     std::lock_guard lock(State().mutex);
-    return std::ranges::any_of(lines, [&](const LogLine& line) { return line.level == level && line.text == text; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const LogLine& line) { return line.level == level && line.text == text; });
 }
 
 void LogCapture::Clear()

@@ -30,7 +30,7 @@ AnalyticsPayload::AnalyticsPayload(std::initializer_list<Entry> initial)
 
 void AnalyticsPayload::Set(std::string_view key, AnalyticsValue value)
 {
-    auto it = std::ranges::find_if(entries, [&](const Entry& entry) { return entry.first == key; });
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& entry) { return entry.first == key; });
     if (it != entries.end())
     {
         it->second = std::move(value);
@@ -43,7 +43,7 @@ void AnalyticsPayload::Set(std::string_view key, AnalyticsValue value)
 
 const AnalyticsValue* AnalyticsPayload::Find(std::string_view key) const
 {
-    auto it = std::ranges::find_if(entries, [&](const Entry& entry) { return entry.first == key; });
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& entry) { return entry.first == key; });
     return it == entries.end() ? nullptr : &it->second;
 }
 
@@ -59,9 +59,9 @@ bool AnalyticsSink::SendCustomEvent(std::string_view eventName, const AnalyticsP
         return false;
     }
     Json data = Json::object();
-    for (const auto& [key, value] : payload.Entries())
+    for (const auto& entry : payload.Entries())
     {
-        std::visit([&](const auto& v) { data[key] = v; }, value);
+        std::visit([&](const auto& v) { data[entry.first] = v; }, entry.second);
     }
     Json line = Json::object();
     line["time"] = UtcTimestamp();

@@ -44,7 +44,8 @@ void AddServices(Engine& engine, StandardSubsystems& out)
 }
 } // namespace
 
-bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, StandardSubsystems& out)
+bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, StandardSubsystems& out,
+                           HttpClientOptions http)
 {
     // The script's expect-log sees what the subsystems log while they start.
     auto scriptLog = script.empty() ? nullptr : std::make_unique<LogCapture>();
@@ -59,7 +60,7 @@ bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, St
     if (engine.headless()) out.device = &engine.AddSubsystem<HeadlessDrawing>(out.backend->device()).device;
     out.input = &engine.AddSubsystem<Input>();
     out.events = &engine.AddSubsystem<EventSystem>();
-    out.http = &engine.AddSubsystem<HttpService>();
+    out.http = &engine.AddSubsystem<HttpService>(std::move(http));
     out.physics = &engine.AddSubsystem<Physics>();
     out.tweens = &engine.AddSubsystem<Tweens>();
     out.audio = &engine.AddSubsystem<AudioSystem>(engine.config());

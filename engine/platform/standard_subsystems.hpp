@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/net/http_client.hpp"
 #include "engine/script/input_script.hpp"
 
 #include <vector>
@@ -51,7 +52,9 @@ struct StandardSubsystems
 /// services without frame hooks, so they outlive the rest: the settings store, credential store
 /// and analytics sink of EngineConfig::dataDir (the user's data folder when empty, except in
 /// headless runs, which then have none) and the URL opener. False after a logged error (for
-/// example when the window cannot be opened).
-bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, StandardSubsystems& out);
+/// example when the window cannot be opened). `http` configures the HTTP service (an extra trusted
+/// certificate for a development server).
+bool AddStandardSubsystems(Engine& engine, std::vector<ScriptCommand> script, StandardSubsystems& out,
+                           HttpClientOptions http = {});
 
 } // namespace engine

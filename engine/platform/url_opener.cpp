@@ -70,7 +70,7 @@ bool UrlOpener::IsAllowedUrl(std::string_view url)
     {
         return false;
     }
-    return std::ranges::none_of(url, [](char c) {
+    return std::none_of(url.begin(), url.end(), [](char c) {
         auto u = static_cast<unsigned char>(c);
         return u <= 32 || u == 127;
     });

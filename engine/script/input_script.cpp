@@ -1,5 +1,6 @@
 #include "engine/script/input_script.hpp"
 
+#include "engine/core/char_conv.hpp"
 #include "engine/log/format.hpp"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ template <class T> std::optional<T> ParseNumber(std::string_view word)
 {
     T value{};
     const auto* end = word.data() + word.size();
-    const auto result = std::from_chars(word.data(), end, value);
+    const auto result = engine::FromChars(word.data(), end, value);
     if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
     if constexpr (std::is_floating_point_v<T>)
         if (!std::isfinite(value)) return std::nullopt;

@@ -4,7 +4,7 @@
 
 namespace engine::sequence_detail {
 
-std::coroutine_handle<> FinalAwaiter::await_suspend(CoroutineHandle h) noexcept
+coro::coroutine_handle<> FinalAwaiter::await_suspend(CoroutineHandle h) noexcept
 {
     auto& promise = h.promise();
     if (promise.continuation)
@@ -13,7 +13,7 @@ std::coroutine_handle<> FinalAwaiter::await_suspend(CoroutineHandle h) noexcept
         return promise.continuation;
     }
     if (promise.task) promise.task->finished = true;
-    return std::noop_coroutine();
+    return coro::noop_coroutine();
 }
 
 WaitAwaiter Promise::await_transform(WaitForSeconds wait)
@@ -60,7 +60,7 @@ void WaitAwaiter::await_suspend(CoroutineHandle h)
         task.deadline = clock.unscaledTime + seconds;
 }
 
-std::coroutine_handle<> ChildAwaiter::await_suspend(CoroutineHandle parent)
+coro::coroutine_handle<> ChildAwaiter::await_suspend(CoroutineHandle parent)
 {
     auto& childPromise = child.Handle().promise();
     childPromise.task = parent.promise().task;

@@ -12,7 +12,8 @@
 // component are safe to use, as the sequence ends with it.
 // A sequence may co_await another Sequence (which then runs to its end first), a wait below,
 // or nothing else. It ends when its owner's object is destroyed or deactivated, or when stopped.
-#include <coroutine>
+#include "engine/sequence/coroutine.hpp"
+
 #include <exception>
 #include <functional>
 #include <utility>
@@ -49,13 +50,13 @@ class Sequence;
 
 namespace sequence_detail {
 struct Promise;
-using CoroutineHandle = std::coroutine_handle<Promise>;
+using CoroutineHandle = coro::coroutine_handle<Promise>;
 
 /// Hands control back to the awaiting sequence, or marks the task finished at the top.
 struct FinalAwaiter
 {
     bool await_ready() noexcept { return false; }
-    std::coroutine_handle<> await_suspend(CoroutineHandle h) noexcept;
+    coro::coroutine_handle<> await_suspend(CoroutineHandle h) noexcept;
     void await_resume() noexcept {}
 };
 
@@ -84,11 +85,11 @@ struct ChildAwaiter;
 struct Promise
 {
     SequenceTask* task = nullptr;
-    std::coroutine_handle<> continuation;
+    coro::coroutine_handle<> continuation;
     std::exception_ptr exception;
 
     Sequence get_return_object();
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { exception = std::current_exception(); }
@@ -144,7 +145,7 @@ struct ChildAwaiter
     Sequence child;
 
     bool await_ready() const noexcept { return child.IsDone(); }
-    std::coroutine_handle<> await_suspend(CoroutineHandle parent);
+    coro::coroutine_handle<> await_suspend(CoroutineHandle parent);
     void await_resume();
 };
 

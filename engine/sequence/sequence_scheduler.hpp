@@ -18,7 +18,7 @@ struct SequenceTask
     HandleId owner;
     Sequence root;
     /// The innermost coroutine of a nested chain; the one to resume.
-    std::coroutine_handle<> leaf;
+    coro::coroutine_handle<> leaf;
     sequence_detail::WaitAwaiter::Kind wait = sequence_detail::WaitAwaiter::Kind::NextFrame;
     double deadline = 0.0;
     std::function<bool()> condition;

@@ -93,4 +93,8 @@ bool DataDirectory::Ensure(const std::filesystem::path& folder, std::string& err
     return true;
 }
 
+#ifndef __EMSCRIPTEN__
+void DataDirectory::Persist() {}
+#endif
+
 } // namespace engine

@@ -19,6 +19,10 @@ class DataDirectory
     /// Creates `folder` and any missing parents, new folders readable only by the user (0700).
     /// False, with `error` set, when it cannot be made.
     static bool Ensure(const std::filesystem::path& folder, std::string& error);
+
+    /// Hands what was just written in the data folder to lasting storage where the platform keeps
+    /// it apart from the files (the browser's IndexedDB); nothing to do where files last anyway.
+    static void Persist();
 };
 
 } // namespace engine

@@ -164,6 +164,7 @@ bool SettingsStore::Flush()
         Log::Warning(Format("Settings store {0}: not saved: {1}", file.string(), error));
         return false;
     }
+    DataDirectory::Persist();
     entries = std::move(merged);
     changes.clear();
     pending = false;

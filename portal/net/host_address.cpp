@@ -98,7 +98,8 @@ std::optional<HostAddress> HostAddress::Parse(std::string_view text, std::string
 bool HostAddress::IsLoopback() const
 {
     std::string lower = host;
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (lower == "localhost" || lower == "[::1]") return true;
     const std::optional<int> first = Ipv4FirstOctet(lower);
     return first && *first == 127;

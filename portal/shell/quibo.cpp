@@ -79,6 +79,17 @@ void Quibo::SoundMute(const std::string& value)
     Trace(engine::Format("Integrative Container -> Vantor: SoundMute( {0} )", engine::AudioSystem::MasterVolume()));
 }
 
+bool Quibo::ReceivePageMessage(std::string_view method, const std::string& value)
+{
+    if (method == "SoundMute")
+        SoundMute(value);
+    else if (method == "ContestFormClosed")
+        ContestFormClosed();
+    else
+        return false;
+    return true;
+}
+
 void Quibo::ContestFormClosed()
 {
     Trace("Integrative Container -> Vantor: ContestFormClosed()");

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
+#include "engine/platform/page_bridge.hpp"
 #include "portal/net/quibo_switches.hpp"
 
 #include <string>
@@ -18,7 +19,7 @@ struct QuiboDeploymentOverrides
 /// The host singleton of the Home scene: counts every Home opening, survives scene loads as the one
 /// host, copies the platform and network switches and starts the services client on its object.
 /// The switches themselves live in QuiboSwitches, which the client reads.
-class Quibo : public engine::Component
+class Quibo : public engine::Component, public engine::PageMessageReceiver
 {
   public:
     static constexpr const char* templateVersion = "4.3.1";
@@ -52,6 +53,8 @@ class Quibo : public engine::Component
     // Inward calls from the page.
     void SoundMute(const std::string& value);
     void ContestFormClosed();
+    /// The page's messages by method name: "SoundMute" and "ContestFormClosed".
+    bool ReceivePageMessage(std::string_view method, const std::string& value) override;
 
     static void Trace(const std::string& message);
     /// Sets the master volume from a boolean word; false for a text that is not one.

@@ -23,6 +23,13 @@ void QuiboStartup::VantorAppReady()
     if (WebBridge::IsWebPlayer() && WebBridge::Current() != nullptr) WebBridge::Current()->VantorAppReady();
 }
 
+bool QuiboStartup::ReceivePageMessage(std::string_view method, const std::string& value)
+{
+    if (method != "SoundMute") return false;
+    SoundMute(value);
+    return true;
+}
+
 void QuiboStartup::SoundMute(const std::string& value)
 {
     Quibo::ApplySoundMute(value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.hpp"
+#include "engine/platform/page_bridge.hpp"
 
 #include <string>
 
@@ -8,7 +9,7 @@ namespace Zelvor {
 
 /// In the startup scene: tells the hosting page that the game is ready and serves its mute command
 /// before the host singleton exists.
-class QuiboStartup : public engine::Component
+class QuiboStartup : public engine::Component, public engine::PageMessageReceiver
 {
   public:
     /// Build index of the active scene when this component was created.
@@ -17,6 +18,8 @@ class QuiboStartup : public engine::Component
 
     void VantorAppReady();
     void SoundMute(const std::string& value);
+    /// The page's "SoundMute" message.
+    bool ReceivePageMessage(std::string_view method, const std::string& value) override;
     void Trace(const std::string& message) const;
 
   protected:

@@ -1,6 +1,8 @@
 #include "portal/shell/web_bridge.hpp"
 
+#include "engine/platform/page_bridge.hpp"
 #include "engine/platform/platform_info.hpp"
+#include "portal/shell/page_web_bridge.hpp"
 
 namespace Zelvor {
 
@@ -19,6 +21,8 @@ void WebBridge::Install(std::unique_ptr<WebBridge> bridge)
 
 WebBridge* WebBridge::Current()
 {
+    // In the browser the hosting page is the bridge unless something else was installed.
+    if (!Installed() && engine::PageBridge::Available()) Installed() = std::make_unique<PageWebBridge>();
     return Installed().get();
 }
 

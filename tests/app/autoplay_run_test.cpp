@@ -24,6 +24,22 @@ struct AutoplayRun : ::testing::Test
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         const auto result = test_support::RunProcess(CHALICE_EXECUTABLE, arguments);
         EXPECT_EQ(result.exitCode, 0) << result.err;
+        return Texts(log);
+    }
+
+    /// The log's texts of a whole game autoplayed from the first scene in the data folder `data`.
+    std::vector<std::string> PlayGame(const std::string& name, const std::string& data, const std::string& seconds)
+    {
+        const std::string log = (dir / (name + ".log")).string();
+        const auto result = test_support::RunProcess(CHALICE_EXECUTABLE,
+                                                     {"--headless", "--data-dir", (dir / data).string(), "--autoplay",
+                                                      "--seed", "2", "--max-seconds", seconds, "--log", log});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return Texts(log);
+    }
+
+    static std::vector<std::string> Texts(const std::string& log)
+    {
         std::vector<std::string> lines;
         std::ifstream in(log);
         for (std::string line; std::getline(in, line);)
@@ -31,6 +47,12 @@ struct AutoplayRun : ::testing::Test
         return lines;
     }
 };
+
+std::size_t CountStarting(const std::vector<std::string>& lines, const std::string& start)
+{
+    return std::size_t(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; }));
+}
 
 std::size_t Count(const std::vector<std::string>& lines, const std::string& text)
 {
@@ -70,6 +92,40 @@ TEST_F(AutoplayRun, PlaysTheChosenFactionAndRecordsTheWinnerOfTheScore)
     // The battle ends by recording its winner and fading to the Summary, where the run stops.
     EXPECT_EQ(Count(lines, "[info] --- SetGameState to ProceedToSummary ---"), 1u);
     EXPECT_EQ(Count(lines, "[info] Scene \"4 Summary\" loaded; quitting as asked"), 1u);
+}
+
+TEST_F(AutoplayRun, AGameFromTheFirstSceneWinsALevelSavesItAndContinuesItNextTime)
+{
+    const auto lines = PlayGame("game", "data", "120");
+    EXPECT_EQ(CountStarting(lines, "[error]"), 0u);
+    // A new campaign from the empty store: no question, the faction, the only open level.
+    EXPECT_EQ(Count(lines, "[info] Autoplay presses \"NewCampaignButton\""), 1u);
+    EXPECT_EQ(Count(lines, "[info] Autoplay presses \"ConfirmButton\""), 0u);
+    const auto won = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("[info] Autoplay: battle ", 0) == 0 && line.find(" on level 1 won;") != std::string::npos;
+    });
+    ASSERT_NE(won, lines.end()) << "level 1 was never won";
+    // Back on the map the won level is saved.
+    std::ifstream settings(dir / "data" / "settings");
+    const std::string stored((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    std::smatch reached;
+    ASSERT_TRUE(std::regex_search(stored, reached, std::regex(R"(saved_state\s+\{.*"_rcli":(\d+))"))) << stored;
+    EXPECT_GE(std::stoi(reached[1]), 2) << stored;
+
+    // The next run finds the stored campaign and continues it.
+    const auto next = PlayGame("next", "data", "8");
+    EXPECT_EQ(CountStarting(next, "[error]"), 0u);
+    EXPECT_EQ(Count(next, "[info] Autoplay presses \"ContinueButton\""), 1u);
+    EXPECT_EQ(Count(next, "[info] Progress successfully loaded"), 1u);
+    EXPECT_EQ(Count(next, "[info] Autoplay presses \"NewCampaignButton\""), 0u);
+}
+
+TEST_F(AutoplayRun, ASeededGameFromTheFirstSceneRepeatsItself)
+{
+    const auto first = PlayGame("first", "data1", "45");
+    const auto second = PlayGame("second", "data2", "45");
+    EXPECT_EQ(first, second);
+    EXPECT_GE(Count(first, "[info] Hussites played a card."), 1u);
 }
 
 } // namespace

@@ -24,7 +24,9 @@ struct ChaliceRun : ::testing::Test
     }
     test_support::ProcessResult Run(std::vector<std::string> arguments)
     {
-        arguments.insert(arguments.begin(), {"--headless", "--data-dir", (dir / "data").string()});
+        // Home starts the portal client; nothing listens at this loopback port, so no run leaves the machine.
+        arguments.insert(arguments.begin(), {"--headless", "--data-dir", (dir / "data").string(), "--portal-host",
+                                             "127.0.0.1:9", "--portal-plain-http"});
         return RunProcess(CHALICE_EXECUTABLE, arguments);
     }
 };

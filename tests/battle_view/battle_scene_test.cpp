@@ -5,6 +5,7 @@
 #include "battle_view/battlefield_slot.hpp"
 #include "battle_view/card.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "game/battle.hpp"
 #include "game/battle_logic_components.hpp"
 #include "game/battlefield.hpp"
@@ -55,6 +56,54 @@ TEST(BattleScene, APlayerPlaysADuelThroughTheRealLogic)
     EXPECT_NE(battle->state, BattleState::Duel);
     EXPECT_EQ(slot->DroppedCard(), nullptr);
     EXPECT_EQ(battle->PlayerHand()->cards.size(), before - 1);
+}
+
+// The development build's shortcuts end the battle at once through the real battle: the player's
+// side (Hussites in the simulated skirmish) wins or loses 5 : 1 and the battle is leaving.
+TEST(BattleScene, TheDevelopmentShortcutsEndTheBattleWithTheirScore)
+{
+    struct Case
+    {
+        const char* button;
+        int hussites;
+        int crusaders;
+        GameController::GameFaction winner;
+    };
+    for (const Case& c : {Case{"InstaWin", 5, 1, GameController::GameFaction::Hussites},
+                          Case{"InstaLoose", 1, 5, GameController::GameFaction::Crusaders}})
+    {
+        SCOPED_TRACE(c.button);
+        GameController::ResetGameState();
+        test_support::HeadlessGame game(TableConfig());
+        RegisterBattleScene(game.scenes(), RegisterBattleLogicComponents);
+        game.scenes().LoadNow(game.scenes().IndexOf(battleSceneName));
+        engine::World& world = game.world();
+        Battle* battle = world.FindObjectOfType<Battle>();
+        ASSERT_NE(battle, nullptr);
+        ASSERT_TRUE(game.StepUntil([&] { return battle->state == BattleState::PlayerTurn; }));
+        game.StepSeconds(1.0); // the fade-in over
+        engine::GameObject* button = world.Find("DebugCanvas")->FindDescendant(c.button);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->ActiveInHierarchy());
+        game.Click(engine::RectTransform::Of(*button).ScreenRect().Center());
+        EXPECT_EQ(battle->state, BattleState::Leaving);
+        EXPECT_EQ(battle->score->HVal(), c.hussites);
+        EXPECT_EQ(battle->score->CVal(), c.crusaders);
+        EXPECT_EQ(GameController::LastBattleWonByFaction, c.winner);
+    }
+}
+
+// The table's pieces play from the battle's own sound effects, not a copy of their own.
+TEST(BattleScene, ThePiecesShareTheBattlesSounds)
+{
+    GameController::ResetGameState();
+    test_support::HeadlessGame game(TableConfig());
+    RegisterBattleScene(game.scenes(), RegisterBattleLogicComponents);
+    game.scenes().LoadNow(game.scenes().IndexOf(battleSceneName));
+    Battle* battle = game.world().FindObjectOfType<Battle>();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_NE(battle->SoundDatabase(), nullptr);
+    EXPECT_EQ(BattleAssets::Sounds(game.world()), battle->SoundDatabase());
 }
 
 } // namespace

@@ -141,6 +141,8 @@ TEST_F(BattleScreens, ASpellWithItsHint)
     game->Click(centre);
     game->StepSeconds(0.3);
     EXPECT_FALSE(scout.gameObject().ActiveSelf());
+    // The spent spell's hint goes with its button, off the revealed card.
+    EXPECT_FALSE(scout.hintPanel->ActiveSelf());
     EXPECT_EQ(Named<BattlefieldSlot>("BattlefieldSlotCrusaders").DroppedCard()->CurrentFacing(), Facing::Front);
     Save("7_after_scout");
 }

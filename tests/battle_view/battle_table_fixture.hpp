@@ -71,9 +71,16 @@ class FakeBattle : public IBattle
     Hand* PlayerHand() const override { return &playerHand; }
     Hand* AIHand() const override { return &aiHand; }
     engine::AudioSource* AudioSource() const override { return gameObject().GetComponent<engine::AudioSource>(); }
+    SoundDatabaseSO* SoundDatabase() override { return sounds ? &*sounds : nullptr; }
     void ForceAIToOpenTurnInstadOfPlayer() override { ++forcedOpenings; }
+    void InstaWin() override { ++instaWins; }
+    void InstaLoose() override { ++instaLosses; }
+
+    int instaWins = 0;
+    int instaLosses = 0;
 
   protected:
+    void Awake() override { sounds = SoundDatabaseSO::Load("sound_database.json"); }
     void Start() override
     {
         const GameContent* content = GameContent::Shared();
@@ -95,6 +102,7 @@ class FakeBattle : public IBattle
 
   private:
     std::optional<engine::ObjectTemplate> cardTemplate;
+    std::optional<SoundDatabaseSO> sounds;
 };
 
 inline void RegisterFakeLogic(engine::World& world)

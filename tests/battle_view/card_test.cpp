@@ -2,6 +2,7 @@
 #include "battle_view/battlefield_slot.hpp"
 #include "battle_view/card.hpp"
 #include "engine/log/log.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/sorting_group.hpp"
 #include "input/draggable.hpp"
 #include "tests/battle_view/battle_table_fixture.hpp"
@@ -194,6 +195,35 @@ TEST_F(CardOnTable, GreysTheFaceOverTwoSecondsAndDisposingAFaceDownCardFadesItsB
     game->StepSeconds(0.2);
     EXPECT_FALSE(handle);
     EXPECT_EQ(HandSlots("HandPlayer")[4]->SpawnedCard(), nullptr);
+}
+
+// On a phone-sized window names are drawn 13 px high (em), inside their line (to a pixel); a word too
+// long for the line ("Samostřílník") is drawn smaller but not below 10.5 px.
+TEST_F(CardOnTable, NamesAreReadableAndFitOnAPhoneSizedWindow)
+{
+    Open(800, 450);
+    game->StepSeconds(1.3);
+    const float pixelsPerUnit = 450.0f / (2.0f * engine::Camera::Main(world())->orthographicSize);
+    int shrunk = 0;
+    for (const char* hand : {"HandPlayer", "HandAI"})
+    {
+        for (BattleHandSlot* slot : HandSlots(hand))
+        {
+            Card* card = slot->SpawnedCardView();
+            ASSERT_NE(card, nullptr);
+            const engine::TextMesh& name = *card->unitNameText.Get();
+            SCOPED_TRACE(name.text);
+            EXPECT_GE(name.fontSize * pixelsPerUnit, 10.5f);
+            EXPECT_LE(name.Size().x, name.wrapWidth + 1.0f / pixelsPerUnit);
+            EXPECT_TRUE(name.bold);
+            if (name.fontSize < card->UnitNameDesignSize()) ++shrunk;
+            const bool twoWords = name.text.find(' ') != std::string::npos;
+            EXPECT_TRUE(!twoWords || name.fontSize == card->UnitNameDesignSize()) << "wraps instead";
+        }
+    }
+    EXPECT_GE(HandSlots("HandPlayer")[0]->SpawnedCardView()->UnitNameDesignSize() * pixelsPerUnit, 12.5f);
+    // Seed 7 deals "Samostřílník" to the AI.
+    EXPECT_GE(shrunk, 1);
 }
 
 } // namespace

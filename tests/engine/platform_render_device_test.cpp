@@ -358,3 +358,69 @@ TEST(LargeHeadlessFrame, APictureAsLargeAsTheFrameIsNotSheared)
             EXPECT_EQ(At(frame, probe.x, probe.y), probe.rgba) << c.name << " at " << probe.x << ", " << probe.y;
     }
 }
+
+namespace {
+
+// A 64 x 16 strip, dark with a gold edge along its bottom four rows.
+Image EdgedStrip()
+{
+    Image image = SolidImage(64, 16, {40, 20, 10, 255});
+    for (int y = 12; y < 16; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            std::uint8_t* p = image.Pixel(x, y);
+            p[0] = 230;
+            p[1] = 180;
+            p[2] = 40;
+        }
+    return image;
+}
+
+} // namespace
+
+TEST(RotatedQuadHeadless, AQuarterTurnKeepsTheEdgeAlongItsSide)
+{
+    // The strip turned a quarter: its length runs down the screen and its gold edge lies along the
+    // left side. The rectangle is upright, so only the texture coordinates say it is turned.
+    auto device = SdlRenderDevice::CreateHeadless(64, 80);
+    ASSERT_NE(device, nullptr);
+    const TextureId texture = device->CreateTexture(EdgedStrip());
+    device->Clear(Colors::Black);
+    // Corners in the order a turned sprite lists them: its bottom-left corner is now top-left.
+    const std::array<Vertex, 4> vertices{Vertex{{0, 16}, Colors::White, {0, 1}}, Vertex{{0, 80}, Colors::White, {1, 1}},
+                                         Vertex{{16, 80}, Colors::White, {1, 0}},
+                                         Vertex{{16, 16}, Colors::White, {0, 0}}};
+    const std::array<int, 6> indices{0, 1, 2, 0, 2, 3};
+    device->DrawTriangles(texture, vertices, indices);
+    const Image frame = device->ReadPixels();
+    for (int y : {18, 40, 78})
+    {
+        EXPECT_EQ(At(frame, 1, y), (std::array<int, 4>{230, 180, 40, 255})) << "edge at y " << y;
+        EXPECT_EQ(At(frame, 12, y), (std::array<int, 4>{40, 20, 10, 255})) << "inside at y " << y;
+    }
+}
+
+TEST(LargeHeadlessFrame, SplitPiecesOfAnUprightPictureStayInPlace)
+{
+    // A picture part that does not start on a whole texel cannot be copied as a rectangle, so its
+    // two large triangles are split; the pieces line up on whole pixels like rectangles do.
+    Image picture = Quarters();
+    auto device = SdlRenderDevice::CreateHeadless(1920, 1080);
+    ASSERT_NE(device, nullptr);
+    const TextureId texture = device->CreateTexture(picture);
+    device->Clear(Colors::Black);
+    const float u0 = 0.4f / 1920.0f;
+    const float v0 = 0.4f / 1080.0f;
+    const std::array<Vertex, 4> vertices{
+        Vertex{{0, 1080}, Colors::White, {u0, 1}}, Vertex{{1920, 1080}, Colors::White, {1, 1}},
+        Vertex{{1920, 0}, Colors::White, {1, v0}}, Vertex{{0, 0}, Colors::White, {u0, v0}}};
+    const std::array<int, 6> indices{0, 1, 2, 0, 2, 3};
+    device->DrawTriangles(texture, vertices, indices);
+    const Image frame = device->ReadPixels();
+    for (int y = 8; y < 1080; y += 67)
+        for (int x = 8; x < 1920; x += 71)
+        {
+            if (std::abs(x - 960) < 4 || std::abs(y - 540) < 4) continue; // where the quarters meet
+            ASSERT_EQ(At(frame, x, y), At(picture, x, y)) << "at " << x << ", " << y;
+        }
+}

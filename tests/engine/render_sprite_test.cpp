@@ -251,3 +251,45 @@ TEST_F(SpriteDrawing, WorldTextIsSortedWithSprites)
 }
 
 } // namespace
+
+TEST_F(SpriteDrawing, AQuarterTurnedSpriteKeepsItsEdgeAlongItsSide)
+{
+    // A strip with a gold bottom edge, pivoted on that edge and turned a quarter either way: the
+    // edge becomes a 4-pixel column at the pivot and the body lies to one side of it.
+    Image strip;
+    strip.width = strip.height = 40;
+    strip.rgba.resize(40 * 40 * 4);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+        {
+            std::uint8_t* p = strip.Pixel(x, y);
+            const bool edge = y >= 36;
+            p[0] = edge ? 230 : 40;
+            p[1] = edge ? 180 : 20;
+            p[2] = edge ? 40 : 10;
+            p[3] = 255;
+        }
+    const auto texture = std::make_shared<Texture>(strip);
+    const Color32 gold{230, 180, 40, 255};
+    const Color32 dark{40, 20, 10, 255};
+    struct Case
+    {
+        float turn;
+        int edgeX;
+        int bodyX;
+    };
+    GameObject& object = engine.world().CreateObject("Strip");
+    object.AddComponent<SpriteRenderer>(Sprite::Create(texture, std::nullopt, {0.5f, 0.0f}, kPixelsPerUnit));
+    for (const Case c : {Case{-90.0f, 161, 180}, Case{90.0f, 158, 140}})
+    {
+        object.transform().localEulerAngles = Vec3(0.0f, 0.0f, c.turn);
+        const Image frame = Frame();
+        for (int y : {73, 90, 107})
+        {
+            EXPECT_TRUE(NearColor(PixelOf(frame, c.edgeX, y), gold, 8))
+                << c.turn << " edge at y " << y << ": " << ColorText(PixelOf(frame, c.edgeX, y));
+            EXPECT_TRUE(NearColor(PixelOf(frame, c.bodyX, y), dark, 8))
+                << c.turn << " body at y " << y << ": " << ColorText(PixelOf(frame, c.bodyX, y));
+        }
+    }
+}

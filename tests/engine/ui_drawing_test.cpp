@@ -4,6 +4,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_mesh.hpp"
+#include "engine/scene/object_builder.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -13,9 +14,11 @@
 #include "engine/ui/ui_text.hpp"
 #include "tests/support/headless_engine.hpp"
 #include "tests/support/pixels.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -344,3 +347,36 @@ TEST_F(UiDrawing, SceneScreenshot)
 }
 
 } // namespace
+
+TEST(UiImageFromScene, APlainColourImageDrawsItsColourOverTheWorld)
+{
+    // No sprite: the image is a rectangle of its colour, blended by the colour's alpha.
+    test_support::TempDir dir;
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes/plain.json") << R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Plain", "rect": {"anchor": [0.5, 0.5], "position": [0, 0], "size": [960, 540]},
+         "components": [{"type": "UiImage", "color": "#fff7e6cc"}]}]}]})";
+    EngineConfig config = test_support::SizedConfig(320, 180);
+    config.contentDir = dir.Path().string();
+    auto device = SdlRenderDevice::CreateHeadless(320, 180);
+    ASSERT_NE(device, nullptr);
+    HeadlessEngine engine{config};
+    Renderer& renderer = engine.engine().AddSubsystem<Renderer>(*device);
+    GameObject& cameraObject = engine.world().CreateObject("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.AddComponent<Camera>().backgroundColor = Colors::Black;
+    const BuildResult built = BuildScene(engine.world(), "scenes/plain.json");
+    ASSERT_TRUE(built.Ok()) << built.error;
+    engine.engine().Step(1.0f / 60.0f);
+    renderer.Render(engine.world());
+    const Image frame = device->ReadPixels();
+    // Half the reference width and height, centred: 80..240 by 45..135 of 320 x 180.
+    const Color32 blended{204, 198, 184, 255};
+    for (auto [x, y] : {std::pair{160, 90}, std::pair{82, 47}, std::pair{237, 132}})
+        EXPECT_TRUE(NearColor(PixelOf(frame, x, y), blended, 3))
+            << x << ", " << y << ": " << ColorText(PixelOf(frame, x, y));
+    for (auto [x, y] : {std::pair{40, 90}, std::pair{160, 20}})
+        EXPECT_TRUE(NearColor(PixelOf(frame, x, y), kBlack, 3))
+            << x << ", " << y << ": " << ColorText(PixelOf(frame, x, y));
+}

@@ -8,8 +8,15 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "flow/app_controller.hpp"
+#include "flow/director.hpp"
 #include "flow/game_scenes.hpp"
 #include "game/game_controller.hpp"
+#include "portal/net/rest_api.hpp"
+#include "portal/shell/animation/transition_event.hpp"
+#include "portal/shell/quibo.hpp"
+#include "portal/shell/safe_frame/safe_frame.hpp"
+#include "portal/shell/settings/settings.hpp"
+#include "portal/shell/settings/settings_event.hpp"
 #include "progress/game_progress_sync_so.hpp"
 #include "tests/support/headless_game.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -42,6 +49,20 @@ class ScriptedBattle : public engine::Component
     }
 };
 
+/// Forgets the portal shell's run-wide pieces (each run is a new process) and points the host at a
+/// loopback port nobody listens on: the overlay reports the network fault and the game plays on.
+inline void ResetPortalShell()
+{
+    Zelvor::Quibo::ResetHostState();
+    Zelvor::Quibo::deploymentOverrides = {"127.0.0.1:9", true};
+    Zelvor::Network::RestAPI::ResetClientState();
+    Zelvor::Settings::Settings::instance.Reset();
+    Zelvor::Settings::Events::SettingsEvent::instance.Reset();
+    Zelvor::Animation::Events::TransitionEvent::instance.Reset();
+    Zelvor::SafeFrame::SafeFrame::SI.Reset();
+    Game::Director::instance.Reset();
+}
+
 /// One run of the game on a data folder: the real scenes (with the scripted battle), driven
 /// through pointer and key input.
 class FlowRun
@@ -51,6 +72,7 @@ class FlowRun
     {
         GameProgressSyncSO::ResetShared();
         GameController::ResetGameState();
+        ResetPortalShell();
         engine::EngineConfig config = test_support::SizedConfig(width, height);
         config.contentDir = CHALICE_CONTENT_DIR;
         config.dataDir = dataDir.string();

@@ -5,6 +5,8 @@
 #include "engine/store/settings_store.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "game/game_controller.hpp"
+#include "portal/net/rest_api.hpp"
+#include "progress/cloud_game_progress_sync.hpp"
 #include "progress/game_progress_sync_so.hpp"
 #include "progress/local_game_progress_sync.hpp"
 #include "progress/saving_progress_indicator.hpp"
@@ -286,18 +288,17 @@ TEST_F(ProgressTest, TheStoreIsChosenByPlatform)
     }
     EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 
-    // The web build's cloud store is not part of this build: no store, said once, and no crash.
+    // The web build keeps its progress in the portal's cloud slot, and only while a user is logged
+    // in: logged out, a save sends nothing and a load answers "nothing stored" before it returns.
     engine::PlatformInfo::OverrideKind(engine::PlatformKind::Web);
+    Zelvor::Network::RestAPI::ResetClientState();
     GameProgressSyncSO progress;
     progress.Initialize();
-    EXPECT_EQ(progress.sync, nullptr);
-    EXPECT_TRUE(
-        log.Contains(LogLevel::Error, "No progress store for the platform Web: campaign progress is not kept."));
+    EXPECT_NE(dynamic_cast<CloudGameProgressSync*>(progress.sync.get()), nullptr);
     GameController::reachedCampaignLevelIndex = 2;
     progress.SaveProgress();
-    EXPECT_EQ(progress.lastSyncSerializedProgress, std::nullopt);
     EXPECT_EQ(Load(progress), false);
-    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
     EXPECT_FALSE(engine::SettingsStore::Current()->Has("saved_state"));
 }
 

@@ -35,6 +35,7 @@ struct SdlRenderDevice::Impl
     // SDL's software renderer needs large triangles split (see software_triangle_split.hpp).
     bool software = false;
     std::vector<int> pendingIndices;
+    std::vector<int> sequence; // 0, 1, 2, ...: indices of a plain triangle list
     PixelRect viewport;
     float pixelsPerUnitX = 1.0f;
     float pixelsPerUnitY = 1.0f;
@@ -124,12 +125,20 @@ void SdlRenderDevice::Impl::Geometry(SDL_Texture* texture, std::span<const Verte
         int width = 0;
         int height = 0;
         if (texture != nullptr) SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
-        if (const int depth = SoftwareSplitDepth(vertices, indices, width, height); depth > 0)
+        // SDL's software path redraws two triangles that share an edge (by index, or by value when
+        // no indices are given) as one upright rectangle copy when their corners line up, taking
+        // the picture from two corners only: a rotated picture comes out mirrored and pieces of a
+        // split triangle as wrong rectangles. Triangles with vertices of their own never share one.
+        split = SplitTriangles(vertices, indices, SoftwareSplitDepth(vertices, indices, width, height));
+        vertices = split;
+        if (sequence.size() < split.size())
         {
-            split = SplitTriangles(vertices, indices, depth);
-            vertices = split;
-            indices = {};
+            const std::size_t from = sequence.size();
+            sequence.resize(split.size());
+            for (std::size_t i = from; i < sequence.size(); ++i)
+                sequence[i] = static_cast<int>(i);
         }
+        indices = std::span<const int>(sequence).first(split.size());
     }
     scratch.resize(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i)

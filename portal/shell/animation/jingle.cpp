@@ -55,7 +55,9 @@ bool Jingle::SkipRequested() const
     if (engine::PlatformInfo::Kind() == engine::PlatformKind::Phone)
     {
         const auto& touches = input->Touches();
-        return !touches.empty() && touches.front().phase == engine::TouchPhase::Began;
+        if (!touches.empty() && touches.front().phase == engine::TouchPhase::Began) return true;
+        // A desktop build that runs as the phone build has a mouse and keys, not touches.
+        if (engine::PlatformInfo::BuiltKind() == engine::PlatformKind::Phone) return false;
     }
     if (input->PointerWentDown()) return true;
     for (int key = 0; key < static_cast<int>(engine::Key::Count); ++key)

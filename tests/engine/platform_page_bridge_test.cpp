@@ -1,0 +1,52 @@
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/page_bridge.hpp"
+#include "tests/support/headless_engine.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Recorder : public engine::Component, public engine::PageMessageReceiver
+{
+  public:
+    std::vector<std::string> received;
+    bool ReceivePageMessage(std::string_view method, const std::string& value) override
+    {
+        if (method != "SoundMute") return false;
+        received.push_back(value);
+        return true;
+    }
+};
+
+TEST(PageBridge, MessagesReachTheNamedObjectsReceiversByMethod)
+{
+    test_support::HeadlessEngine headless;
+    auto& world = headless.engine().world();
+    auto& host = world.CreateObject("Quibo");
+    auto& first = host.AddComponent<Recorder>();
+    auto& second = host.AddComponent<Recorder>();
+    auto& other = world.CreateObject("Other").AddComponent<Recorder>();
+
+    EXPECT_EQ(engine::PageBridge::Deliver("Quibo", "SoundMute", "true"), 2);
+    EXPECT_EQ(first.received, std::vector<std::string>{"true"});
+    EXPECT_EQ(second.received, std::vector<std::string>{"true"});
+    EXPECT_TRUE(other.received.empty());
+
+    EXPECT_EQ(engine::PageBridge::Deliver("Quibo", "NoSuchMethod", ""), 0);
+    EXPECT_EQ(engine::PageBridge::Deliver("Nobody", "SoundMute", "false"), 0);
+    host.SetActive(false);
+    EXPECT_EQ(engine::PageBridge::Deliver("Quibo", "SoundMute", "false"), 0); // inactive objects take nothing
+    EXPECT_EQ(first.received.size(), 1u);
+}
+
+TEST(PageBridge, WithoutAPageOutwardCallsAnswerEmpty)
+{
+    EXPECT_FALSE(engine::PageBridge::Available());
+    EXPECT_EQ(engine::PageBridge::Call("GetToken"), "");
+}
+
+} // namespace

@@ -1,0 +1,13 @@
+// Debian's Chromium driven by playwright-core (installed by run_page_test.sh into the cache),
+// WebGL in software, no sandbox (CI runs as root), never a downloaded browser.
+import { createRequire } from "node:module";
+
+export async function launchChromium() {
+  const modules = process.env.CHALICE_PLAYWRIGHT_DIR;
+  if (!modules) throw new Error("CHALICE_PLAYWRIGHT_DIR names no folder with playwright-core");
+  const { chromium } = createRequire(modules + "/")("playwright-core");
+  return chromium.launch({
+    executablePath: process.env.CHALICE_CHROMIUM || "/usr/bin/chromium",
+    args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+  });
+}

@@ -1,0 +1,162 @@
+// The web page in real headless Chromium: loading, the ready call, the first frame, the cover and
+// sign-in against portal-server, clicks reaching the game, the sound button and the contest form.
+//   node --test page_test.mjs   with CHALICE_ORIGIN (portal-server serving the built page with
+//   --web-root, with the game's application and the user honza / "kalich-heslo"),
+//   CHALICE_PLAYWRIGHT_DIR and CHALICE_SHOTS (where the screenshots go).
+import assert from "node:assert/strict";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+import { launchChromium } from "./browser.mjs";
+import { decodePng } from "./png.mjs";
+
+const origin = process.env.CHALICE_ORIGIN;
+const shots = process.env.CHALICE_SHOTS || ".";
+
+let browser;
+before(async () => {
+  assert.ok(origin, "CHALICE_ORIGIN names no server");
+  browser = await launchChromium();
+});
+after(async () => {
+  await browser?.close();
+});
+
+/// A page of the game with its console collected; `query` picks the start scene ("?scene=0%20Demo").
+async function openGame(query = "?scene=0%20Demo") {
+  const page = await browser.newPage({viewport: {width: 1280, height: 720}});
+  const lines = [];
+  const problems = [];
+  page.on("console", (message) => {
+    lines.push(message.text());
+    if (message.type() === "error") problems.push(message.text());
+  });
+  page.on("pageerror", (error) => problems.push(error.message));
+  await page.goto(origin + query);
+  return {page, lines, problems};
+}
+
+const waitForLine = (page, lines, text) =>
+  page.waitForFunction(() => true).then(async () => {
+    for (let i = 0; i < 300 && !lines.some((line) => line.includes(text)); ++i) await page.waitForTimeout(50);
+    assert.ok(lines.some((line) => line.includes(text)), "no console line with " + JSON.stringify(text));
+  });
+
+/// A point of the canvas given as a share of its width and height, in page pixels.
+async function canvasPoint(page, x, y) {
+  const box = await page.locator("#canvas").boundingBox();
+  return {x: box.x + box.width * x, y: box.y + box.height * y};
+}
+
+const near = (actual, expected, tolerance = 40) =>
+  actual.every((value, i) => Math.abs(value - expected[i]) <= tolerance);
+
+test("the page loads with its bar, the game says it is ready and draws its scene", async () => {
+  const {page, lines, problems} = await openGame();
+  await page.screenshot({path: path.join(shots, "web_loading.png")});
+  await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
+  await page.waitForFunction(() => window.chalicePage.firstFrameDrawn());
+  assert.ok(await page.locator("#loading").isHidden(), "the loading bar stays after the ready call");
+  assert.ok(await page.locator("#cover").isVisible(), "no tap cover");
+  await page.screenshot({path: path.join(shots, "web_cover.png")});
+
+  await page.click("#guest-button");
+  assert.ok(await page.locator("#cover").isHidden());
+  await page.waitForTimeout(500); // the emblem's bounce settles
+  const frame = decodePng(await page.screenshot({path: path.join(shots, "web_game.png")}));
+  // The demo's scene: the golden emblem in the middle, the blue card below it, the slot's
+  // label on the right and the evening sky; none of them are the page's own colours.
+  const emblem = frame.pixel(598, 230), chalice = frame.pixel(640, 255), card = frame.pixel(672, 440);
+  const sky = frame.pixel(120, 200);
+  assert.ok(near(emblem, [242, 182, 50]), "emblem colour " + emblem);
+  assert.ok(near(chalice, [232, 112, 90]), "chalice colour " + chalice);
+  assert.ok(near(card, [47, 103, 181]), "card colour " + card);
+  assert.ok(near(sky, [236, 184, 127]), "sky colour " + sky);
+  assert.deepEqual(problems, []);
+  assert.ok(lines.some((line) => line.includes("VantorAppReady()")));
+  await page.close();
+});
+
+test("a click on the game's button opens the contest form, and closing it reaches the game", async () => {
+  const {page, lines, problems} = await openGame();
+  await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
+  await page.click("#guest-button");
+  const button = await canvasPoint(page, 0.113, 0.087);
+  await page.mouse.click(button.x, button.y);
+  await page.locator("#contest").waitFor({state: "visible", timeout: 5000});
+  assert.equal(await page.textContent("#contest-score"), "120");
+  await waitForLine(page, lines, "ShowContestForm( 120 )");
+  await page.screenshot({path: path.join(shots, "web_contest.png")});
+  await page.click("#contest-close");
+  assert.ok(await page.locator("#contest").isHidden());
+  await waitForLine(page, lines, "Integrative Container -> Vantor: ContestFormClosed()");
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("the sound button sets the game's master volume", async () => {
+  const {page, lines, problems} = await openGame();
+  await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
+  await page.click("#guest-button");
+  const volume = () => page.evaluate(() => Module._chalice_master_volume());
+  assert.equal(await volume(), 1);
+  await page.click("#sound");
+  assert.equal(await volume(), 0);
+  assert.equal(await page.getAttribute("#sound", "aria-pressed"), "true");
+  await waitForLine(page, lines, "SoundMute( 0 )");
+  await page.click("#sound");
+  assert.equal(await volume(), 1);
+  // The choice is the page's: a new visit starts muted again, before the player touches anything.
+  await page.click("#sound");
+  await page.reload();
+  await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
+  assert.equal(await volume(), 0);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("signing in against the portal: a wrong password is refused, the right one reaches the game's config", async () => {
+  const {page, problems} = await openGame();
+  await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
+  assert.notEqual(await page.evaluate(() => window.GetToken()), "", "no session token");
+  const config = async () => JSON.parse(await page.evaluate(() => window.GetAppConfig()));
+  assert.equal((await config()).player.logged, "false");
+
+  await page.fill("#nick", "honza");
+  await page.fill("#password", "spatne-heslo");
+  await page.click("#signin-button");
+  await page.waitForFunction(() => document.getElementById("signin-status").textContent.includes("nesedí"));
+  assert.ok(await page.locator("#cover").isVisible());
+
+  await page.fill("#password", "kalich-heslo");
+  await page.click("#signin-button");
+  await page.locator("#cover").waitFor({state: "hidden", timeout: 5000});
+  assert.equal(await page.textContent("#player"), "Hraje: honza");
+  const signedIn = await config();
+  assert.equal(signedIn.player.logged, "true");
+  assert.equal(signedIn.player.nick, "honza");
+  assert.equal(await page.evaluate(() => window.GetTargetServer()), "PRODUCTION");
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("the game itself starts on the page: its startup scene says it is ready and Home is drawn", async () => {
+  const {page, lines, problems} = await openGame("?verbose");
+  await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
+  await page.click("#guest-button");
+  await waitForLine(page, lines, "Integrative Container: VantorAppReady()");
+  await waitForLine(page, lines, "GameController.ResetGameState()"); // the Home scene has started
+  await page.waitForTimeout(1500); // its fade-in ends
+  const frame = decodePng(await page.screenshot({path: path.join(shots, "web_home.png")}));
+  const sky = frame.pixel(640, 60), hussites = frame.pixel(180, 340), crusaders = frame.pixel(1180, 340);
+  assert.ok(near(sky, [235, 144, 94]), "Home's sky " + sky);
+  assert.ok(near(hussites, [192, 57, 43]), "the Hussite banner " + hussites);
+  assert.ok(near(crusaders, [47, 103, 181]), "the Crusader banner " + crusaders);
+  // Known gaps of the game on the web path, outside the page and the web backend: campaign progress
+  // waits for its cloud store, and listeners of the settings overlay ask for it although the
+  // overlay removes itself in the browser. Nothing else may fail.
+  const known = ["No progress store for the platform Web", "Settings prefab is missing!"];
+  const unexpected = problems.filter((text) => !known.some((gap) => text.includes(gap)));
+  assert.deepEqual(unexpected, []);
+  await page.close();
+});
