@@ -256,7 +256,10 @@ class GameContentLoader
                 throw ContentFault(reference, "levelIndex",
                                    "is " + std::to_string(level.levelIndex) + " but the level is entry " +
                                        std::to_string(i) + " of levelDatabase in " + file);
-            if (level.aiCardDistributionInHeap) RequireFullHeaps(reference, "aiCardDistributionInHeap", level);
+            if (level.aiCardDistributionInHeap)
+                RequireFullHeaps(reference, "aiCardDistributionInHeap", *level.aiCardDistributionInHeap);
+            if (level.playerCardDistributionInHeap)
+                RequireFullHeaps(reference, "playerCardDistributionInHeap", *level.playerCardDistributionInHeap);
             config.levelDatabase.push_back(&level);
         }
 
@@ -287,13 +290,14 @@ class GameContentLoader
         return table;
     }
 
-    // Either faction may be the computer's, so both heaps must fill a hand.
-    void RequireFullHeaps(const std::string& file, const std::string& field, const LevelSO& level)
+    // Either faction may be the computer's or the player's, so both heaps must fill a hand.
+    void RequireFullHeaps(const std::string& file, const std::string& field,
+                          const std::vector<CardDistributionInHeap>& table)
     {
         const GameConfigSO& config = content->config;
         for (GameFaction side : {GameFaction::Hussites, GameFaction::Crusaders})
         {
-            const auto heap = Hand::DealingHeapSize(config, side, *level.aiCardDistributionInHeap);
+            const auto heap = Hand::DealingHeapSize(config, side, table);
             if (heap < static_cast<std::size_t>(config.cardsInHand))
                 throw ContentFault(file, field,
                                    "the " + ToText(side) + " dealing heap holds " + std::to_string(heap) +
@@ -327,6 +331,8 @@ class GameContentLoader
         if (doc.contains("year")) level.year = Integer(file, doc, "year", "year");
         if (doc.contains("aiCardDistributionInHeap"))
             level.aiCardDistributionInHeap = ReadDistributionTable(file, doc, "aiCardDistributionInHeap");
+        if (doc.contains("playerCardDistributionInHeap"))
+            level.playerCardDistributionInHeap = ReadDistributionTable(file, doc, "playerCardDistributionInHeap");
         return level;
     }
 

@@ -85,8 +85,9 @@ void Hand::RemovePlayedCard(const CardSO* cardDef)
 const std::vector<CardDistributionInHeap>& Hand::HeapDistribution(const GameConfigSO& gameConfig, const LevelSO* level,
                                                                   bool computerSide)
 {
-    if (computerSide && level != nullptr && level->aiCardDistributionInHeap) return *level->aiCardDistributionInHeap;
-    return gameConfig.cardDistributionInHeap;
+    if (level == nullptr) return gameConfig.cardDistributionInHeap;
+    const auto& table = computerSide ? level->aiCardDistributionInHeap : level->playerCardDistributionInHeap;
+    return table ? *table : gameConfig.cardDistributionInHeap;
 }
 
 BattleHands BattleHands::Deal(const GameConfigSO& gameConfig, const LevelSO* level,

@@ -37,9 +37,9 @@ class Hand
     static std::size_t DealingHeapSize(const GameConfigSO& gameConfig, GameController::GameFaction faction,
                                        const std::vector<CardDistributionInHeap>& distribution);
 
-    /// The rarity table a side's heap is built from in a level: the level's table for the
-    /// computer's side when it sets one, else the configuration's (always for the player, and
-    /// without a level).
+    /// The rarity table a side's heap is built from in a level: the level's table for that side
+    /// (the computer's or the player's) when it sets one, else the configuration's (always without
+    /// a level).
     static const std::vector<CardDistributionInHeap>& HeapDistribution(const GameConfigSO& gameConfig,
                                                                        const LevelSO* level, bool computerSide);
 };
@@ -56,7 +56,7 @@ struct BattleHands
     }
 
     /// Deals the Hussites first, then the Crusaders, whatever the player leads; the side opposing
-    /// playerFaction is the computer's and is dealt from the level's table for it.
+    /// playerFaction is the computer's. Each side is dealt from the level's table for it.
     static BattleHands Deal(const GameConfigSO& gameConfig, const LevelSO* level,
                             GameController::GameFaction playerFaction);
 };

@@ -28,7 +28,8 @@ class LevelSO
     /// empty and 0 for the Skirmish.
     std::string place;
     std::int32_t year = 0;
-    /// The rarity table of the computer's dealing heap in this level; absent: the configuration's
-    /// table, as for the player. Tunes how hard the level is.
+    /// The rarity tables of the computer's and the player's dealing heaps in this level; absent: the
+    /// configuration's table. Together they tune how hard the level is.
     std::optional<std::vector<CardDistributionInHeap>> aiCardDistributionInHeap;
+    std::optional<std::vector<CardDistributionInHeap>> playerCardDistributionInHeap;
 };

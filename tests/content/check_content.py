@@ -271,21 +271,25 @@ class Checker:
             if heap[side] < cfg["cardsInHand"]:
                 self.fail("game_config.json", "cardsInHand", f"{cfg['cardsInHand']} cards per hand, but the {side} "
                                                              f"heap holds only {heap[side]}")
-        self.check_computer_heaps(cfg, cards)
+        self.check_level_heaps(cfg, cards)
 
-    def check_computer_heaps(self, cfg, cards):
+    def check_level_heaps(self, cfg, cards):
         for k, ref in enumerate(cfg["levelDatabase"]):
             level = self.docs.get(ref)
-            if level is None or "aiCardDistributionInHeap" not in level:
+            if level is None:
                 continue
-            if k == 0:
-                self.fail(ref, "aiCardDistributionInHeap", "the Skirmish level (entry 0) deals both sides alike")
-            copies = {row["distribution"]: row["amount"] for row in level["aiCardDistributionInHeap"]}
-            for side in SIDES:
-                heap = sum(max(copies.get(c["distribution"], 0), 0) for _, c in cards if c and c["faction"] == side)
-                if heap < cfg["cardsInHand"]:
-                    self.fail(ref, "aiCardDistributionInHeap", f"the {side} heap holds only {heap}, fewer than "
-                                                               f"cardsInHand ({cfg['cardsInHand']})")
+            for field in ("aiCardDistributionInHeap", "playerCardDistributionInHeap"):
+                if field not in level:
+                    continue
+                if k == 0:
+                    self.fail(ref, field, "the Skirmish level (entry 0) deals both sides alike")
+                copies = {row["distribution"]: row["amount"] for row in level[field]}
+                for side in SIDES:
+                    heap = sum(max(copies.get(c["distribution"], 0), 0)
+                               for _, c in cards if c and c["faction"] == side)
+                    if heap < cfg["cardsInHand"]:
+                        self.fail(ref, field, f"the {side} heap holds only {heap}, fewer than "
+                                              f"cardsInHand ({cfg['cardsInHand']})")
 
     def check_card_backs(self, cards):
         vis = self.docs.get("visual_database.json")
