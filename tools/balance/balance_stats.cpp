@@ -130,28 +130,37 @@ std::vector<std::string> BalanceStats::Faults(const Targets& targets) const
         const auto it = byLevel.find(index);
         return it == byLevel.end() ? -1.0 : Rate(it->second.player);
     };
-    if (last >= first && byLevel.count(first) != 0 && byLevel.count(last) != 0)
+    if (last >= first)
     {
-        auto band = [&](std::int32_t index, double low, double high) {
-            const double rate = level(index);
-            if (rate < low || rate > high)
+        for (std::int32_t i = first; i <= last; ++i)
+        {
+            if (byLevel.count(i) == 0) continue;
+            const double aim = LevelAim(targets, i);
+            const double rate = level(i);
+            if (rate < aim - targets.levelTolerance || rate > aim + targets.levelTolerance)
             {
-                std::snprintf(line, sizeof line, "level %d is won %.1f %% of the time (%.0f to %.0f)", index, rate, low,
-                              high);
+                std::snprintf(line, sizeof line, "level %d is won %.1f %% of the time (%.0f to %.0f)", i, rate,
+                              aim - targets.levelTolerance, aim + targets.levelTolerance);
                 faults.emplace_back(line);
             }
-        };
-        band(first, targets.firstLevelLow, targets.firstLevelHigh);
-        band(last, targets.lastLevelLow, targets.lastLevelHigh);
-        for (std::int32_t i = first + 1; i <= last; ++i)
-            if (level(i) > level(i - 1) + targets.levelRise)
+            if (i > first && byLevel.count(i - 1) != 0 && rate > level(i - 1) + targets.levelRise)
             {
                 std::snprintf(line, sizeof line, "level %d is won %.1f %% of the time, easier than level %d (%.1f %%)",
-                              i, level(i), i - 1, level(i - 1));
+                              i, rate, i - 1, level(i - 1));
                 faults.emplace_back(line);
             }
+        }
     }
     return faults;
+}
+
+double BalanceStats::LevelAim(const Targets& targets, std::int32_t level) const
+{
+    const std::int32_t first = GameController::initialLevelIndex;
+    const std::int32_t last = std::int32_t(config.levelDatabase.size()) - 1;
+    if (last <= first) return targets.firstLevelAim;
+    return targets.firstLevelAim +
+           (targets.lastLevelAim - targets.firstLevelAim) * double(level - first) / double(last - first);
 }
 
 void BalanceStats::Print(std::ostream& out) const
@@ -171,14 +180,21 @@ void BalanceStats::Print(std::ostream& out) const
     }
 
     out << "\nby level (the spells a campaign player holds on entering it)\n";
-    out << "  level                       spells  battles     player won     draw   AI won\n";
+    out << "  level                       spells  battles     player won     draw   AI won    aim\n";
     for (const auto& [index, row] : byLevel)
     {
         const std::string name = index >= 0 && std::size_t(index) < config.levelDatabase.size()
                                      ? config.levelDatabase[std::size_t(index)]->name
                                      : std::to_string(index);
         out << "  " << Padded(std::to_string(index) + " " + name, 28) << Padded(std::to_string(row.spellsHeld), 8)
-            << Padded(std::to_string(row.player.Total()), 12) << Row(row.player) << "\n";
+            << Padded(std::to_string(row.player.Total()), 12) << Row(row.player);
+        if (index >= GameController::initialLevelIndex)
+        {
+            char aim[32];
+            std::snprintf(aim, sizeof aim, "  %5.1f %%", LevelAim({}, index));
+            out << aim;
+        }
+        out << "\n";
     }
 
     out << "\nby card (duels it fought; won / draw / lost for the side that played it)\n";

@@ -58,7 +58,8 @@ int main(int argc, char** argv)
     bool check = false;
     app.add_flag("--check", check,
                  "Fail unless the factions are within 2 points, every card wins 30 to 70 % of its duels (a Rare "
-                 "up to 80 %) and the campaign falls from about 65 % to about 45 %");
+                 "up to 80 %) and every campaign level lies within 5 points of a straight fall from 65 % to 45 %, "
+                 "none won more often than the one before by over 1 point");
     CLI11_PARSE(app, argc, argv);
 
     const GameContentLoad load = GameContent::Load(contentDir);
