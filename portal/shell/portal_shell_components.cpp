@@ -14,6 +14,7 @@
 #include "portal/shell/safe_frame/safe_frame.hpp"
 #include "portal/shell/settings/settings.hpp"
 #include "portal/shell/settings/settings_button.hpp"
+#include "portal/shell/web_bridge.hpp"
 
 namespace Zelvor {
 
@@ -101,11 +102,12 @@ void RegisterPortalShellComponents(engine::ComponentRegistry& registry)
 
 bool AddPortalHost(engine::World& world)
 {
-    return Build(world, "scenes/portal_host.json");
+    return Build(world, WebBridge::IsWebPlayer() ? "scenes/portal_host_web.json" : "scenes/portal_host.json");
 }
 
 bool AddSettingsOverlay(engine::World& world)
 {
+    if (!Settings::Settings::UsedOnThisPlatform()) return true;
     return Build(world, "scenes/settings_overlay.json");
 }
 

@@ -111,9 +111,14 @@ bool Interface::Find(engine::GameObject& root)
     return complete;
 }
 
+bool Settings::UsedOnThisPlatform()
+{
+    return engine::PlatformInfo::Kind() != engine::PlatformKind::Web;
+}
+
 void Settings::Awake()
 {
-    if (engine::PlatformInfo::Kind() == engine::PlatformKind::Web)
+    if (!UsedOnThisPlatform())
     {
         world().Destroy(gameObject());
         return;
