@@ -1,7 +1,7 @@
 // The portal shell on the page, in real headless Chromium against a portal-server of the test's
 // own: the page's sign-in reaching the game's client, a campaign win kept in cloud slot 0 and
-// restored by Continue after a reload, the server killed during a cloud save, and the page's
-// inward calls reaching the host.
+// restored by Continue after a reload, the server killed during a cloud save, a guest's campaign
+// kept in the browser, and the page's inward calls reaching the host.
 //   node --test cloud_test.mjs   with CHALICE_SITE (the built page), CHALICE_PORTAL_SERVER,
 //   CHALICE_PLAYWRIGHT_DIR and CHALICE_SHOTS (where the screenshots go).
 import assert from "node:assert/strict";
@@ -183,6 +183,28 @@ test("a server killed during a cloud save loses no earlier slot, and the game pl
   // The browser reports the lost connection itself; nothing else may fail.
   const unexpected = problems.filter((text) => !/Failed to load resource: net::ERR_/.test(text));
   assert.deepEqual(unexpected, []);
+  await page.close();
+});
+
+test("a guest's campaign win stays in the browser across a reload, and the cloud is not asked", async () => {
+  const slotBefore = await portal.slot();
+  const {page, lines, problems} = await openGame(autoplay);
+  await page.click("#guest-button");
+  await waitForLine(page, lines, "Autoplay: battle 1 on level 1 won", {timeout: battleMs});
+  const saved = await waitForLine(page, lines, "Progress saved:", {timeout: 20000});
+  const text = textAfter(lines, saved);
+  await page.waitForTimeout(1000); // the browser's storage is written after the store's flush
+
+  // The same browser comes back without the autoplayer: Home offers Continue from its own storage.
+  const from = lines.length;
+  await page.goto(portal.origin + "?verbose");
+  await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
+  await page.click("#guest-button");
+  const loaded = await waitForLine(page, lines, "Progress loaded:", {from});
+  assert.equal(textAfter(lines, loaded), text);
+  assert.equal(countLines(lines, "AppState:"), 0, "a guest's progress went to the cloud");
+  assert.deepEqual(await portal.slot(), slotBefore);
+  assert.deepEqual(problems, []);
   await page.close();
 });
 
