@@ -5,12 +5,11 @@
 
 namespace Zelvor::SafeFrame {
 
-/// The safe frame for a UI object that a root canvas lays out over the whole view: its designed
-/// anchors and position count in the safe frame instead, and it is scaled so that one unit of the
-/// canvas's reference resolution spans as much of the frame as it does of a view of the frame's own
-/// shape. A menu in a corner thus stays in the frame's corner, clear of the strips, at the size it
-/// has on a 16:9 view, and follows the frame within the frame the view changes. Without a safe frame
-/// (or a canvas above) the design stands.
+/// Lays a UI object out in the safe frame instead of the whole view: its designed anchors and
+/// position count in the frame, and it is scaled with the frame (one unit of the canvas's reference
+/// resolution spans as much of the frame as it does of a 16:9 view). A menu in a corner thus keeps
+/// to the frame's corner, clear of the strips, and moves with it on the very frame the view changes.
+/// For an object whose parent is a root canvas; without a safe frame the design stands.
 class AnchorToSafeFrame : public engine::Component
 {
   public:
