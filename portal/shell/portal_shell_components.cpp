@@ -10,6 +10,7 @@
 #include "portal/shell/animation/transition.hpp"
 #include "portal/shell/quibo.hpp"
 #include "portal/shell/quibo_startup.hpp"
+#include "portal/shell/safe_frame/anchor_to_safe_frame.hpp"
 #include "portal/shell/safe_frame/local_scale_to_safe_frame_ratio.hpp"
 #include "portal/shell/safe_frame/safe_frame.hpp"
 #include "portal/shell/settings/settings.hpp"
@@ -82,6 +83,7 @@ void RegisterPortalShellComponents(engine::ComponentRegistry& registry)
                         {"WhenStarted", SafeFrame::InitialRescale::WhenStarted}});
             f.Read("everyNthFrame", c.everyNthFrame);
         });
+    registry.Register<SafeFrame::AnchorToSafeFrame>("AnchorToSafeFrame");
     registry.Register<Animation::Transition>("Transition");
     registry.Register<Animation::Jingle>("Jingle", [](Animation::Jingle& c, FieldReader& f) {
         f.ReadEnum("playback", c.playback,

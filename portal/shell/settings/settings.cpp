@@ -449,7 +449,7 @@ void Settings::ButtonRegisterHandler_Inspector()
 
 namespace Zelvor::Settings::Events {
 
-engine::GameObject* SettingsEvent::FindHost()
+engine::GameObject* SettingsEventOwner()
 {
     engine::Engine* engine = engine::Engine::CurrentOrNull();
     Settings* overlay = engine != nullptr ? engine->world().FindObjectOfType<Settings>(true) : nullptr;
