@@ -37,13 +37,15 @@ FILE_KINDS = [
     ("scenes/demo.json", "object_hierarchy"),
     ("scenes/gamepad.json", "object_hierarchy"),
     ("scenes/portal_host.json", "portal_host"),
+    ("scenes/portal_host_web.json", "portal_host"),
     ("scenes/settings_overlay.json", "object_hierarchy"),
     ("scenes/safe_frame.json", "object_hierarchy"),
     ("scenes/jingle.json", "object_hierarchy"),
 ]
 ROOTS = ["game_config.json", "portal_deployment.json", "scenes/startup.json", "scenes/home.json",
          "scenes/campaign.json", "scenes/battle.json", "scenes/summary.json", "scenes/demo.json",
-         "scenes/gamepad.json", "scenes/portal_host.json", "scenes/settings_overlay.json",
+         "scenes/gamepad.json", "scenes/portal_host.json", "scenes/portal_host_web.json",
+         "scenes/settings_overlay.json",
          "scenes/safe_frame.json", "scenes/jingle.json"]
 # What CMake keeps in a build folder and the review sheet: not content.
 NOT_CONTENT = {"CMakeFiles", "cmake_install.cmake", "CTestTestfile.cmake", "Makefile", "contact_sheet.png"}
