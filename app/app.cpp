@@ -66,6 +66,7 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     // The game's portal host follows --portal-host like the portal check does (the web page names
     // its own origin, which serves the portal's services beside the page).
     Zelvor::Quibo::deploymentOverrides = {options.portal.host, options.portal.plainHttp};
+    Zelvor::Quibo::verbose = options.portal.trace;
 
     engine::EngineConfig config;
     config.headless = options.headless;

@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
-# Runs browser tests of the web page (page_test.mjs unless others are named) in Debian's headless
+# Runs the browser tests of the web page (page_test.mjs, or the test file named) in Debian's headless
 # Chromium against the built page served by a portal-server of its own on loopback (page and
-# services on one origin).
-#   tests/web/run_page_test.sh SITE_DIR PORTAL_SERVER [TEST_FILE...]
+# services on one origin). The test also gets the site and the server, to start servers of its own.
+#   tests/web/run_page_test.sh SITE_DIR PORTAL_SERVER [TEST_FILE]
 # CHALICE_WEB_TESTS=0 skips them (exit 77). playwright-core comes from npm into the cache folder
 # ($CHALICE_WEB_CACHE, default ~/.cache/chalice-web); no browser is ever downloaded.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-site="$(cd "$1" 2>/dev/null && pwd || echo "$1")"; portal="$2"
-shift 2
-test_files=("$@")
-[[ ${#test_files[@]} -gt 0 ]] || test_files=(page_test.mjs)
+site="$(cd "$1" 2>/dev/null && pwd || echo "$1")"; tests="${3:-page_test.mjs}"
+portal="$(cd "$(dirname "$2")" 2>/dev/null && pwd || dirname "$2")/$(basename "$2")"
 
 if [[ "${CHALICE_WEB_TESTS:-1}" == "0" ]]; then
   echo "web page tests skipped (CHALICE_WEB_TESTS=0)"
@@ -63,5 +61,6 @@ shots="${CHALICE_WEB_SHOTS:-$(pwd)/web_screenshots}"
 mkdir -p "$shots"
 cd "$here"
 CHALICE_ORIGIN="http://127.0.0.1:$port/" CHALICE_PLAYWRIGHT_DIR="$modules/node_modules" \
-  CHALICE_SHOTS="$shots" node --test --test-concurrency=1 "${test_files[@]}"
+  CHALICE_SHOTS="$shots" CHALICE_SITE="$site" CHALICE_PORTAL_SERVER="$portal" \
+  node --test --test-concurrency=1 "$tests"
 echo "screenshots in $shots"
