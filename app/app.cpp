@@ -1,6 +1,7 @@
 #include "app/app.hpp"
 
 #include "app/autoplay/autoplay_setup.hpp"
+#include "app/pointer_targets_view.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
@@ -80,7 +81,10 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     // function has returned.
     struct Running
     {
-        explicit Running(const engine::EngineConfig& config) : engine(config) {}
+        explicit Running(const engine::EngineConfig& config) : engine(config) { AddPointerTargetsView(engine); }
+        ~Running() { RemovePointerTargetsView(); }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
         engine::Engine engine;
         engine::StandardSubsystems subsystems;
         engine::Subscription autoplay;

@@ -74,6 +74,8 @@ var Module = window.Module = window.Module || {};
   // the game opens it (Module.chaliceFetchContentSync) or the background loading brings it, so
   // the game's checks that a referenced file exists hold from the start.
   const pending = new Set();
+  // Where each content file is served: its name there carries a hash of its content.
+  const contentUrls = new Map();
   // Sounds are fetched and decoded without holding up the game; their length is known up front.
   const soundSeconds = new Map();
 
@@ -90,6 +92,7 @@ var Module = window.Module = window.Module || {};
       const file = contentFolder + entry.path;
       FS.mkdirTree(file.substring(0, file.lastIndexOf("/")));
       FS.writeFile(file, new Uint8Array(0));
+      contentUrls.set(file, entry.url || "content/" + entry.path);
       if (entry.size > 0) pending.add(file);
       if (entry.seconds !== undefined) soundSeconds.set(file, entry.seconds);
     }
@@ -114,7 +117,8 @@ var Module = window.Module = window.Module || {};
   };
 
   function contentUrl(path) {
-    return "content/" + path.substring(contentFolder.length).split("/").map(encodeURIComponent).join("/");
+    const url = contentUrls.get(path) || "content/" + path.substring(contentFolder.length);
+    return url.split("/").map(encodeURIComponent).join("/");
   }
 
   function storeContent(path, bytes) {

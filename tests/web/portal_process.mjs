@@ -20,7 +20,10 @@ export class PortalProcess {
     this.server = server;
     this.folder = fs.mkdtempSync(path.join(os.tmpdir(), "chalice-portal-"));
     this.db = "sqlite:" + path.join(this.folder, "portal.db");
-    const definitions = JSON.parse(fs.readFileSync(path.join(site, "content/definitions.json"), "utf8"));
+    // The definitions' name carries a hash of their content.
+    const bundle = fs.readdirSync(path.join(site, "content")).find((name) => /^definitions\.[0-9a-f]+\.json$/.test(name));
+    if (!bundle) throw new Error("no definitions in " + path.join(site, "content"));
+    const definitions = JSON.parse(fs.readFileSync(path.join(site, "content", bundle), "utf8"));
     this.appUuid = JSON.parse(definitions.definitions["portal_deployment.json"]).applicationUuid;
     fs.writeFileSync(path.join(this.folder, "signing-value"), "1234567\n");
     run(server, ["app", "add", "--db", this.db, "--uuid", this.appUuid, "--name", "Kalich", "--version", "1.0",

@@ -15,7 +15,8 @@ if [[ "${CHALICE_WEB_TESTS:-1}" == "0" ]]; then
   exit 77
 fi
 fail() { echo "web page tests: $*" >&2; exit 1; }
-[[ -f "$site/index.html" && -f "$site/chalice.wasm" ]] ||
+definitions=$(compgen -G "$site/content/definitions.*.json" | head -n 1 || true)
+[[ -f "$site/index.html" && -n "$definitions" ]] ||
   fail "no built page in $site: build it with 'cmake --preset web && cmake --build --preset web' (./setup.sh test does)"
 [[ -x /usr/bin/chromium ]] || fail "Debian's chromium is missing (apt-get install chromium)"
 command -v node >/dev/null || fail "node is missing"
@@ -39,7 +40,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The game's application (its UUID from the built content) and one player.
-uuid=$(node -e "const d=require('$site/content/definitions.json');console.log(JSON.parse(d.definitions['portal_deployment.json']).applicationUuid)")
+uuid=$(node -e "const d=require('$definitions');console.log(JSON.parse(d.definitions['portal_deployment.json']).applicationUuid)")
 db="sqlite:$work/portal.db"
 echo 1234567 > "$work/signing-value"
 "$portal" app add --db "$db" --uuid "$uuid" --name Kalich --version 1.0 --max-slots 3 \
