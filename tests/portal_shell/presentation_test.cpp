@@ -19,6 +19,7 @@
 #include "portal/shell/animation/transition.hpp"
 #include "portal/shell/animation/transition_event.hpp"
 #include "portal/shell/portal_shell_components.hpp"
+#include "portal/shell/safe_frame/anchor_to_safe_frame.hpp"
 #include "portal/shell/safe_frame/local_scale_to_safe_frame_ratio.hpp"
 #include "portal/shell/safe_frame/safe_frame.hpp"
 #include "portal/shell/settings/settings.hpp"
@@ -252,6 +253,36 @@ TEST(SafeFrame, TheOverlaysMenuStaysInTheFramesCornerAtTheFramesScaleAndAnswersT
         engine.Step(1.0f / 60.0f);
         EXPECT_EQ(overlay->statusMenu, Zelvor::Settings::StatusMenu::OPENED);
     }
+    ResetShellState();
+}
+
+// A canvas that keeps to its reference frame has placed the object in the frame already; following
+// the frame once more would shrink and shift it twice.
+TEST(SafeFrame, AnAnchoredObjectUnderACanvasFittingItsFrameKeepsItsDesign)
+{
+    ResetShellState();
+    test_support::HeadlessGame game(Config(800, 900));
+    engine::GameObject* menu = nullptr;
+    game.scenes().Register("Home", [&menu](engine::World& world) {
+        auto& camera = world.CreateObject("Main Camera");
+        camera.SetTag("MainCamera");
+        camera.AddComponent<engine::Camera>().orthographicSize = 4.5f;
+        ASSERT_TRUE(Zelvor::AddSafeFrame(world));
+        auto& canvasObject = world.CreateObject("Canvas");
+        canvasObject.AddComponent<engine::Canvas>().fitReferenceFrame = true;
+        menu = &world.CreateObject("Menu", &canvasObject);
+        engine::RectTransform::Of(*menu).Set({1, 1}, {1, 1}, {1, 1}, {-28, -24}, {640, 104});
+        menu->AddComponent<Zelvor::SafeFrame::AnchorToSafeFrame>();
+    });
+    game.scenes().LoadNow(0);
+    game.StepFrames(2);
+    ASSERT_NE(menu, nullptr);
+    const engine::Rect shown = engine::RectTransform::Of(*menu).ScreenRect();
+    const engine::Rect expected = ExpectedMenu(800.0f, 900.0f);
+    EXPECT_NEAR(shown.x, expected.x, 0.5f);
+    EXPECT_NEAR(shown.y, expected.y, 0.5f);
+    EXPECT_NEAR(shown.width, expected.width, 0.5f);
+    EXPECT_NEAR(shown.height, expected.height, 0.5f);
     ResetShellState();
 }
 

@@ -45,6 +45,8 @@ AnchorToSafeFrame::Placement AnchorToSafeFrame::Target() const
     const SafeFrame* frame = SafeFrame::SI.Get();
     const engine::Canvas* canvas = RootCanvasAbove(gameObject());
     if (frame == nullptr || frame->gameObject().IsBeingDestroyed() || canvas == nullptr) return design_;
+    // Such a canvas is the frame already.
+    if (canvas->fitReferenceFrame) return design_;
     const engine::Vec2 view = frame->CameraDimensions;
     const engine::Vec2 reference = canvas->referenceResolution;
     if (!(view.x > 0.0f) || !(view.y > 0.0f) || !(reference.x > 0.0f) || !(reference.y > 0.0f)) return design_;

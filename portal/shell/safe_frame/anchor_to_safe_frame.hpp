@@ -9,7 +9,8 @@ namespace Zelvor::SafeFrame {
 /// position count in the frame, and it is scaled with the frame (one unit of the canvas's reference
 /// resolution spans as much of the frame as it does of a 16:9 view). A menu in a corner thus keeps
 /// to the frame's corner, clear of the strips, and moves with it on the very frame the view changes.
-/// For an object whose parent is a root canvas; without a safe frame the design stands.
+/// For an object whose parent is a root canvas that covers the whole output; without a safe frame,
+/// or under a canvas that keeps to its reference frame itself, the design stands.
 class AnchorToSafeFrame : public engine::Component
 {
   public:
