@@ -11,6 +11,9 @@ cd "$(dirname "$0")"
 mode="${1:-play}"
 [[ $# -gt 0 ]] && shift
 
+# Build jobs: every core unless CHALICE_JOBS says otherwise (on a shared machine).
+jobs="${CHALICE_JOBS:-$(nproc)}"
+
 log() { printf '\033[1m[setup]\033[0m %s\n' "$*"; }
 
 install_missing_packages() {
@@ -39,7 +42,7 @@ build() {
   local extra=()
   [[ "${CI:-}" == "true" ]] && extra+=(-DCHALICE_WERROR=ON)
   cmake --preset "$preset" "${extra[@]}" "$@" >/dev/null
-  cmake --build --preset "$preset" -j "$(nproc)"
+  cmake --build --preset "$preset" -j "$jobs"
 }
 
 # npm comes with NodeSource's nodejs; Debian's nodejs needs Debian's npm package beside it.
@@ -58,7 +61,7 @@ build_web() {
   local extra=()
   [[ "${CI:-}" == "true" ]] && extra+=(-DCHALICE_WERROR=ON)
   NODE_PATH=/usr/share/nodejs cmake --preset web "${extra[@]}" >/dev/null
-  NODE_PATH=/usr/share/nodejs cmake --build --preset web -j "$(nproc)"
+  NODE_PATH=/usr/share/nodejs cmake --build --preset web -j "$jobs"
 }
 
 serve_web() {
@@ -116,7 +119,7 @@ case "$mode" in
     start_test_env
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
-    ctest --preset asan -j "$(nproc)" "$@"
+    ctest --preset asan -j "$jobs" "$@"
     ;;
   bench)
     install_missing_packages
@@ -138,7 +141,7 @@ case "$mode" in
     build_web
     if [[ ! -x build/release/server/portal-server ]]; then
       cmake --preset release >/dev/null
-      cmake --build --preset release -j "$(nproc)" --target portal-server
+      cmake --build --preset release -j "$jobs" --target portal-server
     fi
     serve_web "$@"
     ;;

@@ -1,6 +1,7 @@
 #include "app/app.hpp"
 
 #include "app/autoplay/autoplay_setup.hpp"
+#include "app/pointer_targets_view.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
@@ -65,6 +66,7 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     // The game's portal host follows --portal-host like the portal check does (the web page names
     // its own origin, which serves the portal's services beside the page).
     Zelvor::Quibo::deploymentOverrides = {options.portal.host, options.portal.plainHttp};
+    Zelvor::Quibo::verbose = options.portal.trace;
 
     engine::EngineConfig config;
     config.headless = options.headless;
@@ -79,7 +81,10 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     // function has returned.
     struct Running
     {
-        explicit Running(const engine::EngineConfig& config) : engine(config) {}
+        explicit Running(const engine::EngineConfig& config) : engine(config) { AddPointerTargetsView(engine); }
+        ~Running() { RemovePointerTargetsView(); }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
         engine::Engine engine;
         engine::StandardSubsystems subsystems;
         engine::Subscription autoplay;

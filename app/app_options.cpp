@@ -68,6 +68,7 @@ OptionsResult ParseAppOptions(int argc, const char* const* argv)
     auto* portalPlain =
         cli.add_flag("--portal-plain-http", o.portal.plainHttp, "Talk plain http:// to a loopback --portal-host");
     portalCa->excludes(portalPlain);
+    cli.add_flag("--portal-trace", o.portal.trace, "Log the portal host's calls to and from the web page");
     cli.add_option("--portal-user", o.portal.user, "Nick the portal check logs in with (password on standard input)");
 
     try

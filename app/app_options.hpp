@@ -19,6 +19,8 @@ struct PortalOptions
     bool plainHttp = false;
     /// The nick the check logs in with (the password comes on standard input).
     std::string user;
+    /// Write the host's bridge trace lines to the log.
+    bool trace = false;
 };
 
 /// What the command line asks of the game.

@@ -48,5 +48,8 @@ add_link_options(-fwasm-exceptions)
 # Sequences hand control from one coroutine to the next (symmetric transfer), which needs
 # WebAssembly tail calls. The toolchain's libc++ has coroutines only as the Coroutines TS header
 # (engine/sequence/coroutine.hpp), and clang says so on every use.
-add_compile_options(-mtail-call -Wno-deprecated-experimental-coroutine)
+# Only those required tail calls are made: this clang (14) turns ordinary calls in tail position
+# into tail calls that can hand a by-value argument (a colour, a vector) over in stack memory the
+# call has already released, so the callee reads a half-overwritten value.
+add_compile_options(-mtail-call -fno-optimize-sibling-calls -Wno-deprecated-experimental-coroutine)
 add_link_options(-mtail-call)

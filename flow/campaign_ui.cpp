@@ -13,6 +13,7 @@
 #include "game/game_content.hpp"
 #include "game/game_controller.hpp"
 #include "input/android_back_event.hpp"
+#include "portal/net/rest_api.hpp"
 #include "progress/game_progress_sync_so.hpp"
 #include "toolkit/music.hpp"
 #include "toolkit/screen_fader.hpp"
@@ -86,10 +87,8 @@ void CampaignUI::SaveCheck()
     bool save = false;
     if (progress)
     {
-        // The portal login matters only off the phone build (cloud saves); this build has no portal
-        // client, so no user is ever logged in there.
-        constexpr bool portalUserLogged = false;
-        save = progress->ShouldSaveOnLevelSelection(portalUserLogged) && !progress->RunningOnSimulatedValues();
+        save = progress->ShouldSaveOnLevelSelection(Zelvor::Network::RestAPI::UserLogged) &&
+               !progress->RunningOnSimulatedValues();
     }
     else
     {

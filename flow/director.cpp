@@ -5,6 +5,7 @@
 #include "engine/core/world.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
+#include "portal/shell/settings/settings.hpp"
 
 namespace Game {
 
@@ -33,6 +34,8 @@ void Director::Awake()
     if (engine::Engine* engine = engine::Engine::CurrentOrNull())
         sceneLoads_ = engine->scenes().loaded.Subscribe(
             [this](const std::string& scene, int index) { OnLoadCallback(scene, index); });
+    // Without the overlay there is nothing to hear, and asking its hub would only report it missing.
+    if (!Zelvor::Settings::Settings::UsedOnThisPlatform()) return;
     SettingsEvent::AddEventListener(SettingsEvent::Type::MENU_OPEN, *this, &Director::MenuOpenHandler);
     SettingsEvent::AddEventListener(SettingsEvent::Type::MENU_CLOSE, *this, &Director::MenuCloseHandler);
     SettingsEvent::AddEventListener(SettingsEvent::Type::TOKEN, *this, &Director::TokenHandler);

@@ -135,6 +135,8 @@ void RegisterToolkitComponents(engine::ComponentRegistry& types)
 void RegisterFlowComponents(engine::World& world)
 {
     engine::ComponentRegistry& types = world.componentTypes();
+    // The scenes' pieces that follow the safe frame name its components.
+    Zelvor::RegisterPortalShellComponents(types);
     RegisterToolkitComponents(types);
     RegisterProgressComponents(world);
     types.Register<FlowButton>("FlowButton", [](FlowButton& c, FieldReader& f) { f.Read("handler", c.handler); });
@@ -264,7 +266,8 @@ void RegisterGameScenes(engine::SceneManager& scenes, const std::function<void(e
 {
     AppController::Init();
     // The jingle hands over to Home when it ends or is skipped; the safe frame it brings survives
-    // every later scene.
+    // every later scene. The later scenes bring one too, which removes itself when one survives,
+    // so a scene started on its own is framed as well.
     scenes.Register("0 Startup", [](engine::World& world) {
         RegisterFlowComponents(world);
         if (engine::BuildScene(world, kStartupFile).Ok()) AddStartupShell(world);
@@ -277,13 +280,15 @@ void RegisterGameScenes(engine::SceneManager& scenes, const std::function<void(e
     });
     scenes.Register(AppController::Scenes::Campaign().Name, [](engine::World& world) {
         RegisterFlowComponents(world);
-        if (engine::BuildScene(world, kCampaignFile).Ok()) PlaceCampaignButtons(world, Designer(kCampaignFile));
+        if (!engine::BuildScene(world, kCampaignFile).Ok()) return;
+        PlaceCampaignButtons(world, Designer(kCampaignFile));
+        Zelvor::AddSafeFrame(world);
     });
     registerBattle(scenes);
     if (scenes.IndexOf(AppController::Scenes::Battle().Name) != 3)
         engine::Log::Error("The battle scene must be registered as \"3 Battle\" at build position 3");
     scenes.Register(AppController::Scenes::Summary().Name, [](engine::World& world) {
         RegisterFlowComponents(world);
-        engine::BuildScene(world, kSummaryFile);
+        if (engine::BuildScene(world, kSummaryFile).Ok()) Zelvor::AddSafeFrame(world);
     });
 }

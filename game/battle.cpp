@@ -11,10 +11,13 @@
 #include "game/battle_messages.hpp"
 #include "game/battlefield.hpp"
 #include "game/game_content.hpp"
+#include "game/hand.hpp"
 #include "game/sound_database_paths.hpp"
 #include "input/drag_controller.hpp"
 #include "toolkit/music.hpp"
 #include "toolkit/screen_fader.hpp"
+
+#include <utility>
 
 using GameFaction = GameController::GameFaction;
 using GameOperator = GameController::GameOperator;
@@ -129,8 +132,9 @@ void Battle::InitializeBattleState()
     if (const LevelSO* level = CurrentLevel(); level != nullptr && background && !level->backgroundVisual.empty())
         background->sprite = engine::Sprite::Load(level->backgroundVisual);
 
-    handHussites_ = Hand(*gameConfig, GameFaction::Hussites);
-    handCrusaders_ = Hand(*gameConfig, GameFaction::Crusaders);
+    BattleHands dealt = BattleHands::Deal(*gameConfig, CurrentLevel(), GameController::PlayerFaction);
+    handHussites_ = std::move(dealt.hussites);
+    handCrusaders_ = std::move(dealt.crusaders);
     playerHand_ = aiHand_ = nullptr;
     if (GameController::PlayerFaction == GameFaction::Crusaders)
     {

@@ -24,11 +24,9 @@ void BattleSimulation::Play(const GameConfigSO& gameConfig, const Setup& setup, 
     const GameFaction playerFaction = GameController::PlayerFaction;
     const GameFaction aiFaction = GameController::AIFaction();
 
-    // Dealt in this order whatever the player leads.
-    Hand handHussites(gameConfig, GameFaction::Hussites);
-    Hand handCrusaders(gameConfig, GameFaction::Crusaders);
-    Hand* playerHand = playerFaction == GameFaction::Crusaders ? &handCrusaders : &handHussites;
-    Hand* aiHand = playerFaction == GameFaction::Crusaders ? &handHussites : &handCrusaders;
+    BattleHands hands = BattleHands::Deal(gameConfig, setup.level, playerFaction);
+    Hand* playerHand = &hands.Of(playerFaction);
+    Hand* aiHand = &hands.Of(aiFaction);
     BattleRules::InitializeTurnState();
 
     const CardSO* playerSlot = nullptr;

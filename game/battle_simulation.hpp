@@ -4,6 +4,7 @@
 #include "game/card_so.hpp"
 #include "game/game_config_so.hpp"
 #include "game/game_controller.hpp"
+#include "game/level_so.hpp"
 #include "game/spell_so.hpp"
 
 #include <cstdint>
@@ -45,6 +46,8 @@ class BattleSimulation
         GameController::GameFaction playerFaction = GameController::GameFaction::Hussites;
         /// SpellType values the player holds.
         std::vector<std::int32_t> acquiredSpells;
+        /// The level fought, for its settings of the computer's side; none: the configuration's.
+        const LevelSO* level = nullptr;
     };
 
     /// Plays one battle into `battle`. Random draws come from the engine's shared generator.

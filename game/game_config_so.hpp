@@ -15,12 +15,7 @@ class SoundDatabasePaths;
 class GameConfigSO
 {
   public:
-    /// One row of the rarity table.
-    struct CardDistributionInHeap
-    {
-        CardSO::Distribution distribution = CardSO::Distribution::Common;
-        std::int32_t amount = 0;
-    };
+    using CardDistributionInHeap = ::CardDistributionInHeap;
 
     /// Path of the progress store's designer-set fields.
     std::string gameProgressSync;

@@ -220,16 +220,7 @@ class GameContentLoader
         config.cardsInHand = Integer(file, root, "cardsInHand", "cardsInHand");
         if (config.cardsInHand < 1) throw ContentFault(file, "cardsInHand", "must be at least 1");
 
-        const Json& rows = Array(file, root, "cardDistributionInHeap", "cardDistributionInHeap");
-        for (std::size_t i = 0; i < rows.size(); ++i)
-        {
-            const std::string field = "cardDistributionInHeap[" + std::to_string(i) + "]";
-            if (!rows[i].is_object()) throw ContentFault(file, field, "expected an object");
-            GameConfigSO::CardDistributionInHeap row;
-            row.distribution = Enumeration(file, rows[i], "distribution", field + ".distribution", distributions);
-            row.amount = Integer(file, rows[i], "amount", field + ".amount");
-            config.cardDistributionInHeap.push_back(row);
-        }
+        config.cardDistributionInHeap = ReadDistributionTable(file, root, "cardDistributionInHeap");
 
         std::string visualsRef = String(file, root, "visualDatabase", "visualDatabase");
         ReadVisualDatabase(visualsRef, ReadDocument(file, "visualDatabase", visualsRef));
@@ -265,6 +256,10 @@ class GameContentLoader
                 throw ContentFault(reference, "levelIndex",
                                    "is " + std::to_string(level.levelIndex) + " but the level is entry " +
                                        std::to_string(i) + " of levelDatabase in " + file);
+            if (level.aiCardDistributionInHeap)
+                RequireFullHeaps(reference, "aiCardDistributionInHeap", *level.aiCardDistributionInHeap);
+            if (level.playerCardDistributionInHeap)
+                RequireFullHeaps(reference, "playerCardDistributionInHeap", *level.playerCardDistributionInHeap);
             config.levelDatabase.push_back(&level);
         }
 
@@ -273,6 +268,38 @@ class GameContentLoader
             const auto heap = Hand::DealingHeapSize(config, side);
             if (heap < static_cast<std::size_t>(config.cardsInHand))
                 throw ContentFault(file, "cardsInHand",
+                                   "the " + ToText(side) + " dealing heap holds " + std::to_string(heap) +
+                                       " cards, fewer than cardsInHand (" + std::to_string(config.cardsInHand) + ")");
+        }
+    }
+
+    std::vector<CardDistributionInHeap> ReadDistributionTable(const std::string& file, const Json& doc,
+                                                              const std::string& name)
+    {
+        std::vector<CardDistributionInHeap> table;
+        const Json& rows = Array(file, doc, name, name);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+        {
+            const std::string field = name + "[" + std::to_string(i) + "]";
+            if (!rows[i].is_object()) throw ContentFault(file, field, "expected an object");
+            CardDistributionInHeap row;
+            row.distribution = Enumeration(file, rows[i], "distribution", field + ".distribution", distributions);
+            row.amount = Integer(file, rows[i], "amount", field + ".amount");
+            table.push_back(row);
+        }
+        return table;
+    }
+
+    // Either faction may be the computer's or the player's, so both heaps must fill a hand.
+    void RequireFullHeaps(const std::string& file, const std::string& field,
+                          const std::vector<CardDistributionInHeap>& table)
+    {
+        const GameConfigSO& config = content->config;
+        for (GameFaction side : {GameFaction::Hussites, GameFaction::Crusaders})
+        {
+            const auto heap = Hand::DealingHeapSize(config, side, table);
+            if (heap < static_cast<std::size_t>(config.cardsInHand))
+                throw ContentFault(file, field,
                                    "the " + ToText(side) + " dealing heap holds " + std::to_string(heap) +
                                        " cards, fewer than cardsInHand (" + std::to_string(config.cardsInHand) + ")");
         }
@@ -302,6 +329,10 @@ class GameContentLoader
         level.unlocksSpell = Boolean(file, doc, "unlocksSpell", "unlocksSpell");
         if (doc.contains("place")) level.place = String(file, doc, "place", "place");
         if (doc.contains("year")) level.year = Integer(file, doc, "year", "year");
+        if (doc.contains("aiCardDistributionInHeap"))
+            level.aiCardDistributionInHeap = ReadDistributionTable(file, doc, "aiCardDistributionInHeap");
+        if (doc.contains("playerCardDistributionInHeap"))
+            level.playerCardDistributionInHeap = ReadDistributionTable(file, doc, "playerCardDistributionInHeap");
         return level;
     }
 

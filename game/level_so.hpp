@@ -1,7 +1,18 @@
 #pragma once
 
+#include "game/card_so.hpp"
+
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+/// One row of a rarity table: how many copies of each card of that rarity a dealing heap holds.
+struct CardDistributionInHeap
+{
+    CardSO::Distribution distribution = CardSO::Distribution::Common;
+    std::int32_t amount = 0;
+};
 
 /// One level definition. Entry k of the level database has levelIndex k; entry 0 is the Skirmish.
 class LevelSO
@@ -17,4 +28,8 @@ class LevelSO
     /// empty and 0 for the Skirmish.
     std::string place;
     std::int32_t year = 0;
+    /// The rarity tables of the computer's and the player's dealing heaps in this level; absent: the
+    /// configuration's table. Together they tune how hard the level is.
+    std::optional<std::vector<CardDistributionInHeap>> aiCardDistributionInHeap;
+    std::optional<std::vector<CardDistributionInHeap>> playerCardDistributionInHeap;
 };

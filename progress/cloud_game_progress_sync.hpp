@@ -18,4 +18,5 @@ class CloudGameProgressSync : public GameProgressSyncImplementation
     /// Not logged in (or no running client): answers "" before it returns.
     void LoadSerializedProgress(LoadCallback callback) override;
     void ClearSavedProgress() override;
+    bool KeepsProgress(bool portalUserLogged) const override { return portalUserLogged; }
 };

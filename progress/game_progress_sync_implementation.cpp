@@ -1,7 +1,7 @@
 #include "progress/game_progress_sync_implementation.hpp"
 
-#include "progress/cloud_game_progress_sync.hpp"
 #include "progress/local_game_progress_sync.hpp"
+#include "progress/web_game_progress_sync.hpp"
 #include "toolkit/vantor_player_utils.hpp"
 
 #include <string>
@@ -11,5 +11,5 @@ void GameProgressSyncImplementation::SetAsideUnreadableProgress(const std::strin
 std::unique_ptr<GameProgressSyncImplementation> GameProgressSyncImplementation::GetImplementationByPlatform()
 {
     if (VantorPlayerUtils::MobilePlatform()) return std::make_unique<LocalGameProgressSync>();
-    return std::make_unique<CloudGameProgressSync>();
+    return std::make_unique<WebGameProgressSync>();
 }

@@ -19,8 +19,10 @@ class GameProgressSyncImplementation
     /// Keeps a stored text that could not be read somewhere it is not loaded again, so nothing is
     /// lost. Stores that cannot move a text aside leave it in place.
     virtual void SetAsideUnreadableProgress(const std::string& serializedProgress);
+    /// Whether a save reaches a place where it is kept, with or without a portal user logged in.
+    virtual bool KeepsProgress(bool /*portalUserLogged*/) const { return true; }
 
-    /// The local store on phones (and the desktop build, which stands in for them); the cloud store
-    /// elsewhere (the web build).
+    /// The local store on phones (and the desktop build, which stands in for them); in the web build
+    /// the cloud store for a signed-in player and the browser's settings for a guest.
     static std::unique_ptr<GameProgressSyncImplementation> GetImplementationByPlatform();
 };

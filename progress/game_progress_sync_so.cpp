@@ -9,7 +9,6 @@
 #include "game/game_controller.hpp"
 #include "progress/game_progress.hpp"
 #include "progress/saving_progress_indicator.hpp"
-#include "toolkit/vantor_player_utils.hpp"
 
 #include <sstream>
 
@@ -98,7 +97,7 @@ void GameProgressSyncSO::Initialize()
 {
     if (initialized) return;
     initialized = true;
-    sync = GameProgressSyncImplementation::GetImplementationByPlatform();
+    if (!sync) sync = GameProgressSyncImplementation::GetImplementationByPlatform();
 }
 
 GameProgressSyncImplementation* GameProgressSyncSO::Store()
@@ -210,7 +209,8 @@ bool GameProgressSyncSO::ShouldSaveOnLevelSelection(bool portalUserLogged)
     if (arrivedByContinue) return false;
     if (!DidProgressChangeSinceLastSaveTime()) return false;
     if (GameController::reachedCampaignLevelIndex == GameController::initialLevelIndex) return false;
-    if (!VantorPlayerUtils::MobilePlatform() && !portalUserLogged) return false;
+    GameProgressSyncImplementation* store = Store();
+    if (store == nullptr || !store->KeepsProgress(portalUserLogged)) return false;
     return !runningOnSimulatedValues;
 }
 

@@ -40,7 +40,8 @@ class GameProgressSyncSO
     /// Forgets the run's instance (tests that start a new run in the same process).
     static void ResetShared();
 
-    /// Chooses the store by platform, once per run; later calls keep the store.
+    /// Chooses the store by platform, once per run; later calls keep the store, and so does a
+    /// store set before the first call.
     void Initialize();
     /// True when a fresh snapshot's text differs from the last saved or loaded one (or none was).
     bool DidProgressChangeSinceLastSaveTime() const;
@@ -56,7 +57,8 @@ class GameProgressSyncSO
 
     /// The campaign map's check on switching to level selection: consumes continuedFromHome first
     /// (so an arrival by Continue never saves, whatever else holds), then asks for a change, a
-    /// reached level other than 1, and, off the phone build, a logged-in portal user.
+    /// reached level other than 1, and a store that keeps the progress (the cloud store only while
+    /// a portal user is logged in).
     bool ShouldSaveOnLevelSelection(bool portalUserLogged);
 
     /// Scene controllers that fill the game state with stand-alone values set this, so those

@@ -74,6 +74,8 @@ var Module = window.Module = window.Module || {};
   // the game opens it (Module.chaliceFetchContentSync) or the background loading brings it, so
   // the game's checks that a referenced file exists hold from the start.
   const pending = new Set();
+  // Where each content file is served: its name there carries a hash of its content.
+  const contentUrls = new Map();
   // Sounds are fetched and decoded without holding up the game; their length is known up front.
   const soundSeconds = new Map();
 
@@ -90,6 +92,7 @@ var Module = window.Module = window.Module || {};
       const file = contentFolder + entry.path;
       FS.mkdirTree(file.substring(0, file.lastIndexOf("/")));
       FS.writeFile(file, new Uint8Array(0));
+      contentUrls.set(file, entry.url || "content/" + entry.path);
       if (entry.size > 0) pending.add(file);
       if (entry.seconds !== undefined) soundSeconds.set(file, entry.seconds);
     }
@@ -114,7 +117,8 @@ var Module = window.Module = window.Module || {};
   };
 
   function contentUrl(path) {
-    return "content/" + path.substring(contentFolder.length).split("/").map(encodeURIComponent).join("/");
+    const url = contentUrls.get(path) || "content/" + path.substring(contentFolder.length);
+    return url.split("/").map(encodeURIComponent).join("/");
   }
 
   function storeContent(path, bytes) {
@@ -175,11 +179,27 @@ var Module = window.Module = window.Module || {};
     Module.chaliceContentComplete = true;
   }
 
+  // The game waits behind the cover once its first frame is drawn: the player's session is chosen
+  // there (the host reads it when Home starts), and the jingle's sound would be lost while the
+  // browser still holds audio.
+  let held = false;
+  function holdGame() {
+    if (held || !firstFrame || !ready || $("cover").hidden) return;
+    held = true;
+    Module.pauseMainLoop();
+  }
+  function releaseGame() {
+    if (!held) return;
+    held = false;
+    Module.resumeMainLoop();
+  }
+
   Module.chaliceFirstFrame = function () {
     firstFrame = true;
     Module.chaliceFirstFrameAt = performance.now();
     firstFrameDrawn();
     loadRestOfContent();
+    holdGame();
   };
 
   // The page's own parts.
@@ -206,6 +226,7 @@ var Module = window.Module = window.Module || {};
     Module.chaliceAudio.resume();
     $("cover").hidden = true;
     $("canvas").focus();
+    releaseGame();
   }
 
   function showPlayer() {
@@ -263,8 +284,11 @@ var Module = window.Module = window.Module || {};
       $("cover").hidden = false;
       // The page's mute state reaches the game as soon as it listens.
       if (muted) sendMute();
+      holdGame();
     },
     isReady() { return ready; },
+    /// True while the game waits behind the cover.
+    isHeld() { return held; },
     firstFrameDrawn() { return firstFrame; },
     isMuted() { return muted; },
   };
@@ -276,6 +300,11 @@ var Module = window.Module = window.Module || {};
   // The portal's services are served beside the page, so the game talks to the page's own host.
   const args = ["--content-dir", "/content", "--data-dir", dataFolder, "--portal-host", location.host];
   if (query.get("scene")) args.push("--scene", query.get("scene"));
+  // Development switches: the host's bridge trace, and the autoplayer with its seed and side.
+  if (query.has("verbose")) args.push("--portal-trace");
+  if (query.has("autoplay")) args.push("--autoplay");
+  if (query.get("seed")) args.push("--seed", query.get("seed"));
+  if (query.get("faction")) args.push("--faction", query.get("faction"));
   Module.arguments = args;
   Module.canvas = $("canvas");
   Module.chaliceFontFamily = '"DejaVu Sans", Verdana, "Noto Sans", sans-serif';

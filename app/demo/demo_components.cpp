@@ -127,6 +127,7 @@ void RegisterDemoComponents(ComponentRegistry& types)
     types.Register<DemoPageHost>("DemoPageHost", [](DemoPageHost&, FieldReader&) {});
     types.Register<DemoContestButton>("DemoContestButton",
                                       [](DemoContestButton& c, FieldReader& f) { f.Read("score", c.score); });
+    types.Register<DemoLinkButton>("DemoLinkButton", [](DemoLinkButton& c, FieldReader& f) { f.Read("url", c.url); });
 }
 
 } // namespace demo

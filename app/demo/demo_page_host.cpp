@@ -4,6 +4,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
+#include "engine/platform/url_opener.hpp"
 #include "engine/ui/ui_button.hpp"
 
 #include <algorithm>
@@ -57,6 +58,14 @@ void DemoContestButton::Start()
                 engine::Log::Info("Integrative Container -> Vantor: ContestFormClosed()");
         });
     }
+}
+
+void DemoLinkButton::Start()
+{
+    if (auto* button = gameObject().GetComponent<engine::UiButton>())
+        clicked_ = button->onClick.Subscribe([this] {
+            if (auto* urls = engine::UrlOpener::Current()) urls->Open(url);
+        });
 }
 
 } // namespace demo

@@ -33,4 +33,17 @@ class DemoContestButton : public engine::Component
     engine::Subscription clicked_;
 };
 
+/// Opens `url` in the browser when its button is clicked (in the web page: a new tab).
+class DemoLinkButton : public engine::Component
+{
+  public:
+    std::string url;
+
+  protected:
+    void Start() override;
+
+  private:
+    engine::Subscription clicked_;
+};
+
 } // namespace demo

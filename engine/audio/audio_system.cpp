@@ -11,7 +11,13 @@
 namespace engine {
 
 namespace {
-AudioSystem* current = nullptr;
+// Live systems in the order opened; the newest is current. A list rather than a saved
+// "previous" pointer, so systems may close in any order without leaving a dangling current.
+std::vector<AudioSystem*>& LiveSystems()
+{
+    static std::vector<AudioSystem*> live;
+    return live;
+}
 float masterVolume = 1.0f;
 // Process-wide, so a voice kept from an earlier audio system never matches a channel of a later one.
 std::uint64_t nextSerial = 1;
@@ -29,8 +35,7 @@ AudioSystem::AudioSystem(const EngineConfig& config)
 
 void AudioSystem::Open(bool headless)
 {
-    previous_ = current;
-    current = this;
+    LiveSystems().push_back(this);
     mixer_ = OpenAudioDevice(headless);
     if (mixer_) Log::Info(Format("Sound output: {0}", mixer_->DriverName()));
 }
@@ -38,12 +43,14 @@ void AudioSystem::Open(bool headless)
 AudioSystem::~AudioSystem()
 {
     mixer_.reset();
-    if (current == this) current = previous_;
+    std::vector<AudioSystem*>& live = LiveSystems();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 AudioSystem* AudioSystem::Current()
 {
-    return current;
+    const std::vector<AudioSystem*>& live = LiveSystems();
+    return live.empty() ? nullptr : live.back();
 }
 
 const std::string& AudioSystem::DriverName() const
@@ -55,9 +62,10 @@ const std::string& AudioSystem::DriverName() const
 void AudioSystem::SetMasterVolume(float volume)
 {
     masterVolume = std::clamp(volume, 0.0f, 1.0f);
-    if (current != nullptr && current->mixer_)
-        for (int channel = 0; channel < static_cast<int>(current->channelVolume_.size()); ++channel)
-            current->ApplyVolume(channel);
+    for (AudioSystem* system : LiveSystems())
+        if (system->mixer_)
+            for (int channel = 0; channel < static_cast<int>(system->channelVolume_.size()); ++channel)
+                system->ApplyVolume(channel);
 }
 
 float AudioSystem::MasterVolume()

@@ -67,7 +67,6 @@ class AudioSystem : public Subsystem
     std::unique_ptr<AudioDevice> mixer_;
     std::vector<std::uint64_t> channelSerial_;
     std::vector<float> channelVolume_;
-    AudioSystem* previous_ = nullptr;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/memory_policy.hpp"
 #include "engine/core/random.hpp"
+#include "engine/platform/main_loop.hpp"
 
 #include <chrono>
 #include <thread>
@@ -112,7 +113,7 @@ void Engine::Step(std::optional<float> realSeconds)
     for (auto& s : subsystems_)
         s->EndFrame(*this);
 
-    if (!config_.headless && time_.targetFrameRate > 0)
+    if (!config_.headless && time_.targetFrameRate > 0 && !HostPacesFrames())
     {
         const double frameBudget = 1.0 / time_.targetFrameRate;
         const double spent = MonotonicSeconds() - lastFrameSeconds_;

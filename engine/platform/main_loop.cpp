@@ -10,6 +10,11 @@ void RunMainLoop(std::function<bool()> step, std::function<void()> finished)
     }
     if (finished) finished();
 }
+
+bool HostPacesFrames()
+{
+    return false;
+}
 #endif
 
 } // namespace engine

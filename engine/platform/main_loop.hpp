@@ -9,4 +9,9 @@ namespace engine {
 /// by them (captured by value), not by the caller's stack.
 void RunMainLoop(std::function<bool()> step, std::function<void()> finished);
 
+/// True when the host calls each frame at the display's refresh (the browser's animation frames),
+/// so a frame must not wait out the rest of its time budget itself: in the browser such a wait
+/// spins on the page's only thread and makes the frame miss the next refresh.
+bool HostPacesFrames();
+
 } // namespace engine

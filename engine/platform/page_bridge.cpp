@@ -6,6 +6,8 @@
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
 
+#include <map>
+
 namespace engine {
 
 int PageBridge::Deliver(std::string_view objectName, std::string_view method, const std::string& value)
@@ -19,6 +21,28 @@ int PageBridge::Deliver(std::string_view objectName, std::string_view method, co
         if (receiver->ReceivePageMessage(method, value)) ++taken;
     if (taken == 0) Log::Warning(Format("Page message {0}.{1}: the object has no such method", objectName, method));
     return taken;
+}
+
+namespace {
+std::map<std::string, std::function<std::string()>, std::less<>>& Views()
+{
+    static std::map<std::string, std::function<std::string()>, std::less<>> views;
+    return views;
+}
+} // namespace
+
+void PageBridge::SetView(std::string name, std::function<std::string()> describe)
+{
+    if (describe)
+        Views()[std::move(name)] = std::move(describe);
+    else
+        Views().erase(name);
+}
+
+std::string PageBridge::View(std::string_view name)
+{
+    auto found = Views().find(name);
+    return found != Views().end() ? found->second() : std::string();
 }
 
 #ifndef __EMSCRIPTEN__

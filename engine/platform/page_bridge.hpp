@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,13 @@ class PageBridge
     /// Offers the page's message to the receivers on the first active object named `objectName`
     /// in the current engine's world; how many took it (0 when the object or method is unknown).
     static int Deliver(std::string_view objectName, std::string_view method, const std::string& value);
+
+    /// Read-only views of the running game that the page may ask for by name, each a JSON text made
+    /// when asked (the page's browser tests find what to press this way). A view set under a name
+    /// already taken replaces it; an empty function removes it.
+    static void SetView(std::string name, std::function<std::string()> describe);
+    /// The named view's text, or the empty string for a name no view has.
+    static std::string View(std::string_view name);
 };
 
 } // namespace engine

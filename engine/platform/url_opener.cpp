@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+
+#ifndef __EMSCRIPTEN__
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +16,11 @@
 #include <unistd.h>
 
 extern char** environ;
+#endif
 
 namespace engine {
+
+#ifndef __EMSCRIPTEN__
 namespace {
 
 std::string FindProgram(const std::string& program)
@@ -45,6 +50,7 @@ std::string FindProgram(const std::string& program)
 }
 
 } // namespace
+#endif
 
 bool UrlOpener::IsAllowedUrl(std::string_view url)
 {
@@ -92,6 +98,7 @@ bool UrlOpener::Open(std::string_view url)
     return true;
 }
 
+#ifndef __EMSCRIPTEN__
 bool UrlOpener::Launch(const std::string& url)
 {
     std::string program = FindProgram(launcher);
@@ -165,5 +172,7 @@ bool UrlOpener::Launch(const std::string& url)
     }
     return true;
 }
+
+#endif
 
 } // namespace engine

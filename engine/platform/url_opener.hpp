@@ -11,7 +11,8 @@ namespace engine {
 
 /// Shows web pages in the system browser. The URL reaches the launcher program (xdg-open) as one
 /// argument of a direct exec, never through a shell, so no character in it can run a command.
-/// In Record mode (headless runs, tests) pages are only recorded.
+/// In the web build no process is started: the hosting page opens the URL in a new tab (the
+/// launcher is not used). In Record mode (headless runs, tests) pages are only recorded.
 /// The engine owns one (see AddStandardSubsystems), reached through Current().
 class UrlOpener : public StandardSubsystem<UrlOpener>
 {
@@ -25,8 +26,8 @@ class UrlOpener : public StandardSubsystem<UrlOpener>
     /// True for an absolute http or https URL with a host and no spaces or control characters.
     static bool IsAllowedUrl(std::string_view url);
 
-    /// Opens (or records) the page. False, with a warning logged, when the URL is not allowed or
-    /// the launcher could not be started.
+    /// Opens (or records) the page. False, with a warning logged, when the URL is not allowed, the
+    /// launcher could not be started or the browser refused a new tab.
     bool Open(std::string_view url);
 
     void SetMode(Mode newMode) { mode = newMode; }

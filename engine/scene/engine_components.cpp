@@ -90,6 +90,7 @@ ComponentRegistry MakeEngineComponents()
     r.Register<Canvas>("Canvas", [](Canvas& c, FieldReader& f) {
         f.Read("referenceResolution", c.referenceResolution);
         f.Read("matchWidthOrHeight", c.matchWidthOrHeight);
+        f.Read("fitReferenceFrame", c.fitReferenceFrame);
         f.Read("sortingOrder", c.sortingOrder);
     });
     r.Register<CanvasGroup>("CanvasGroup", [](CanvasGroup& c, FieldReader& f) {

@@ -46,6 +46,7 @@ float Canvas::ScaleFactor() const
 {
     const Vec2 screen = Screen::Size();
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
+    if (fitReferenceFrame) return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float logWidth = std::log2(screen.x / referenceResolution.x);
     const float logHeight = std::log2(screen.y / referenceResolution.y);
@@ -54,6 +55,7 @@ float Canvas::ScaleFactor() const
 
 Vec2 Canvas::Size() const
 {
+    if (fitReferenceFrame && referenceResolution.x > 0.0f && referenceResolution.y > 0.0f) return referenceResolution;
     return Screen::Size() / ScaleFactor();
 }
 
@@ -76,7 +78,7 @@ void Canvas::UpdateLayout()
     RectTransform& rect = RectTransform::Of(gameObject());
     rect.anchorMin_ = rect.anchorMax_ = rect.pivot_ = Vec2(0.5f);
     rect.anchoredPosition_ = Vec2(0.0f);
-    rect.sizeDelta_ = screen / scale;
+    rect.sizeDelta_ = Size();
     rect.parentSize_ = Vec2(0.0f);
     rect.hasWritten_ = false;
     Transform& t = transform();

@@ -11,7 +11,10 @@ class World;
 
 /// A screen-space UI overlay drawn over the world. Its children are laid out in a rectangle of
 /// `referenceResolution` scaled to the output: the scale matches the output's width (0), height
-/// (1) or a blend between them, so one canvas unit is one reference pixel. Canvases are drawn in
+/// (1) or a blend between them, so one canvas unit is one reference pixel. With `fitReferenceFrame`
+/// the canvas instead keeps to the largest rectangle of the reference's shape centred in the output
+/// (a frame letterboxed or pillarboxed like the world's safe frame), so its layout looks as on an
+/// output of the reference's shape, only smaller or larger. Canvases are drawn in
 /// order of sortingOrder, then creation; a canvas under another canvas is laid out and drawn as
 /// part of it. Put canvases on root objects: the canvas sets its own Transform.
 class Canvas : public Component
@@ -22,6 +25,7 @@ class Canvas : public Component
 
     Vec2 referenceResolution{1920.0f, 1080.0f};
     float matchWidthOrHeight = 0.5f;
+    bool fitReferenceFrame = false;
     int sortingOrder = 0;
 
     /// Output pixels per canvas unit.

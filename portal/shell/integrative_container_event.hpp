@@ -1,6 +1,6 @@
 #pragma once
 
-#include "portal/shell/shell_event_hub.hpp"
+#include "portal/net/events/event_hub.hpp"
 
 namespace Zelvor::Events {
 
@@ -21,12 +21,14 @@ struct IntegrativeContainerEventTraits
     };
 };
 
+/// The host object, or nullptr with the warning "Quibo prefab is missing!".
+engine::GameObject* IntegrativeContainerEventOwner();
+
 /// The hosting page's answers; lives on the host object.
-class IntegrativeContainerEvent : public ShellEventHub<IntegrativeContainerEvent, IntegrativeContainerEventTraits>
+class IntegrativeContainerEvent
+    : public Network::Events::EventHub<IntegrativeContainerEvent, IntegrativeContainerEventTraits,
+                                       &IntegrativeContainerEventOwner>
 {
-  public:
-    /// The host object, or nullptr with the warning "Quibo prefab is missing!".
-    static engine::GameObject* FindHost();
 };
 
 } // namespace Zelvor::Events

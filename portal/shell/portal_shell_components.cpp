@@ -10,10 +10,12 @@
 #include "portal/shell/animation/transition.hpp"
 #include "portal/shell/quibo.hpp"
 #include "portal/shell/quibo_startup.hpp"
+#include "portal/shell/safe_frame/anchor_to_safe_frame.hpp"
 #include "portal/shell/safe_frame/local_scale_to_safe_frame_ratio.hpp"
 #include "portal/shell/safe_frame/safe_frame.hpp"
 #include "portal/shell/settings/settings.hpp"
 #include "portal/shell/settings/settings_button.hpp"
+#include "portal/shell/web_bridge.hpp"
 
 namespace Zelvor {
 
@@ -81,6 +83,7 @@ void RegisterPortalShellComponents(engine::ComponentRegistry& registry)
                         {"WhenStarted", SafeFrame::InitialRescale::WhenStarted}});
             f.Read("everyNthFrame", c.everyNthFrame);
         });
+    registry.Register<SafeFrame::AnchorToSafeFrame>("AnchorToSafeFrame");
     registry.Register<Animation::Transition>("Transition");
     registry.Register<Animation::Jingle>("Jingle", [](Animation::Jingle& c, FieldReader& f) {
         f.ReadEnum("playback", c.playback,
@@ -101,11 +104,12 @@ void RegisterPortalShellComponents(engine::ComponentRegistry& registry)
 
 bool AddPortalHost(engine::World& world)
 {
-    return Build(world, "scenes/portal_host.json");
+    return Build(world, WebBridge::IsWebPlayer() ? "scenes/portal_host_web.json" : "scenes/portal_host.json");
 }
 
 bool AddSettingsOverlay(engine::World& world)
 {
+    if (!Settings::Settings::UsedOnThisPlatform()) return true;
     return Build(world, "scenes/settings_overlay.json");
 }
 

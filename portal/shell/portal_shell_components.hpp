@@ -12,8 +12,9 @@ namespace Zelvor {
 void RegisterPortalShellComponents(engine::ComponentRegistry& registry);
 
 /// Builds the shell's layouts into the active scene of `world` (content paths under scenes/):
-/// the host with its client, the settings overlay, the safe frame, the jingle. False, with the
-/// build's error logged, when a layout does not build.
+/// the host with its client (the web build's host is its own layout), the settings overlay (not
+/// built in the web build), the safe frame, the jingle. False, with the build's error logged, when
+/// a layout does not build.
 bool AddPortalHost(engine::World& world);
 bool AddSettingsOverlay(engine::World& world);
 bool AddSafeFrame(engine::World& world);

@@ -196,7 +196,7 @@ void Quibo::InitWebGL()
 
 namespace Zelvor::Events {
 
-engine::GameObject* IntegrativeContainerEvent::FindHost()
+engine::GameObject* IntegrativeContainerEventOwner()
 {
     Quibo* host = Quibo::instance.Get();
     if (host == nullptr || host->gameObject().IsBeingDestroyed())

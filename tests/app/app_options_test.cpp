@@ -19,7 +19,7 @@ TEST(AppOptions, ReadsEveryOption)
 {
     const auto r = Parse({"--headless", "--scene", "1 Home", "--max-seconds", "2.5", "--quit-on-scene", "4 Summary",
                           "--data-dir", "/tmp/d", "--log", "/tmp/l.txt", "--seed", "42", "--size", "800x600",
-                          "--fullscreen", "--content-dir", "/tmp/c"});
+                          "--fullscreen", "--content-dir", "/tmp/c", "--portal-trace"});
     ASSERT_FALSE(r.exitCode) << r.message;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -33,6 +33,7 @@ TEST(AppOptions, ReadsEveryOption)
     EXPECT_EQ(o.width, 800);
     EXPECT_EQ(o.height, 600);
     EXPECT_EQ(o.contentDir, "/tmp/c");
+    EXPECT_TRUE(o.portal.trace);
 }
 
 TEST(AppOptions, DefaultsAreAWindowOfTheDesignAspect)
@@ -44,6 +45,7 @@ TEST(AppOptions, DefaultsAreAWindowOfTheDesignAspect)
     EXPECT_EQ(r.options.height, 720);
     EXPECT_FALSE(r.options.seed);
     EXPECT_FALSE(r.options.maxSeconds);
+    EXPECT_FALSE(r.options.portal.trace);
 }
 
 TEST(AppOptions, BadOptionsStopWithAMessageAndCode2)

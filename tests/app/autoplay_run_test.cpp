@@ -27,13 +27,14 @@ struct AutoplayRun : ::testing::Test
         return Texts(log);
     }
 
-    /// The log's texts of a whole game autoplayed from the first scene in the data folder `data`.
+    /// The log's texts of a whole game autoplayed from the first scene in the data folder `data`. With
+    /// seed 1 and the shipped content the first battle, on level 1, is won.
     std::vector<std::string> PlayGame(const std::string& name, const std::string& data, const std::string& seconds)
     {
         const std::string log = (dir / (name + ".log")).string();
         const auto result = test_support::RunProcess(CHALICE_EXECUTABLE,
                                                      {"--headless", "--data-dir", (dir / data).string(), "--autoplay",
-                                                      "--seed", "2", "--max-seconds", seconds, "--log", log});
+                                                      "--seed", "1", "--max-seconds", seconds, "--log", log});
         EXPECT_EQ(result.exitCode, 0) << result.err;
         return Texts(log);
     }

@@ -1,10 +1,16 @@
 // The demo scene played in-process, through the same subsystems the game runs with.
 #include "app/demo/demo_scene.hpp"
+#include "app/pointer_targets_view.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/platform/page_bridge.hpp"
+#include "engine/platform/url_opener.hpp"
 #include "engine/render/camera.hpp"
 #include "tests/support/headless_game.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -75,3 +81,36 @@ TEST_F(DemoScene, ACardDraggedOntoTheSlotLightsItUp)
 }
 
 } // namespace
+
+TEST(DemoSceneLink, TheLinkButtonTheViewOffersOpensItsPage)
+{
+    const auto dataDir = std::filesystem::temp_directory_path() / ("chalice_demo_link_" + std::to_string(::getpid()));
+    EngineConfig config = DemoScene::Config();
+    config.dataDir = dataDir.string();
+    {
+        test_support::HeadlessGame game{config};
+        app::AddPointerTargetsView(game.engine());
+        demo::RegisterDemoScenes(game.scenes());
+        game.scenes().LoadNow(0);
+        game.StepFrames(2);
+
+        const auto view = nlohmann::json::parse(PageBridge::View("pointer-targets"));
+        EXPECT_EQ(view["scene"], "0 Demo");
+        std::vector<std::string> names;
+        Vec2 link{-1.0f, -1.0f};
+        for (const auto& button : view["buttons"])
+        {
+            names.push_back(button["name"]);
+            if (button["name"] == "Link button") link = {button["x"].get<float>(), button["y"].get<float>()};
+        }
+        EXPECT_EQ(names.size(), 3u) << view.dump();
+        ASSERT_GE(link.x, 0.0f) << view.dump();
+        ASSERT_NE(UrlOpener::Current(), nullptr);
+        EXPECT_TRUE(UrlOpener::Current()->Opened().empty());
+        game.Click(link);
+        EXPECT_EQ(UrlOpener::Current()->Opened(), std::vector<std::string>{"https://example.org/kalich"});
+        app::RemovePointerTargetsView();
+        EXPECT_EQ(PageBridge::View("pointer-targets"), "");
+    }
+    std::filesystem::remove_all(dataDir);
+}

@@ -37,13 +37,15 @@ FILE_KINDS = [
     ("scenes/demo.json", "object_hierarchy"),
     ("scenes/gamepad.json", "object_hierarchy"),
     ("scenes/portal_host.json", "portal_host"),
+    ("scenes/portal_host_web.json", "portal_host"),
     ("scenes/settings_overlay.json", "object_hierarchy"),
     ("scenes/safe_frame.json", "object_hierarchy"),
     ("scenes/jingle.json", "object_hierarchy"),
 ]
 ROOTS = ["game_config.json", "portal_deployment.json", "scenes/startup.json", "scenes/home.json",
          "scenes/campaign.json", "scenes/battle.json", "scenes/summary.json", "scenes/demo.json",
-         "scenes/gamepad.json", "scenes/portal_host.json", "scenes/settings_overlay.json",
+         "scenes/gamepad.json", "scenes/portal_host.json", "scenes/portal_host_web.json",
+         "scenes/settings_overlay.json",
          "scenes/safe_frame.json", "scenes/jingle.json"]
 # What CMake keeps in a build folder and the review sheet: not content.
 NOT_CONTENT = {"CMakeFiles", "cmake_install.cmake", "CTestTestfile.cmake", "Makefile", "contact_sheet.png"}
@@ -271,6 +273,25 @@ class Checker:
             if heap[side] < cfg["cardsInHand"]:
                 self.fail("game_config.json", "cardsInHand", f"{cfg['cardsInHand']} cards per hand, but the {side} "
                                                              f"heap holds only {heap[side]}")
+        self.check_level_heaps(cfg, cards)
+
+    def check_level_heaps(self, cfg, cards):
+        for k, ref in enumerate(cfg["levelDatabase"]):
+            level = self.docs.get(ref)
+            if level is None:
+                continue
+            for field in ("aiCardDistributionInHeap", "playerCardDistributionInHeap"):
+                if field not in level:
+                    continue
+                if k == 0:
+                    self.fail(ref, field, "the Skirmish level (entry 0) deals both sides alike")
+                copies = {row["distribution"]: row["amount"] for row in level[field]}
+                for side in SIDES:
+                    heap = sum(max(copies.get(c["distribution"], 0), 0)
+                               for _, c in cards if c and c["faction"] == side)
+                    if heap < cfg["cardsInHand"]:
+                        self.fail(ref, field, f"the {side} heap holds only {heap}, fewer than "
+                                              f"cardsInHand ({cfg['cardsInHand']})")
 
     def check_card_backs(self, cards):
         vis = self.docs.get("visual_database.json")

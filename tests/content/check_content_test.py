@@ -92,6 +92,19 @@ CASES = [
      ["levels/level_03_vysehrad.json: levelIndex: is 4 but the level is entry 3"]),
     ("a heap smaller than a hand", edit("game_config.json", keep_cards(1)),
      ["game_config.json: cardsInHand: 7 cards per hand, but the Crusaders heap holds only 4"]),
+    ("a computer heap on the Skirmish", edit("levels/level_00_skirmish.json", set_key("aiCardDistributionInHeap", [
+        {"distribution": "Common", "amount": 4}])),
+     ["levels/level_00_skirmish.json: aiCardDistributionInHeap: the Skirmish level (entry 0) deals both sides alike"]),
+    ("a computer heap smaller than a hand", edit("levels/level_02_vitkov.json", set_key("aiCardDistributionInHeap", [
+        {"distribution": "Rare", "amount": 3}])),
+     ["levels/level_02_vitkov.json: aiCardDistributionInHeap: the Hussites heap holds only 6, fewer than cardsInHand (7)"]),
+    ("a player heap on the Skirmish", edit("levels/level_00_skirmish.json", set_key("playerCardDistributionInHeap", [
+        {"distribution": "Rare", "amount": 4}])),
+     ["levels/level_00_skirmish.json: playerCardDistributionInHeap: the Skirmish level (entry 0) deals both sides alike"]),
+    ("a player heap smaller than a hand", edit("levels/level_01_sudomer.json", set_key("playerCardDistributionInHeap", [
+        {"distribution": "Uncommon", "amount": 2}])),
+     ["levels/level_01_sudomer.json: playerCardDistributionInHeap: the Hussites heap holds only 6, fewer than "
+      "cardsInHand (7)"]),
     ("a rarity with no copies", edit("game_config.json", drop_heap_row("Rare")),
      ["cards/hussites_jan_zizka.json: distribution: Rare puts no copies into the heap"]),
     ("a card back label that does not match", edit("visual_database.json",

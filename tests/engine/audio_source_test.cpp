@@ -416,4 +416,16 @@ TEST(AudioLifetime, ClipLoadedWithoutOutputPlaysOnALaterOne)
     EXPECT_EQ(AudioSystem::Current(), nullptr);
 }
 
+TEST(AudioLifetime, SystemsClosingOutOfOrderLeaveNoDanglingCurrent)
+{
+    EngineConfig config;
+    config.headless = true;
+    auto first = std::make_unique<AudioSystem>(config);
+    auto second = std::make_unique<AudioSystem>(config);
+    first.reset();
+    EXPECT_EQ(AudioSystem::Current(), second.get());
+    second.reset();
+    EXPECT_EQ(AudioSystem::Current(), nullptr) << "the first system is gone; nothing is current";
+}
+
 } // namespace

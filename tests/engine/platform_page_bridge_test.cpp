@@ -50,3 +50,19 @@ TEST(PageBridge, WithoutAPageOutwardCallsAnswerEmpty)
 }
 
 } // namespace
+
+TEST(PageBridge, ViewsAreMadeWhenAskedAndCanBeReplacedOrRemoved)
+{
+    int made = 0;
+    engine::PageBridge::SetView("test-view", [&made] { return "{\"made\":" + std::to_string(++made) + "}"; });
+    EXPECT_EQ(made, 0) << "a view is made only when the page asks";
+    EXPECT_EQ(engine::PageBridge::View("test-view"), "{\"made\":1}");
+    EXPECT_EQ(engine::PageBridge::View("test-view"), "{\"made\":2}");
+    EXPECT_EQ(engine::PageBridge::View("no-such-view"), "");
+
+    engine::PageBridge::SetView("test-view", [] { return std::string("replaced"); });
+    EXPECT_EQ(engine::PageBridge::View("test-view"), "replaced");
+    engine::PageBridge::SetView("test-view", {});
+    EXPECT_EQ(engine::PageBridge::View("test-view"), "");
+    EXPECT_EQ(made, 2);
+}

@@ -427,6 +427,49 @@ TEST(LargeHeadlessFrame, SplitPiecesOfAnUprightPictureStayInPlace)
         }
 }
 
+TEST(SeamsHeadless, PicturesMeetingBetweenPixelsLeaveNoGapAcrossOrDown)
+{
+    // Red and blue are copied as upright rectangles, the green between them is turned a quarter and
+    // so drawn as triangles; the edges where they meet fall between pixels, as a fitted frame's do.
+    for (const bool down : {false, true})
+    {
+        SCOPED_TRACE(down ? "down" : "across");
+        auto device = SdlRenderDevice::CreateHeadless(64, 64);
+        ASSERT_NE(device, nullptr);
+        const TextureId red = device->CreateTexture(SolidImage(4, 4, {255, 0, 0, 255}));
+        const TextureId green = device->CreateTexture(SolidImage(4, 4, {0, 255, 0, 255}));
+        const TextureId blue = device->CreateTexture(SolidImage(4, 4, {0, 0, 255, 255}));
+        device->Clear(Colors::Black);
+        const auto at = [&](float along, float side) { return down ? Vec2(side, along) : Vec2(along, side); };
+        const auto upright = [&](TextureId texture, float from, float to) {
+            const std::array<Vertex, 4> vertices{
+                Vertex{at(from, 0), Colors::White, {0, 0}}, Vertex{at(to, 0), Colors::White, {1, 0}},
+                Vertex{at(to, 64), Colors::White, {1, 1}}, Vertex{at(from, 64), Colors::White, {0, 1}}};
+            const std::array<int, 6> indices{0, 1, 2, 0, 2, 3};
+            device->DrawTriangles(texture, vertices, indices);
+        };
+        upright(red, 0.0f, 26.67f);
+        const std::array<Vertex, 4> turned{
+            Vertex{at(26.67f, 0), Colors::White, {0, 1}}, Vertex{at(26.67f, 64), Colors::White, {1, 1}},
+            Vertex{at(40.33f, 64), Colors::White, {1, 0}}, Vertex{at(40.33f, 0), Colors::White, {0, 0}}};
+        const std::array<int, 6> indices{0, 1, 2, 0, 2, 3};
+        device->DrawTriangles(green, turned, indices);
+        upright(blue, 40.33f, 64.0f);
+        const Image frame = device->ReadPixels();
+        int colour = 0; // red, green, blue in turn, none left out
+        for (int i = 0; i < 64; ++i)
+        {
+            const Vec2 p = at(static_cast<float>(i), 20.0f);
+            const std::array<int, 4> pixel = At(frame, static_cast<int>(p.x), static_cast<int>(p.y));
+            ASSERT_NE(pixel, (std::array<int, 4>{0, 0, 0, 255})) << "a seam at " << i;
+            while (colour < 3 && pixel[static_cast<std::size_t>(colour)] != 255)
+                ++colour;
+            ASSERT_LT(colour, 3) << "out of order at " << i;
+        }
+        EXPECT_EQ(colour, 2);
+    }
+}
+
 namespace {
 
 // SDL's software sums for blend mode BLEND with modulation, written out plainly.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <string>
 
 using namespace engine;
 using test_support::HeadlessEngine;
@@ -110,6 +111,53 @@ TEST(Canvas, ScalesTheReferenceToMatchWidthOrHeight)
         canvas.matchWidthOrHeight = c.match;
         EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-5f) << c.width << "x" << c.height << " match " << c.match;
         EXPECT_NEAR(canvas.Size().x * canvas.ScaleFactor(), static_cast<float>(c.width), 1e-2f);
+    }
+}
+
+TEST(Canvas, FittingItsReferenceFrameLaysOutInTheLargestFrameOfThatShapeWhateverTheMatch)
+{
+    struct FrameCase
+    {
+        int width;
+        int height;
+        Rect frame; // output pixels, top-left origin
+    };
+    const FrameCase cases[] = {
+        {1920, 1080, {0, 0, 1920, 1080}},
+        {1280, 720, {0, 0, 1280, 720}},
+        {800, 900, {0, 225, 800, 450}},             // letterboxed
+        {1600, 600, {266.667f, 0, 1066.667f, 600}}, // pillarboxed
+    };
+    for (const FrameCase& c : cases)
+    {
+        for (const float match : {0.0f, 0.5f, 1.0f})
+        {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " match " + std::to_string(match));
+            HeadlessEngine engine(test_support::SizedConfig(c.width, c.height));
+            GameObject& canvasObject = engine.world().CreateObject("Canvas");
+            Canvas& canvas = canvasObject.AddComponent<Canvas>();
+            canvas.matchWidthOrHeight = match;
+            canvas.fitReferenceFrame = true;
+            GameObject& whole = engine.world().CreateObject("Whole", &canvasObject);
+            RectTransform::Of(whole).Stretch();
+            GameObject& corner = engine.world().CreateObject("Corner", &canvasObject);
+            RectTransform::Of(corner).Set({1, 1}, {1, 1}, {1, 1}, {-40, -20}, {200, 100});
+            canvas.UpdateLayout();
+
+            const float s = c.frame.width / 1920.0f;
+            EXPECT_NEAR(canvas.ScaleFactor(), s, 1e-4f);
+            EXPECT_NEAR(canvas.Size().x, 1920.0f, 1e-3f);
+            EXPECT_NEAR(canvas.Size().y, 1080.0f, 1e-3f);
+            const Rect w = RectTransform::Of(whole).ScreenRect();
+            EXPECT_NEAR(w.x, c.frame.x, 0.01f);
+            EXPECT_NEAR(w.y, c.frame.y, 0.01f);
+            EXPECT_NEAR(w.width, c.frame.width, 0.01f);
+            EXPECT_NEAR(w.height, c.frame.height, 0.01f);
+            const Rect r = RectTransform::Of(corner).ScreenRect();
+            EXPECT_NEAR(r.x, c.frame.x + c.frame.width - 240.0f * s, 0.01f);
+            EXPECT_NEAR(r.y, c.frame.y + 20.0f * s, 0.01f);
+            EXPECT_NEAR(r.width, 200.0f * s, 0.01f);
+        }
     }
 }
 

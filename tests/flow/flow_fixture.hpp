@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle_view/battle_scene.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/input/input.hpp"
@@ -10,6 +11,7 @@
 #include "flow/app_controller.hpp"
 #include "flow/director.hpp"
 #include "flow/game_scenes.hpp"
+#include "game/battle_logic_components.hpp"
 #include "game/game_controller.hpp"
 #include "portal/net/rest_api.hpp"
 #include "portal/shell/animation/transition_event.hpp"
@@ -68,7 +70,8 @@ inline void ResetPortalShell()
 class FlowRun
 {
   public:
-    explicit FlowRun(const std::filesystem::path& dataDir, int width = 1280, int height = 720)
+    /// `realBattle`: the real battle scene instead of the scripted one.
+    explicit FlowRun(const std::filesystem::path& dataDir, int width = 1280, int height = 720, bool realBattle = false)
     {
         GameProgressSyncSO::ResetShared();
         GameController::ResetGameState();
@@ -79,7 +82,12 @@ class FlowRun
         config.seed = 7;
         game = std::make_unique<test_support::HeadlessGame>(config);
         AppController::Init();
-        RegisterGameScenes(game->scenes(), [](engine::SceneManager& scenes) {
+        RegisterGameScenes(game->scenes(), [realBattle](engine::SceneManager& scenes) {
+            if (realBattle)
+            {
+                RegisterBattleScene(scenes, RegisterBattleLogicComponents);
+                return;
+            }
             scenes.Register("3 Battle",
                             [](engine::World& world) { world.CreateObject("Battle").AddComponent<ScriptedBattle>(); });
         });

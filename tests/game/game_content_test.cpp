@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -161,6 +162,92 @@ TEST_F(GameContentTest, LoadsAndLinksTheFixture)
     EXPECT_EQ(Hand::DealingHeapSize(config, GameFaction::Crusaders), 5u);
 }
 
+TEST_F(GameContentTest, LevelTablesDealEachSideFromItsOwnTable)
+{
+    using Distribution = CardSO::Distribution;
+    const Json rareTable = Json::array({{{"distribution", "Rare"}, {"amount", 3}}});
+    const Json commonTable = Json::array({{{"distribution", "Common"}, {"amount", 3}}});
+    struct Case
+    {
+        const char* what;
+        std::optional<Json> aiTable, playerTable;
+        // Every card of that side is of this rarity; none: dealt from the configuration (4 Commons, 1 Rare).
+        std::optional<Distribution> aiOnly, playerOnly;
+    };
+    const Case cases[] = {
+        {"computer's table", rareTable, std::nullopt, Distribution::Rare, std::nullopt},
+        {"player's table", std::nullopt, rareTable, std::nullopt, Distribution::Rare},
+        {"both tables", commonTable, rareTable, Distribution::Common, Distribution::Rare},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ContentFolder folder;
+        folder.Edit("levels/l1.json", [&](Json& j) {
+            if (c.aiTable) j["aiCardDistributionInHeap"] = *c.aiTable;
+            if (c.playerTable) j["playerCardDistributionInHeap"] = *c.playerTable;
+        });
+        const GameContentLoad load = GameContent::Load(folder.Path());
+        ASSERT_TRUE(load);
+        const GameConfigSO& config = load.content->gameConfig();
+        const LevelSO* level = config.levelDatabase[1];
+        EXPECT_EQ(level->aiCardDistributionInHeap.has_value(), c.aiTable.has_value());
+        EXPECT_EQ(level->playerCardDistributionInHeap.has_value(), c.playerTable.has_value());
+        for (GameFaction player : {GameFaction::Hussites, GameFaction::Crusaders})
+        {
+            std::size_t aiCommons = 0, playerCommons = 0;
+            for (int round = 0; round < 20; ++round)
+            {
+                BattleHands hands = BattleHands::Deal(config, level, player);
+                const Hand& ai = hands.Of(GameController::OpposingFaction(player));
+                const Hand& own = hands.Of(player);
+                ASSERT_EQ(ai.cards.size(), 3u);
+                ASSERT_EQ(own.cards.size(), 3u);
+                for (const CardSO* card : ai.cards)
+                {
+                    EXPECT_EQ(card->faction, GameController::OpposingFaction(player));
+                    if (c.aiOnly)
+                    {
+                        EXPECT_EQ(card->distribution, *c.aiOnly);
+                    }
+                    aiCommons += card->distribution == Distribution::Common;
+                }
+                for (const CardSO* card : own.cards)
+                {
+                    EXPECT_EQ(card->faction, player);
+                    if (c.playerOnly)
+                    {
+                        EXPECT_EQ(card->distribution, *c.playerOnly);
+                    }
+                    playerCommons += card->distribution == Distribution::Common;
+                }
+            }
+            // From the configuration's heap (4 Commons, 1 Rare) every hand of 3 holds at least 2 Commons.
+            if (!c.aiOnly)
+            {
+                EXPECT_GE(aiCommons, 40u);
+            }
+            if (!c.playerOnly)
+            {
+                EXPECT_GE(playerCommons, 40u);
+            }
+        }
+    }
+    // The Skirmish sets no table: both sides deal from the configuration.
+    ContentFolder folder;
+    const GameContentLoad load = GameContent::Load(folder.Path());
+    ASSERT_TRUE(load);
+    const GameConfigSO& config = load.content->gameConfig();
+    BattleHands plain = BattleHands::Deal(config, config.levelDatabase[0], GameFaction::Hussites);
+    for (const Hand* hand : {&plain.hussites, &plain.crusaders})
+    {
+        std::size_t commons = 0;
+        for (const CardSO* card : hand->cards)
+            commons += card->distribution == Distribution::Common;
+        EXPECT_GE(commons, 2u);
+    }
+}
+
 TEST_F(GameContentTest, BadContentFailsWithOneMessageNamingFileAndField)
 {
     struct Case
@@ -172,6 +259,29 @@ TEST_F(GameContentTest, BadContentFailsWithOneMessageNamingFileAndField)
     const Case cases[] = {
         {"no configuration", [](ContentFolder& f) { f.Remove("game_config.json"); },
          "game_config.json: (file): does not exist in "},
+        {"computer heap smaller than a hand",
+         [](ContentFolder& f) {
+             f.Edit("levels/l1.json", [](Json& j) {
+                 j["aiCardDistributionInHeap"] = Json::array({{{"distribution", "Rare"}, {"amount", 2}}});
+             });
+         },
+         "levels/l1.json: aiCardDistributionInHeap: the Hussites dealing heap holds 2 cards, fewer than cardsInHand "
+         "(3)"},
+        {"player heap smaller than a hand",
+         [](ContentFolder& f) {
+             f.Edit("levels/l1.json", [](Json& j) {
+                 j["playerCardDistributionInHeap"] = Json::array({{{"distribution", "Common"}, {"amount", 2}}});
+             });
+         },
+         "levels/l1.json: playerCardDistributionInHeap: the Hussites dealing heap holds 2 cards, fewer than "
+         "cardsInHand (3)"},
+        {"player heap row of the wrong type",
+         [](ContentFolder& f) {
+             f.Edit("levels/l1.json", [](Json& j) {
+                 j["playerCardDistributionInHeap"] = Json::array({{{"distribution", "Epic"}, {"amount", 2}}});
+             });
+         },
+         "levels/l1.json: playerCardDistributionInHeap[0].distribution: unknown value \"Epic\""},
         {"malformed card", [](ContentFolder& f) { f.WriteText("cards/c_a.json", "{\"faction\": "); },
          "cards/c_a.json: (file): malformed JSON"},
         {"missing card file", [](ContentFolder& f) { f.Remove("cards/h_b.json"); },

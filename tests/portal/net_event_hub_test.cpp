@@ -138,6 +138,20 @@ TEST_F(EventHubTest, ADestroyedTargetIsNeverCalledAlsoWhenDestroyedDuringTheAnno
     EXPECT_EQ(log, (std::vector<std::string>{"a:1"}));
 }
 
+TEST_F(EventHubTest, AHubWhoseRootIsBeingDestroyedMovesToTheRootThatStays)
+{
+    ASSERT_EQ(&Hub::Instance()->gameObject(), &host);
+    engine::GameObject& staying = headless.world().CreateObject("Quibo");
+    staying.AddComponent<RestAPI>();
+    headless.world().Destroy(host);
+    Ear& a = MakeEar("a");
+    Hub::AddEventListener(Hub::Type::GET_SERVER_STATUS, a, &Ear::Hear); // in the frame the old root goes
+    headless.StepFrames(1);
+    Announce("1");
+    EXPECT_EQ(log, (std::vector<std::string>{"a:1"}));
+    EXPECT_EQ(&Hub::Instance()->gameObject(), &staying);
+}
+
 TEST_F(EventHubTest, WithoutAClientRootTheHubWarnsAndDoesNothing)
 {
     headless.world().Destroy(host);

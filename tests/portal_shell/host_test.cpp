@@ -141,6 +141,14 @@ TEST(QuiboHost, TheWebBuildTakesTokenServerAndPlayerFromThePageAndDropsTheOverla
         EXPECT_EQ(RestAPI::SessionTicket, 77);
         EXPECT_EQ(Zelvor::Settings::Settings::instance.Get(), nullptr);
         EXPECT_TRUE(shell.world().FindObjectsOfType<Zelvor::Settings::Settings>(true).empty());
+        // The web build's host talks to the page's own origin, whatever its scheme.
+        EXPECT_EQ(Quibo::Platform(), Zelvor::TargetPlatform::WEBGL);
+        EXPECT_EQ(RestAPI::Url().rfind(std::string("//") + kDeadHost + "/rest/", 0), 0u) << RestAPI::Url();
+        // Nothing asks for the overlay that is not there, on this Home load or the next.
+        shell.Load("2 Campaign");
+        shell.Load("1 Home");
+        EXPECT_EQ(shell.world().FindObjectsOfType<Game::Director>(true).size(), 1u);
+        EXPECT_EQ(shell.log.Texts(engine::LogLevel::Error), std::vector<std::string>{});
     }
     Zelvor::WebBridge::Install(nullptr);
     engine::PlatformInfo::ClearOverride();

@@ -1,5 +1,5 @@
-// The safe frame on window shapes and resizes, the transition's per-frame steps, the jingle skipped
-// and played to its end.
+// The safe frame on window shapes and resizes (with the overlay's menu kept in its corner), the
+// transition's per-frame steps, the jingle skipped and played to its end.
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -19,8 +19,10 @@
 #include "portal/shell/animation/transition.hpp"
 #include "portal/shell/animation/transition_event.hpp"
 #include "portal/shell/portal_shell_components.hpp"
+#include "portal/shell/safe_frame/anchor_to_safe_frame.hpp"
 #include "portal/shell/safe_frame/local_scale_to_safe_frame_ratio.hpp"
 #include "portal/shell/safe_frame/safe_frame.hpp"
+#include "portal/shell/settings/settings.hpp"
 #include "tests/portal_shell/shell_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -166,6 +168,121 @@ TEST(SafeFrame, ScaledObjectsFollowTheRatioWithoutCompoundingAndASecondFrameRemo
     badge->SetActive(true);
     game.StepFrames(16);
     EXPECT_NEAR(badge->transform().localScale.x, 2.0f * r, 1e-5f);
+    ResetShellState();
+}
+
+struct MenuCase
+{
+    const char* name;
+    int width;
+    int height;
+    int resizedWidth = 0; // a window resized to this shape after its first frame
+    int resizedHeight = 0;
+};
+
+/// The menu's expected screen rectangle: the 16:9 frame fitted into the window, the menu's designed
+/// 1920 x 1080 layout (640 x 104, 28 and 24 in from the top right corner) scaled to the frame.
+engine::Rect ExpectedMenu(float width, float height)
+{
+    const float frameWidth = std::min(width, height * 16.0f / 9.0f);
+    const float left = (width - frameWidth) / 2.0f;
+    const float top = (height - frameWidth * 9.0f / 16.0f) / 2.0f;
+    const float s = frameWidth / 1920.0f;
+    return {left + frameWidth - (28.0f + 640.0f) * s, top + 24.0f * s, 640.0f * s, 104.0f * s};
+}
+
+TEST(SafeFrame, TheOverlaysMenuStaysInTheFramesCornerAtTheFramesScaleAndAnswersThere)
+{
+    const MenuCase cases[] = {
+        {"tall", 800, 900},
+        {"wide", 1600, 600},
+        {"exact", 1280, 720},
+        {"exact resized to tall", 1280, 720, 800, 900},
+        {"tall resized to wide", 800, 900, 1600, 600},
+    };
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (const MenuCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResetShellState();
+        engine::EngineConfig config = Config(c.width, c.height);
+        config.headless = false;
+        engine::Engine engine(config);
+        engine::StandardSubsystems subsystems;
+        ASSERT_TRUE(engine::AddStandardSubsystems(engine, {}, subsystems));
+        engine.scenes().Register("Home", [](engine::World& world) {
+            auto& camera = world.CreateObject("Main Camera");
+            camera.SetTag("MainCamera");
+            camera.AddComponent<engine::Camera>().orthographicSize = 4.5f;
+            ASSERT_TRUE(Zelvor::AddSafeFrame(world));
+            ASSERT_TRUE(Zelvor::AddSettingsOverlay(world));
+        });
+        engine.scenes().LoadNow(0);
+        engine.Step(1.0f / 60.0f);
+        engine.Step(1.0f / 60.0f);
+        float width = static_cast<float>(c.width);
+        float height = static_cast<float>(c.height);
+        if (c.resizedWidth != 0)
+        {
+            auto* device = dynamic_cast<engine::SdlRenderDevice*>(&subsystems.backend->device());
+            ASSERT_NE(device, nullptr);
+            ASSERT_TRUE(engine::SdlEventInjector::ResizeWindow(device->WindowId(), c.resizedWidth, c.resizedHeight));
+            engine.Step(1.0f / 60.0f);
+            width = static_cast<float>(c.resizedWidth);
+            height = static_cast<float>(c.resizedHeight);
+        }
+        Zelvor::Settings::Settings* overlay = Zelvor::Settings::Settings::instance.Get();
+        ASSERT_NE(overlay, nullptr);
+        engine::GameObject* menu = overlay->gameObject().FindChild("Menu");
+        ASSERT_NE(menu, nullptr);
+        const engine::Rect shown = engine::RectTransform::Of(*menu).ScreenRect();
+        const engine::Rect expected = ExpectedMenu(width, height);
+        EXPECT_NEAR(shown.x, expected.x, 0.5f);
+        EXPECT_NEAR(shown.y, expected.y, 0.5f);
+        EXPECT_NEAR(shown.width, expected.width, 0.5f);
+        EXPECT_NEAR(shown.height, expected.height, 0.5f);
+
+        // The button answers where it is drawn.
+        overlay->statusButtons = Zelvor::Settings::StatusButtons::ENABLED;
+        const engine::Rect button = engine::RectTransform::Of(*menu->FindChild("Button")).ScreenRect();
+        const int x = static_cast<int>(button.x + button.width / 2.0f);
+        const int y = static_cast<int>(button.y + button.height / 2.0f);
+        engine::SdlEventInjector::MouseButton(x, y, true);
+        engine.Step(1.0f / 60.0f);
+        engine::SdlEventInjector::MouseButton(x, y, false);
+        engine.Step(1.0f / 60.0f);
+        EXPECT_EQ(overlay->statusMenu, Zelvor::Settings::StatusMenu::OPENED);
+    }
+    ResetShellState();
+}
+
+// A canvas that keeps to its reference frame has placed the object in the frame already; following
+// the frame once more would shrink and shift it twice.
+TEST(SafeFrame, AnAnchoredObjectUnderACanvasFittingItsFrameKeepsItsDesign)
+{
+    ResetShellState();
+    test_support::HeadlessGame game(Config(800, 900));
+    engine::GameObject* menu = nullptr;
+    game.scenes().Register("Home", [&menu](engine::World& world) {
+        auto& camera = world.CreateObject("Main Camera");
+        camera.SetTag("MainCamera");
+        camera.AddComponent<engine::Camera>().orthographicSize = 4.5f;
+        ASSERT_TRUE(Zelvor::AddSafeFrame(world));
+        auto& canvasObject = world.CreateObject("Canvas");
+        canvasObject.AddComponent<engine::Canvas>().fitReferenceFrame = true;
+        menu = &world.CreateObject("Menu", &canvasObject);
+        engine::RectTransform::Of(*menu).Set({1, 1}, {1, 1}, {1, 1}, {-28, -24}, {640, 104});
+        menu->AddComponent<Zelvor::SafeFrame::AnchorToSafeFrame>();
+    });
+    game.scenes().LoadNow(0);
+    game.StepFrames(2);
+    ASSERT_NE(menu, nullptr);
+    const engine::Rect shown = engine::RectTransform::Of(*menu).ScreenRect();
+    const engine::Rect expected = ExpectedMenu(800.0f, 900.0f);
+    EXPECT_NEAR(shown.x, expected.x, 0.5f);
+    EXPECT_NEAR(shown.y, expected.y, 0.5f);
+    EXPECT_NEAR(shown.width, expected.width, 0.5f);
+    EXPECT_NEAR(shown.height, expected.height, 0.5f);
     ResetShellState();
 }
 

@@ -10,6 +10,7 @@
 #include "progress/game_progress_sync_so.hpp"
 #include "progress/local_game_progress_sync.hpp"
 #include "progress/saving_progress_indicator.hpp"
+#include "progress/web_game_progress_sync.hpp"
 #include "tests/support/headless_engine.hpp"
 #include "tests/support/headless_game.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -237,19 +238,29 @@ TEST_F(ProgressTest, TheLevelPanelSavesOnlyAfterAWinAndOffThePhoneOnlyWhenLogged
         std::int32_t reached;
         bool logged;
         bool save;
+        bool cloudStore = false;
     };
+    // The web build's store keeps a guest's progress in the browser, so only the plain cloud store
+    // needs the login.
     const std::vector<Case> cases = {
-        {engine::PlatformKind::Phone, 2, false, true}, {engine::PlatformKind::Desktop, 2, false, true},
-        {engine::PlatformKind::Phone, 1, true, false}, {engine::PlatformKind::Web, 2, false, false},
-        {engine::PlatformKind::Web, 2, true, true},    {engine::PlatformKind::Web, 1, true, false},
+        {engine::PlatformKind::Phone, 2, false, true},
+        {engine::PlatformKind::Desktop, 2, false, true},
+        {engine::PlatformKind::Phone, 1, true, false},
+        {engine::PlatformKind::Web, 2, false, true},
+        {engine::PlatformKind::Web, 2, true, true},
+        {engine::PlatformKind::Web, 1, true, false},
+        {engine::PlatformKind::Web, 2, false, false, true},
+        {engine::PlatformKind::Web, 2, true, true, true},
+        {engine::PlatformKind::Desktop, 2, false, false, true},
     };
     test_support::HeadlessEngine host; // the check itself touches no store
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(engine::PlatformKindName(c.platform)) + " reached " + std::to_string(c.reached) +
-                     (c.logged ? " logged in" : " logged out"));
+                     (c.logged ? " logged in" : " logged out") + (c.cloudStore ? ", cloud store" : ""));
         engine::PlatformInfo::OverrideKind(c.platform);
         GameProgressSyncSO progress;
+        if (c.cloudStore) progress.sync = std::make_unique<CloudGameProgressSync>();
         GameController::ResetGameState();
         GameController::reachedCampaignLevelIndex = c.reached;
         EXPECT_EQ(progress.ShouldSaveOnLevelSelection(c.logged), c.save);
@@ -288,18 +299,30 @@ TEST_F(ProgressTest, TheStoreIsChosenByPlatform)
     }
     EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 
-    // The web build keeps its progress in the portal's cloud slot, and only while a user is logged
-    // in: logged out, a save sends nothing and a load answers "nothing stored" before it returns.
+    // The web build keeps a guest's progress in the browser's settings; the cloud slot is for a
+    // signed-in player (against a real server in the cloud store's own tests).
     engine::PlatformInfo::OverrideKind(engine::PlatformKind::Web);
     Zelvor::Network::RestAPI::ResetClientState();
     GameProgressSyncSO progress;
     progress.Initialize();
-    EXPECT_NE(dynamic_cast<CloudGameProgressSync*>(progress.sync.get()), nullptr);
+    EXPECT_NE(dynamic_cast<WebGameProgressSync*>(progress.sync.get()), nullptr);
+    GameController::PlayerFaction = Faction::Crusaders;
     GameController::reachedCampaignLevelIndex = 2;
     progress.SaveProgress();
+    EXPECT_EQ(StoredOnDisk(), R"({"_pf":2,"_rcli":2,"_as":[],"_lwsaa":[]})");
+    GameController::ResetGameState();
+    EXPECT_EQ(Load(progress), true);
+    EXPECT_EQ(GameController::reachedCampaignLevelIndex, 2);
+    progress.ClearSavedProgress();
     EXPECT_EQ(Load(progress), false);
     EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
-    EXPECT_FALSE(engine::SettingsStore::Current()->Has("saved_state"));
+
+    // A user logged in, but no client running: the cloud is asked, so the guest's text stays out of it.
+    engine::SettingsStore::Current()->Set("saved_state", storedCampaign);
+    Zelvor::Network::RestAPI::UserLogged = true;
+    EXPECT_EQ(Load(progress), false);
+    EXPECT_EQ(engine::SettingsStore::Current()->Get("saved_state"), storedCampaign);
+    Zelvor::Network::RestAPI::ResetClientState();
 }
 
 TEST_F(ProgressTest, WithoutASettingsStoreNothingIsKeptAndLoadsAnswerFalse)

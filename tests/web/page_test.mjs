@@ -152,11 +152,6 @@ test("the game itself starts on the page: its startup scene says it is ready and
   assert.ok(near(sky, [235, 144, 94]), "Home's sky " + sky);
   assert.ok(near(hussites, [192, 57, 43]), "the Hussite banner " + hussites);
   assert.ok(near(crusaders, [47, 103, 181]), "the Crusader banner " + crusaders);
-  // Known gaps of the game on the web path, outside the page and the web backend: campaign progress
-  // waits for its cloud store, and listeners of the settings overlay ask for it although the
-  // overlay removes itself in the browser. Nothing else may fail.
-  const known = ["No progress store for the platform Web", "Settings prefab is missing!"];
-  const unexpected = problems.filter((text) => !known.some((gap) => text.includes(gap)));
-  assert.deepEqual(unexpected, []);
+  assert.deepEqual(problems, []);
   await page.close();
 });

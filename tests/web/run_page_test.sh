@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Runs the browser tests of the web page (page_test.mjs) in Debian's headless Chromium against the
-# built page served by a portal-server of its own on loopback (page and services on one origin).
-#   tests/web/run_page_test.sh SITE_DIR PORTAL_SERVER
+# Runs the browser tests of the web page (page_test.mjs, or the test file named) in Debian's headless
+# Chromium against the built page served by a portal-server of its own on loopback (page and
+# services on one origin). The test also gets the site and the server, to start servers of its own.
+#   tests/web/run_page_test.sh SITE_DIR PORTAL_SERVER [TEST_FILE]
 # CHALICE_WEB_TESTS=0 skips them (exit 77). playwright-core comes from npm into the cache folder
 # ($CHALICE_WEB_CACHE, default ~/.cache/chalice-web); no browser is ever downloaded.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-site="$(cd "$1" 2>/dev/null && pwd || echo "$1")"; portal="$2"
+site="$(cd "$1" 2>/dev/null && pwd || echo "$1")"; tests="${3:-page_test.mjs}"
+portal="$(cd "$(dirname "$2")" 2>/dev/null && pwd || dirname "$2")/$(basename "$2")"
 
 if [[ "${CHALICE_WEB_TESTS:-1}" == "0" ]]; then
   echo "web page tests skipped (CHALICE_WEB_TESTS=0)"
   exit 77
 fi
 fail() { echo "web page tests: $*" >&2; exit 1; }
-[[ -f "$site/index.html" && -f "$site/chalice.wasm" ]] ||
+definitions=$(compgen -G "$site/content/definitions.*.json" | head -n 1 || true)
+[[ -f "$site/index.html" && -n "$definitions" ]] ||
   fail "no built page in $site: build it with 'cmake --preset web && cmake --build --preset web' (./setup.sh test does)"
 [[ -x /usr/bin/chromium ]] || fail "Debian's chromium is missing (apt-get install chromium)"
 command -v node >/dev/null || fail "node is missing"
@@ -37,7 +40,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The game's application (its UUID from the built content) and one player.
-uuid=$(node -e "const d=require('$site/content/definitions.json');console.log(JSON.parse(d.definitions['portal_deployment.json']).applicationUuid)")
+uuid=$(node -e "const d=require('$definitions');console.log(JSON.parse(d.definitions['portal_deployment.json']).applicationUuid)")
 db="sqlite:$work/portal.db"
 echo 1234567 > "$work/signing-value"
 "$portal" app add --db "$db" --uuid "$uuid" --name Kalich --version 1.0 --max-slots 3 \
@@ -58,5 +61,6 @@ shots="${CHALICE_WEB_SHOTS:-$(pwd)/web_screenshots}"
 mkdir -p "$shots"
 cd "$here"
 CHALICE_ORIGIN="http://127.0.0.1:$port/" CHALICE_PLAYWRIGHT_DIR="$modules/node_modules" \
-  CHALICE_SHOTS="$shots" node --test --test-concurrency=1 page_test.mjs
+  CHALICE_SHOTS="$shots" CHALICE_SITE="$site" CHALICE_PORTAL_SERVER="$portal" \
+  node --test --test-concurrency=1 "$tests"
 echo "screenshots in $shots"

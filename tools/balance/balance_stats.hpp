@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <ostream>
+#include <string>
 #include <vector>
 
 /// Outcome counts: from one side's point of view, won, drawn and lost.
@@ -27,7 +28,31 @@ class BalanceStats
 
     void Add(const SimulatedBattle& battle, GameController::GameFaction playerFaction, std::int32_t level,
              std::size_t spellsHeld);
+    /// Plays `perCard` duels of every card against a card drawn from the other faction's heap (the
+    /// configuration's table), no spell, on the duel rule.
+    void MeasureCardDuels(std::uint64_t perCard);
     void Print(std::ostream& out) const;
+
+    /// What the content is held to; the figures are percentages. The campaign aims at a straight
+    /// fall from firstLevelAim on its first level to lastLevelAim on its last; every campaign level
+    /// must lie within levelTolerance of that line (so the first in 60 to 70 %, the last in 40 to
+    /// 50 %) and none may be won more often than the one before it by more than levelRise.
+    struct Targets
+    {
+        double factionGap = 2.0;
+        double duelLow = 30.0;
+        double duelHigh = 70.0;
+        double rareDuelHigh = 80.0;
+        double firstLevelAim = 65.0;
+        double lastLevelAim = 45.0;
+        double levelTolerance = 5.0;
+        /// Sampling noise only: the check's battle count keeps a level's noise near 0.3 points.
+        double levelRise = 1.0;
+    };
+    /// The campaign's aim for a level, on the line from the first campaign level to the last.
+    double LevelAim(const Targets& targets, std::int32_t level) const;
+    /// One line per missed target; empty when the content meets them all.
+    std::vector<std::string> Faults(const Targets& targets) const;
 
     std::uint64_t Battles() const { return battles; }
 
@@ -50,5 +75,6 @@ class BalanceStats
     std::map<GameController::GameFaction, std::uint64_t> duelsByPlayerFaction;
     std::map<std::int32_t, LevelRow> byLevel;
     std::map<const CardSO*, CardRow> byCard;
+    std::map<const CardSO*, Tally> cardDuels;
     std::map<SpellSO::SpellType, std::uint64_t> spellsCast;
 };

@@ -7,7 +7,6 @@
 #include "game/game_content.hpp"
 
 #include <CLI/CLI.hpp>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -26,13 +25,14 @@ std::size_t SpellsHeldOnEntering(const GameConfigSO& config, std::size_t level)
     return std::min<std::size_t>(held, GameController::spellCount);
 }
 
-/// The player picks spells in the campaign; the tool picks `count` of the four at random.
-std::vector<std::int32_t> RandomSpells(std::size_t count)
+/// The spells a campaign player holds after `count` spell-granting levels: one each, in the order
+/// the spells are listed (Defense, Scout, Tactics, WarCry), so every run measures the same hands.
+std::vector<std::int32_t> SpellsInOrder(std::size_t count)
 {
-    std::array<std::int32_t, 4> all{0, 1, 2, 3};
-    for (int i = 3; i > 0; --i)
-        std::swap(all[std::size_t(i)], all[std::size_t(engine::Random::Range(0, i + 1))]);
-    return {all.begin(), all.begin() + static_cast<long>(count)};
+    std::vector<std::int32_t> spells;
+    for (std::size_t i = 0; i < count && i < std::size_t(GameController::spellCount); ++i)
+        spells.push_back(std::int32_t(i));
+    return spells;
 }
 
 } // namespace
@@ -50,12 +50,27 @@ int main(int argc, char** argv)
     app.add_option("--battles", battles, "Number of battles")->check(CLI::PositiveNumber);
     app.add_option("--seed", seed, "Seed of the shared random generator");
     app.add_option("--content-dir", contentDir, "The built content folder")->required(contentDir.empty());
+    std::uint64_t duelsPerCard = 20000;
+    app.add_option("--duels-per-card", duelsPerCard, "Duels of each card against the other heap")
+        ->check(CLI::PositiveNumber);
+    std::int32_t onlyLevel = -1;
+    app.add_option("--level", onlyLevel, "Play only this level (default: every level in turn)");
+    bool check = false;
+    app.add_flag("--check", check,
+                 "Fail unless the factions are within 2 points, every card wins 30 to 70 % of its duels (a Rare "
+                 "up to 80 %) and every campaign level lies within 5 points of a straight fall from 65 % to 45 %, "
+                 "none won more often than the one before by over 1 point");
     CLI11_PARSE(app, argc, argv);
 
     const GameContentLoad load = GameContent::Load(contentDir);
     if (!load) return 1; // the loader has logged the fault
     const GameConfigSO& config = load.content->gameConfig();
     const std::size_t levels = config.levelDatabase.size();
+    if (onlyLevel >= std::int32_t(levels))
+    {
+        std::cerr << "--level " << onlyLevel << ": the level database holds " << levels << " levels\n";
+        return 1;
+    }
 
     engine::Random::Seed(seed);
     BalanceStats stats(config);
@@ -67,10 +82,12 @@ int main(int argc, char** argv)
     auto nextProgress = start + std::chrono::seconds(1);
     for (std::uint64_t i = 0; i < battles; ++i)
     {
-        const std::size_t level = std::size_t(i % levels);
-        setup.playerFaction = (i / levels) % 2 == 0 ? GameFaction::Hussites : GameFaction::Crusaders;
+        const std::size_t level = onlyLevel >= 0 ? std::size_t(onlyLevel) : std::size_t(i % levels);
+        const std::uint64_t round = onlyLevel >= 0 ? i : i / levels;
+        setup.playerFaction = round % 2 == 0 ? GameFaction::Hussites : GameFaction::Crusaders;
         const std::size_t held = SpellsHeldOnEntering(config, level);
-        setup.acquiredSpells = RandomSpells(held);
+        setup.acquiredSpells = SpellsInOrder(held);
+        setup.level = config.levelDatabase[level];
         BattleSimulation::Play(config, setup, battle);
         stats.Add(battle, setup.playerFaction, std::int32_t(level), held);
         if ((i & 1023) == 0 && Clock::now() >= nextProgress)
@@ -81,6 +98,7 @@ int main(int argc, char** argv)
         }
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    stats.MeasureCardDuels(duelsPerCard);
 
     std::cout << "balance: seed " << seed << ", content " << contentDir << "\n";
     stats.Print(std::cout);
@@ -88,5 +106,10 @@ int main(int argc, char** argv)
     std::snprintf(speed, sizeof speed, "\nspeed: %.0f battles per second on one core (%.3f s)\n",
                   seconds > 0 ? double(battles) / seconds : 0.0, seconds);
     std::cout << speed;
-    return 0;
+    if (!check) return 0;
+    const auto faults = stats.Faults({});
+    for (const std::string& fault : faults)
+        std::cout << "balance: " << fault << "\n";
+    std::cout << (faults.empty() ? "balance: on target\n" : "balance: off target\n");
+    return faults.empty() ? 0 : 1;
 }

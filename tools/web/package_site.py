@@ -6,9 +6,15 @@ game starts, with the list of the other content files (pictures, sounds, music):
 each of them known to the game at once and fetches them when the game opens one, or in the
 background once the first frame is drawn. Every compressible file gets
 .br and .gz siblings for a server that sends precompressed files.
+
+Every file but index.html carries a hash of its content in its name (chalice.3f9a1c2b7d4e.wasm),
+so a server may let browsers keep it for good: the references to them (index.html, loader.js,
+the definitions' file list) are rewritten to the hashed names, and index.html, which is never
+cached for long, is the one way in.
 """
 import argparse
 import gzip
+import hashlib
 import json
 import os
 import shutil
@@ -29,9 +35,38 @@ def ogg_seconds(path):
     return granule / rate if rate else 0.0
 
 
-def copy(src, dst):
-    os.makedirs(os.path.dirname(dst), exist_ok=True)
-    shutil.copy2(src, dst)
+def hashed_name(name, data):
+    """`name` with a hash of `data` before its extension: 12 hex digits, more when those lack a digit
+    or a letter (a server tells a hash from a date or a version by having both)."""
+    digest = hashlib.sha256(data).hexdigest()
+    length = 12
+    while length < len(digest) and not (any(c.isdigit() for c in digest[:length]) and
+                                         any(c.isalpha() for c in digest[:length])):
+        length += 1
+    stem, ext = os.path.splitext(name)
+    return f"{stem}.{digest[:length]}{ext}"
+
+
+def write_hashed(folder, name, data):
+    """Writes `data` into `folder` under its hashed name; returns that name."""
+    out_name = hashed_name(name, data)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, out_name), "wb") as f:
+        f.write(data)
+    return out_name
+
+
+def replace_once(text, old, new, where):
+    """Replaces the one occurrence of `old`; a reference that is missing or doubled is a build fault."""
+    count = text.count(old)
+    if count != 1:
+        sys.exit(f"package_site: {where} names {old} {count} times, expected once")
+    return text.replace(old, new)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def precompress(path, brotli):
@@ -57,15 +92,9 @@ def main():
         shutil.rmtree(args.out)
     os.makedirs(args.out)
 
-    for name in sorted(os.listdir(args.page)):
-        if os.path.splitext(name)[1] in {".html", ".css", ".js", ".svg", ".png", ".ico"}:
-            copy(os.path.join(args.page, name), os.path.join(args.out, name))
-    game_dir = os.path.dirname(os.path.abspath(args.game))
-    for name in ("chalice.js", "chalice.wasm"):
-        copy(os.path.join(game_dir, name), os.path.join(args.out, name))
-
     definitions = {}
     files = []
+    content_out = os.path.join(args.out, "content")
     for root, _dirs, names in os.walk(args.content):
         for name in sorted(names):
             src = os.path.join(root, name)
@@ -74,17 +103,40 @@ def main():
                 with open(src, encoding="utf-8") as f:
                     definitions[rel] = f.read()
             else:
-                copy(src, os.path.join(args.out, "content", rel))
-                entry = {"path": rel, "size": os.path.getsize(src)}
+                folder = os.path.dirname(rel)
+                stored = write_hashed(os.path.join(content_out, folder), name, read(src))
+                entry = {"path": rel, "url": "content/" + (folder + "/" if folder else "") + stored,
+                         "size": os.path.getsize(src)}
                 if name.endswith(".ogg"):
                     entry["seconds"] = round(ogg_seconds(src), 6)
                 files.append(entry)
     files.sort(key=lambda f: f["path"])
-    content_out = os.path.join(args.out, "content")
-    os.makedirs(content_out, exist_ok=True)
-    with open(os.path.join(content_out, "definitions.json"), "w", encoding="utf-8") as f:
-        json.dump({"definitions": dict(sorted(definitions.items())), "files": files}, f, ensure_ascii=False,
-                  separators=(",", ":"))
+    bundle = json.dumps({"definitions": dict(sorted(definitions.items())), "files": files}, ensure_ascii=False,
+                        separators=(",", ":")).encode("utf-8")
+    definitions_name = "content/" + write_hashed(content_out, "definitions.json", bundle)
+
+    # The game, then the loader that names it, then the page that names the loader.
+    game_dir = os.path.dirname(os.path.abspath(args.game))
+    game_names = {name: write_hashed(args.out, name, read(os.path.join(game_dir, name)))
+                  for name in ("chalice.js", "chalice.wasm")}
+    page_files = [name for name in sorted(os.listdir(args.page))
+                  if os.path.splitext(name)[1] in {".html", ".css", ".js", ".svg", ".png", ".ico"}]
+    if "index.html" not in page_files or "loader.js" not in page_files:
+        sys.exit(f"package_site: {args.page} has no index.html or loader.js")
+    loader = read(os.path.join(args.page, "loader.js")).decode("utf-8")
+    for name, stored in game_names.items():
+        loader = replace_once(loader, f'"{name}"', f'"{stored}"', "loader.js")
+    loader = replace_once(loader, '"content/definitions.json"', f'"{definitions_name}"', "loader.js")
+
+    page = read(os.path.join(args.page, "index.html")).decode("utf-8")
+    for name in page_files:
+        if name == "index.html":
+            continue
+        data = loader.encode("utf-8") if name == "loader.js" else read(os.path.join(args.page, name))
+        stored = write_hashed(args.out, name, data)
+        page = replace_once(page, f'="{name}"', f'="{stored}"', "index.html")
+    with open(os.path.join(args.out, "index.html"), "w", encoding="utf-8") as f:
+        f.write(page)
 
     for root, _dirs, names in os.walk(args.out):
         for name in names:

@@ -211,8 +211,13 @@ void SdlRenderDevice::Impl::CopyRect(SDL_Texture* texture, std::span<const Verte
 {
     const Vertex& a = quad[0]; // shares y with corner 1 and x with corner 3
     const Vertex& b = quad[2]; // the opposite corner
-    const SDL_FRect dst{std::min(a.position.x, b.position.x), std::min(a.position.y, b.position.y),
-                        std::abs(b.position.x - a.position.x), std::abs(b.position.y - a.position.y)};
+    // SDL's software renderer truncates a copy's position and its size each on its own, which loses
+    // the last column or row of a rectangle whose edges fall between pixels and leaves a seam where it
+    // meets its neighbour. Edges snapped down cover the pixels the renderer's triangles would.
+    const float left = std::floor(std::min(a.position.x, b.position.x));
+    const float top = std::floor(std::min(a.position.y, b.position.y));
+    const SDL_FRect dst{left, top, std::floor(std::max(a.position.x, b.position.x)) - left,
+                        std::floor(std::max(a.position.y, b.position.y)) - top};
     const Uint8 r = ToByte(a.color.r);
     const Uint8 g = ToByte(a.color.g);
     const Uint8 bl = ToByte(a.color.b);

@@ -16,6 +16,12 @@
 
 // clang-format off
 EM_JS(void, chalice_first_frame_drawn, (), { if (Module.chaliceFirstFrame) Module.chaliceFirstFrame(); });
+EM_JS(void, chalice_canvas_origin, (int* left, int* top), {
+    const canvas = Module.canvas || document.getElementById("canvas");
+    const rect = canvas ? canvas.getBoundingClientRect() : {left: 0, top: 0};
+    HEAP32[left >> 2] = Math.round(rect.left);
+    HEAP32[top >> 2] = Math.round(rect.top);
+});
 EM_JS(void, chalice_set_cursor_visible, (int visible), {
     const canvas = Module.canvas || document.getElementById("canvas");
     if (canvas) canvas.style.cursor = visible ? "" : "none";
@@ -60,6 +66,8 @@ struct WebBackend::Impl
     bool cursorVisible = true;
     bool firstFrameTold = false;
     std::map<long, int> fingers;
+    /// The left button went down on the canvas and has not come up yet.
+    bool mouseHeld = false;
 
     Vec2 FromCanvas(long x, long y) const
     {
@@ -93,12 +101,35 @@ struct WebBackend::Impl
         if (self->input == nullptr) return EM_FALSE;
         const Vec2 at = self->FromCanvas(event->targetX, event->targetY);
         if (type == EMSCRIPTEN_EVENT_MOUSEMOVE)
+        {
             self->input->QueuePointerMove(at);
+            // Let go outside the page altogether: the button is up by the time the pointer is back.
+            if (self->mouseHeld && (event->buttons & 1) == 0) self->ReleaseMouse(at);
+        }
         else if (event->button == 0 && type == EMSCRIPTEN_EVENT_MOUSEDOWN)
+        {
+            self->mouseHeld = true;
             self->input->QueuePointerDown(at);
-        else if (event->button == 0 && type == EMSCRIPTEN_EVENT_MOUSEUP)
-            self->input->QueuePointerUp(at);
+        }
         return EM_FALSE; // the page still sees the event (it focuses the canvas, starts the sound)
+    }
+
+    // The button comes up wherever the pointer is (over the page's own buttons, outside the
+    // canvas): a drag begun on the canvas always ends.
+    static EM_BOOL OnWindowMouseUp(int /*type*/, const EmscriptenMouseEvent* event, void* data)
+    {
+        auto* self = static_cast<Impl*>(data);
+        if (self->input == nullptr || event->button != 0 || !self->mouseHeld) return EM_FALSE;
+        int left = 0, top = 0;
+        chalice_canvas_origin(&left, &top);
+        self->ReleaseMouse(self->FromCanvas(event->clientX - left, event->clientY - top));
+        return EM_FALSE;
+    }
+
+    void ReleaseMouse(Vec2 at)
+    {
+        mouseHeld = false;
+        input->QueuePointerUp(at);
     }
 
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* data)
@@ -145,7 +176,7 @@ WebBackend::WebBackend(const EngineConfig& /*config*/) : impl_(std::make_unique<
     });
     Impl* impl = impl_.get();
     emscripten_set_mousedown_callback(canvasSelector, impl, EM_FALSE, &Impl::OnMouse);
-    emscripten_set_mouseup_callback(canvasSelector, impl, EM_FALSE, &Impl::OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, impl, EM_FALSE, &Impl::OnWindowMouseUp);
     emscripten_set_mousemove_callback(canvasSelector, impl, EM_FALSE, &Impl::OnMouse);
     emscripten_set_touchstart_callback(canvasSelector, impl, EM_FALSE, &Impl::OnTouch);
     emscripten_set_touchmove_callback(canvasSelector, impl, EM_FALSE, &Impl::OnTouch);

@@ -59,6 +59,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int chalice_page_message(const char* objectName,
     return engine::PageBridge::Deliver(objectName ? objectName : "", method ? method : "", value ? value : "");
 }
 
+/// A view of the running game by name (PageBridge::View), valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* chalice_page_view(const char* name)
+{
+    static std::string text;
+    text = engine::PageBridge::View(name ? name : "");
+    return text.c_str();
+}
+
 /// The master volume as the game has it, for the page's sound button and its tests.
 extern "C" EMSCRIPTEN_KEEPALIVE float chalice_master_volume()
 {

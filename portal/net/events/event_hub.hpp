@@ -10,16 +10,22 @@
 
 namespace Zelvor::Network::Events {
 
+/// Names the object a hub lives on; nullptr, after logging why, when there is none.
+using HubOwnerLookup = engine::GameObject* (*)();
+
 namespace hub_detail {
-/// The object of the client root, where hubs live; nullptr, with the warning "Quibo prefab is
-/// missing!", when there is no root.
+/// The object of the client root; nullptr, with the warning "Quibo prefab is missing!", when there
+/// is no root.
 engine::GameObject* HubHost();
 } // namespace hub_detail
 
-/// An event hub: a process-wide component, created on first use on the client root's object, that
-/// hands each announced Response to the listeners registered for its Type. `Traits` defines Type,
-/// Status and Response. All operations do nothing while the hub cannot be created.
-template <class Hub, class Traits> class EventHub : public engine::Component, public Traits
+/// An event hub: a process-wide component, created on first use on the object `FindOwner` names
+/// (the client root's unless told otherwise), that hands each announced Response to the listeners
+/// registered for its Type. `Traits` defines Type, Status and Response. All operations do nothing
+/// while there is no owner. A hub whose object is being destroyed is given up at once: the next use
+/// looks for the owner again, so a surviving owner carries on.
+template <class Hub, class Traits, HubOwnerLookup FindOwner = &hub_detail::HubHost>
+class EventHub : public engine::Component, public Traits
 {
   public:
     using Type = typename Traits::Type;
@@ -33,22 +39,17 @@ template <class Hub, class Traits> class EventHub : public engine::Component, pu
 
     static Hub* Instance()
     {
-        if (Hub* hub = instance.Get()) return hub;
-        engine::GameObject* host = hub_detail::HubHost();
-        if (host == nullptr)
+        if (Hub* hub = instance.Get(); hub != nullptr && !hub->gameObject().IsBeingDestroyed()) return hub;
+        engine::GameObject* owner = FindOwner();
+        if (owner == nullptr)
         {
             instance.Reset();
             return nullptr;
         }
-        Hub& hub = host->AddComponent<Hub>();
+        Hub& hub = owner->template AddComponent<Hub>();
         instance = &hub;
-        hub.InitDictionary();
+        hub.dictionary.emplace();
         return &hub;
-    }
-
-    void InitDictionary()
-    {
-        if (!dictionary) dictionary.emplace();
     }
 
     static void AddEventListener(Type type, Listener listener)
@@ -64,10 +65,7 @@ template <class Hub, class Traits> class EventHub : public engine::Component, pu
 
     static void RemoveEventListener(Type type, const Listener& listener)
     {
-        Hub* hub = Instance();
-        if (hub == nullptr) return;
-        auto it = hub->dictionary->find(type);
-        if (it != hub->dictionary->end()) it->second.Remove(listener);
+        if (Event* event = Find(type)) event->Remove(listener);
     }
 
     template <class Target>
@@ -80,20 +78,23 @@ template <class Hub, class Traits> class EventHub : public engine::Component, pu
     /// announcement is dropped.
     static void InvokeEvent(Type type, const Response& response)
     {
-        Hub* hub = Instance();
-        if (hub == nullptr) return;
-        auto it = hub->dictionary->find(type);
-        if (it == hub->dictionary->end()) return;
-        it->second.Invoke(response);
+        if (const Event* event = Find(type)) event->Invoke(response);
     }
 
-    /// Listeners registered for the type (0 when the hub cannot be created).
+    /// Listeners registered for the type (0 when there is no owner).
     static std::size_t ListenerCount(Type type)
     {
+        const Event* event = Find(type);
+        return event != nullptr ? event->Count() : 0;
+    }
+
+  private:
+    static Event* Find(Type type)
+    {
         Hub* hub = Instance();
-        if (hub == nullptr) return 0;
+        if (hub == nullptr) return nullptr;
         auto it = hub->dictionary->find(type);
-        return it == hub->dictionary->end() ? 0 : it->second.Count();
+        return it != hub->dictionary->end() ? &it->second : nullptr;
     }
 };
 

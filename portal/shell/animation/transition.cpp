@@ -92,7 +92,7 @@ void Transition::UpdateOverlay()
 
 namespace Zelvor::Animation::Events {
 
-engine::GameObject* TransitionEvent::FindHost()
+engine::GameObject* TransitionEventOwner()
 {
     engine::Engine* engine = engine::Engine::CurrentOrNull();
     Transition* transition = engine != nullptr ? engine->world().FindObjectOfType<Transition>(true) : nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "portal/shell/shell_event_hub.hpp"
+#include "portal/net/events/event_hub.hpp"
 
 namespace Zelvor::Animation::Events {
 
@@ -21,12 +21,13 @@ struct TransitionEventTraits
     };
 };
 
+/// The transition's object, or nullptr with the error "Transition object is not exist!".
+engine::GameObject* TransitionEventOwner();
+
 /// The end of each fade of the transition overlay; lives on the transition's object.
-class TransitionEvent : public Zelvor::Events::ShellEventHub<TransitionEvent, TransitionEventTraits>
+class TransitionEvent
+    : public Zelvor::Network::Events::EventHub<TransitionEvent, TransitionEventTraits, &TransitionEventOwner>
 {
-  public:
-    /// The transition's object, or nullptr with the error "Transition object is not exist!".
-    static engine::GameObject* FindHost();
 };
 
 } // namespace Zelvor::Animation::Events

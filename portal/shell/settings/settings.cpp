@@ -111,9 +111,14 @@ bool Interface::Find(engine::GameObject& root)
     return complete;
 }
 
+bool Settings::UsedOnThisPlatform()
+{
+    return engine::PlatformInfo::Kind() != engine::PlatformKind::Web;
+}
+
 void Settings::Awake()
 {
-    if (engine::PlatformInfo::Kind() == engine::PlatformKind::Web)
+    if (!UsedOnThisPlatform())
     {
         world().Destroy(gameObject());
         return;
@@ -444,7 +449,7 @@ void Settings::ButtonRegisterHandler_Inspector()
 
 namespace Zelvor::Settings::Events {
 
-engine::GameObject* SettingsEvent::FindHost()
+engine::GameObject* SettingsEventOwner()
 {
     engine::Engine* engine = engine::Engine::CurrentOrNull();
     Settings* overlay = engine != nullptr ? engine->world().FindObjectOfType<Settings>(true) : nullptr;

@@ -102,6 +102,10 @@ class Settings : public engine::Component
   public:
     static inline engine::Handle<Settings> instance;
 
+    /// False in the web build, where the page signs the player in: the overlay is not built there
+    /// and nothing listens for it.
+    static bool UsedOnThisPlatform();
+
     StatusMenu statusMenu = StatusMenu::CLOSED;
     StatusButtons statusButtons = StatusButtons::DISABLED;
     LoginMethod loginMethod = LoginMethod::AUTO;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "portal/shell/shell_event_hub.hpp"
+#include "portal/net/events/event_hub.hpp"
 
 namespace Zelvor::Settings::Events {
 
@@ -28,12 +28,12 @@ struct SettingsEventTraits
     };
 };
 
+/// The overlay's object, or nullptr with the error "Settings prefab is missing!".
+engine::GameObject* SettingsEventOwner();
+
 /// Every step of the settings overlay; lives on the overlay's object.
-class SettingsEvent : public Zelvor::Events::ShellEventHub<SettingsEvent, SettingsEventTraits>
+class SettingsEvent : public Zelvor::Network::Events::EventHub<SettingsEvent, SettingsEventTraits, &SettingsEventOwner>
 {
-  public:
-    /// The overlay's object, or nullptr with the error "Settings prefab is missing!".
-    static engine::GameObject* FindHost();
 };
 
 /// "OK", "ERROR", "NETWORK_ERROR" or "HTTP_ERROR".
