@@ -34,7 +34,15 @@ fi
 work=$(mktemp -d)
 server_pid=""
 cleanup() {
-  [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  # A server that does not stop within 5 s is killed, so a hang there cannot hold the test run.
+  if [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null; then
+    for _ in $(seq 50); do kill -0 "$server_pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$server_pid" 2>/dev/null; then
+      echo "web page tests: portal-server did not stop on SIGTERM; killing it" >&2
+      kill -9 "$server_pid" 2>/dev/null || true
+    fi
+    wait "$server_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
