@@ -11,3 +11,16 @@ export async function launchChromium() {
     args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
   });
 }
+
+/// Collects a page's console: every line, and the errors (console errors and uncaught exceptions)
+/// that fail a test.
+export function collectConsole(page) {
+  const lines = [];
+  const problems = [];
+  page.on("console", (message) => {
+    lines.push(message.text());
+    if (message.type() === "error") problems.push(message.text());
+  });
+  page.on("pageerror", (error) => problems.push(error.message));
+  return {lines, problems};
+}

@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { launchChromium } from "./browser.mjs";
+import { collectConsole, launchChromium } from "./browser.mjs";
 import { decodePng } from "./png.mjs";
 import { PortalProcess, player } from "./portal_process.mjs";
 
@@ -32,13 +32,7 @@ after(async () => {
 /// A page of the game with its console collected.
 async function openGame(query) {
   const page = await browser.newPage({viewport: {width: 1280, height: 720}});
-  const lines = [];
-  const problems = [];
-  page.on("console", (message) => {
-    lines.push(message.text());
-    if (message.type() === "error") problems.push(message.text());
-  });
-  page.on("pageerror", (error) => problems.push(error.message));
+  const {lines, problems} = collectConsole(page);
   await page.goto(portal.origin + query);
   await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
   return {page, lines, problems};

@@ -7,14 +7,12 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { launchChromium } from "./browser.mjs";
+import { collectConsole, launchChromium } from "./browser.mjs";
 import { clickTarget, gameView, namedButton, pagePoint, playBattle, startSkirmish, waitForTarget } from "./game_pointer.mjs";
 import { decodePng } from "./png.mjs";
 
 const origin = process.env.CHALICE_ORIGIN;
 const shots = process.env.CHALICE_SHOTS || ".";
-// Gaps of the game on the web path outside this test's reach (see page_test.mjs).
-const knownProblems = ["No progress store for the platform Web", "Settings prefab is missing!"];
 
 let browser;
 before(async () => {
@@ -32,20 +30,13 @@ async function openGame(query = "") {
   await context.route((url) => url.hostname !== "127.0.0.1",
                       (route) => route.fulfill({contentType: "text/html", body: "<title>outside</title>"}));
   const page = await context.newPage();
-  const lines = [];
-  const problems = [];
+  const {lines, problems} = collectConsole(page);
   const responses = [];
-  page.on("console", (message) => {
-    lines.push(message.text());
-    if (message.type() === "error") problems.push(message.text());
-  });
-  page.on("pageerror", (error) => problems.push(error.message));
   page.on("response", (response) => responses.push(response));
   await page.goto(origin + query);
   await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 30000});
   await page.click("#guest-button");
-  return {context, page, lines, problems, responses, unexpected: () =>
-    problems.filter((text) => !knownProblems.some((gap) => text.includes(gap)))};
+  return {context, page, lines, problems, responses, unexpected: () => problems};
 }
 
 async function waitForLine(page, lines, text, timeout = 30000) {

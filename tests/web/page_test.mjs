@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { launchChromium } from "./browser.mjs";
+import { collectConsole, launchChromium } from "./browser.mjs";
 import { decodePng } from "./png.mjs";
 
 const origin = process.env.CHALICE_ORIGIN;
@@ -25,13 +25,7 @@ after(async () => {
 /// A page of the game with its console collected; `query` picks the start scene ("?scene=0%20Demo").
 async function openGame(query = "?scene=0%20Demo") {
   const page = await browser.newPage({viewport: {width: 1280, height: 720}});
-  const lines = [];
-  const problems = [];
-  page.on("console", (message) => {
-    lines.push(message.text());
-    if (message.type() === "error") problems.push(message.text());
-  });
-  page.on("pageerror", (error) => problems.push(error.message));
+  const {lines, problems} = collectConsole(page);
   await page.goto(origin + query);
   return {page, lines, problems};
 }
