@@ -105,9 +105,13 @@ engine::Sequence CampaignUI::SaveSequence()
     GameProgressSyncSO* progress = GameProgressSyncSO::Shared();
     const float duration = progress->saveVisualisationDuration;
     if (screenFader) screenFader->FadeIn(duration);
+    saving_ = true;
     progress->ShowHideSavingVisual();
     progress->SaveProgress();
     co_await engine::WaitForSeconds{duration};
+    // On a slow disk the indicator stays and presses wait until the save has landed.
+    if (progress->SaveInFlight()) co_await engine::WaitWhile{[progress] { return progress->SaveInFlight(); }};
+    saving_ = false;
 }
 
 void CampaignUI::ProceedToLevelSelection()
@@ -158,5 +162,5 @@ void CampaignUI::PlayUIClick()
 
 bool CampaignUI::InTransition() const
 {
-    return screenFader && screenFader->TransitionInProgress();
+    return saving_ || (screenFader && screenFader->TransitionInProgress());
 }

@@ -41,7 +41,7 @@ class CampaignUI : public engine::Component
     void MenuButtonDown();
     void AndroidBackButtonDown();
     void PlayUIClick();
-    /// True while a fade runs, so presses are ignored.
+    /// True while a fade runs or the progress is being saved, so presses are ignored.
     bool InTransition() const;
     /// True when the spell panel is the first one for the game state as it stands.
     bool ShouldOpenSpellSelect() const;
@@ -55,4 +55,5 @@ class CampaignUI : public engine::Component
     engine::Sequence SaveSequence();
 
     engine::Subscription backKey_;
+    bool saving_ = false;
 };

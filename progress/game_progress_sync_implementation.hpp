@@ -21,6 +21,9 @@ class GameProgressSyncImplementation
     virtual void SetAsideUnreadableProgress(const std::string& serializedProgress);
     /// Whether a save reaches a place where it is kept, with or without a portal user logged in.
     virtual bool KeepsProgress(bool /*portalUserLogged*/) const { return true; }
+    /// True while a save handed over is still being written where it is kept. Stores that cannot
+    /// tell (the cloud slot answers through events of its own) say false.
+    virtual bool SaveInFlight() { return false; }
 
     /// The local store on phones (and the desktop build, which stands in for them); in the web build
     /// the cloud store for a signed-in player and the browser's settings for a guest.

@@ -176,6 +176,11 @@ void GameProgressSyncSO::ClearSavedProgress()
     lastSyncSerializedProgress.reset();
 }
 
+bool GameProgressSyncSO::SaveInFlight()
+{
+    return sync != nullptr && sync->SaveInFlight();
+}
+
 void GameProgressSyncSO::ShowHideSavingVisual()
 {
     engine::Engine* running = engine::Engine::CurrentOrNull();
@@ -198,8 +203,7 @@ void GameProgressSyncSO::ShowHideSavingVisual()
         return;
     }
     indicator->gameProgressSync = this;
-    // Owned by the indicator, so the call is dropped if the overlay goes earlier (a scene load).
-    indicator->CallLater(saveVisualisationDuration, [&world, root] { world.Destroy(*root); });
+    indicator->overlay = root;
 }
 
 bool GameProgressSyncSO::ShouldSaveOnLevelSelection(bool portalUserLogged)

@@ -52,7 +52,10 @@ class GameProgressSyncSO
     void LoadProgressCallback(const std::string& loadedSerializedProgress);
     /// Clears the store and forgets the last synced text, so a new campaign's first win saves.
     void ClearSavedProgress();
-    /// Shows the saving indicator in the current scene for saveVisualisationDuration seconds.
+    /// True while the last save is still on its way to the store.
+    bool SaveInFlight();
+    /// Shows the saving indicator in the current scene for saveVisualisationDuration seconds, and
+    /// on until the save has landed.
     void ShowHideSavingVisual();
 
     /// The campaign map's check on switching to level selection: consumes continuedFromHome first

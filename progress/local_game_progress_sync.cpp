@@ -19,7 +19,7 @@ void LocalGameProgressSync::SaveSerializedProgress(const std::string& serialized
     auto* settings = Settings("progress not saved");
     if (!settings) return;
     settings->Set(key, serializedProgress);
-    settings->Flush();
+    settings->FlushInBackground();
 }
 
 void LocalGameProgressSync::LoadSerializedProgress(LoadCallback callback)
@@ -33,7 +33,7 @@ void LocalGameProgressSync::ClearSavedProgress()
 {
     auto* settings = Settings("nothing to clear");
     if (!settings) return;
-    if (settings->Delete(key)) settings->Flush();
+    if (settings->Delete(key)) settings->FlushInBackground();
 }
 
 void LocalGameProgressSync::SetAsideUnreadableProgress(const std::string& serializedProgress)
@@ -42,5 +42,11 @@ void LocalGameProgressSync::SetAsideUnreadableProgress(const std::string& serial
     if (!settings) return;
     settings->Set(corruptKey, serializedProgress);
     settings->Delete(key);
-    settings->Flush();
+    settings->FlushInBackground();
+}
+
+bool LocalGameProgressSync::SaveInFlight()
+{
+    auto* settings = engine::SettingsStore::Current();
+    return settings != nullptr && settings->BackgroundFlushInFlight();
 }

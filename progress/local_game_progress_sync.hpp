@@ -4,8 +4,9 @@
 
 #include <string_view>
 
-/// The progress text under "saved_state" in the engine's shared settings store, written to disk
-/// at once after every change (the file is replaced atomically, so a crash keeps either text).
+/// The progress text under "saved_state" in the engine's shared settings store. Every change starts
+/// a write to disk at once, in the background so that a slow disk never stalls a frame; SaveInFlight
+/// tells when it has landed (the file is replaced atomically, so a crash keeps either text).
 /// Without a settings store (a headless run with no data folder) nothing is kept.
 class LocalGameProgressSync : public GameProgressSyncImplementation
 {
@@ -19,4 +20,5 @@ class LocalGameProgressSync : public GameProgressSyncImplementation
     void LoadSerializedProgress(LoadCallback callback) override;
     void ClearSavedProgress() override;
     void SetAsideUnreadableProgress(const std::string& serializedProgress) override;
+    bool SaveInFlight() override;
 };

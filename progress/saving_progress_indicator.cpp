@@ -26,5 +26,9 @@ engine::Sequence SavingProgressIndicator::FadeInAndOut()
                                             : GameProgressSyncSO::defaultSaveVisualisationDuration;
     // Never start fading out before the fade-in has ended.
     co_await engine::WaitForSeconds{std::max(duration - fadeLen, fadeLen)};
+    if (gameProgressSync && gameProgressSync->SaveInFlight())
+        co_await engine::WaitWhile{[this] { return gameProgressSync->SaveInFlight(); }};
     if (fadeGroup) engine::Tween::Fade(*fadeGroup, 0.0f, fadeLen).SetEase(engine::Ease::InOutCubic);
+    co_await engine::WaitForSeconds{fadeLen};
+    if (overlay) world().Destroy(*overlay);
 }

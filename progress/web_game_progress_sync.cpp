@@ -27,3 +27,8 @@ void WebGameProgressSync::SetAsideUnreadableProgress(const std::string& serializ
 {
     InUse().SetAsideUnreadableProgress(serializedProgress);
 }
+
+bool WebGameProgressSync::SaveInFlight()
+{
+    return cloud_.SaveInFlight() || guest_.SaveInFlight();
+}

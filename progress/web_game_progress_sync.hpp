@@ -13,6 +13,7 @@ class WebGameProgressSync : public GameProgressSyncImplementation
     void SaveSerializedProgress(const std::string& serializedProgress) override;
     void LoadSerializedProgress(LoadCallback callback) override;
     void ClearSavedProgress() override;
+    bool SaveInFlight() override;
     void SetAsideUnreadableProgress(const std::string& serializedProgress) override;
     bool KeepsProgress(bool /*portalUserLogged*/) const override { return true; }
 

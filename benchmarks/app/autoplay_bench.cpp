@@ -126,6 +126,23 @@ double Percentile(std::vector<double> values, double p)
     return values[std::min(at, values.size() - 1)];
 }
 
+struct SlowFrame
+{
+    double ms = 0.0;
+    double gameSeconds = 0.0;
+    std::string scene;
+};
+
+/// Keeps the five slowest frames, slowest first, so a report names where the time went.
+void KeepSlowest(std::vector<SlowFrame>& slowest, SlowFrame frame)
+{
+    constexpr std::size_t kept = 5;
+    if (slowest.size() == kept && frame.ms <= slowest.back().ms) return;
+    const auto at = std::find_if(slowest.begin(), slowest.end(), [&](const SlowFrame& s) { return frame.ms > s.ms; });
+    slowest.insert(at, std::move(frame));
+    if (slowest.size() > kept) slowest.pop_back();
+}
+
 void ReportFrames(benchmark::State& state, const std::vector<double>& frames, double startupSeconds)
 {
     const auto startupFrames = std::size_t(startupSeconds * 60.0);
@@ -150,18 +167,17 @@ void Campaign(benchmark::State& state, bool headless)
         }
         std::vector<double> frames;
         const double seconds = GameSeconds();
-        double worst = 0.0;
-        std::string worstScene;
+        std::vector<SlowFrame> slowest;
         while (!game.engine->QuitRequested() && game.engine->time().time < seconds)
         {
             const std::string before = game.lastScene;
             frames.push_back(game.Frame());
-            if (frames.size() > 60 && frames.back() > worst)
-            {
-                worst = frames.back();
-                worstScene = before == game.lastScene ? before : before + " -> " + game.lastScene;
-            }
+            if (frames.size() > 60)
+                KeepSlowest(slowest, {frames.back(), game.engine->time().time,
+                                      before == game.lastScene ? before : before + " -> " + game.lastScene});
         }
+        const double worst = slowest.empty() ? 0.0 : slowest.front().ms;
+        const std::string worstScene = slowest.empty() ? std::string() : slowest.front().scene;
         ReportFrames(state, frames, 1.0);
         const double covered = game.engine->time().time;
         state.counters["game_seconds"] = covered;
@@ -172,6 +188,10 @@ void Campaign(benchmark::State& state, bool headless)
                     "%.1f ms (%s); peak RSS %.1f MB\n",
                     covered, frames.size(), Percentile(frames, 0.50), Percentile(frames, 0.99), worst,
                     worstScene.c_str(), PeakRssMegabytes());
+        std::printf("campaign: slowest frames after start-up:");
+        for (const SlowFrame& slow : slowest)
+            std::printf(" %.1f ms at %.1f s (%s);", slow.ms, slow.gameSeconds, slow.scene.c_str());
+        std::printf("\n");
     }
 }
 

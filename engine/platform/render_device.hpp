@@ -63,6 +63,9 @@ class RenderDevice
 
     /// Loads a PNG or simple SVG (SVG at its own size, or scaled to the given width). Empty on failure.
     virtual Image LoadImage(const std::string& path, int svgWidth = 0) = 0;
+    /// Loads a picture only to make a texture of it, so it may come smaller than the file: at the
+    /// size the device would keep it (the headless device keeps nothing larger than its frame).
+    virtual Image LoadImageToDraw(const std::string& path, int svgWidth = 0) { return LoadImage(path, svgWidth); }
     /// Renders one line of UTF-8 text. Empty for an empty text or when the font is missing.
     virtual Image RenderText(const std::string& utf8, const TextStyle& style) = 0;
     /// Width and height in pixels the text would take, without rendering it.

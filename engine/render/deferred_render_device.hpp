@@ -26,6 +26,10 @@ class DeferredRenderDevice : public RenderDevice
     void SetClip(std::optional<PixelRect> clip) override;
 
     Image LoadImage(const std::string& path, int svgWidth = 0) override { return target_.LoadImage(path, svgWidth); }
+    Image LoadImageToDraw(const std::string& path, int svgWidth = 0) override
+    {
+        return target_.LoadImageToDraw(path, svgWidth);
+    }
     Image RenderText(const std::string& utf8, const TextStyle& style) override
     {
         return target_.RenderText(utf8, style);

@@ -68,8 +68,9 @@ Texture::Texture(int width, int height, Color32 fill, bool mipChain)
     BuildMipChain();
 }
 
-Texture::Texture(int width, int height, Decoder decode, std::string name)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), decode_(std::move(decode)), name_(std::move(name))
+Texture::Texture(int width, int height, Decoder decode, std::string name, Decoder decodeToDraw)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), decode_(std::move(decode)),
+      decodeToDraw_(std::move(decodeToDraw)), name_(std::move(name))
 {
 }
 
@@ -282,11 +283,25 @@ TextureId Texture::DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool g
     Release(upload);
     upload.link = link;
     upload.version = version_;
-    // Not a conditional expression: that would copy the picture first.
-    if (greyscale)
-        upload.id = link->device->CreateTexture(GreyscaleImage(Pixels()));
+    // Straight from the file at the device's size when the full-size pixels are not in memory.
+    Image toDraw;
+    if (decode_ && decodeToDraw_ && image_.rgba.empty())
+    {
+        toDraw = decodeToDraw_();
+        ++decodeCount_;
+    }
+    // Not conditional expressions: those would copy the picture first.
+    if (toDraw.IsEmpty())
+    {
+        if (greyscale)
+            upload.id = link->device->CreateTexture(GreyscaleImage(Pixels()));
+        else
+            upload.id = link->device->CreateTexture(Pixels());
+    }
+    else if (greyscale)
+        upload.id = link->device->CreateTexture(GreyscaleImage(toDraw));
     else
-        upload.id = link->device->CreateTexture(Pixels());
+        upload.id = link->device->CreateTexture(toDraw);
     // The file can give the pixels again, so the device copy is the only one kept.
     if (decode_) image_ = {};
     return upload.id;

@@ -49,7 +49,9 @@ class Texture
 
     explicit Texture(Image image, std::string name = {});
     /// A width x height picture whose pixels come from `decode`, called when they are first needed.
-    Texture(int width, int height, Decoder decode, std::string name);
+    /// `decodeToDraw`, when given, decodes them only for the device texture, at the size the device
+    /// keeps (which may be smaller): uploads use it while no pixels are in memory.
+    Texture(int width, int height, Decoder decode, std::string name, Decoder decodeToDraw = {});
     /// A width x height picture filled with one colour (transparent black unless told); with
     /// `mipChain` it also keeps the smaller levels of a mipmap chain.
     Texture(int width, int height, Color32 fill = {}, bool mipChain = false);
@@ -132,6 +134,7 @@ class Texture
     int height_ = 0;
     mutable Image image_;
     Decoder decode_;
+    Decoder decodeToDraw_;
     mutable int decodeCount_ = 0;
     std::uint64_t lastDrawnFrame_ = 0;
     std::string name_;

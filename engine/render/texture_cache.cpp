@@ -61,7 +61,14 @@ std::shared_ptr<Texture> TextureCache::Load(const std::string& contentPath, int 
     else if (!std::filesystem::is_regular_file(file, error))
         Log::Warning(Format("Picture \"{0}\" not found at {1}; drawing a placeholder", contentPath, file));
     else if (const auto size = svgWidth > 0 ? std::nullopt : PngSize(file))
-        texture = std::make_shared<Texture>(size->width, size->height, std::move(decode), contentPath);
+    {
+        Texture::Decoder decodeToDraw = [weakLink, file]() -> Image {
+            const auto link = weakLink.lock();
+            return link && link->device ? link->device->LoadImageToDraw(file) : Image{};
+        };
+        texture = std::make_shared<Texture>(size->width, size->height, std::move(decode), contentPath,
+                                            std::move(decodeToDraw));
+    }
     else if (Image image = decode(); !image.IsEmpty())
     {
         // Its size is known only from decoding it; those pixels serve the first use.

@@ -6,37 +6,23 @@
 #include "engine/store/atomic_file.hpp"
 #include "engine/store/data_directory.hpp"
 
+#include <chrono>
+
 namespace engine {
 namespace {
+
 constexpr std::string_view fileKind = "chalice-settings";
-}
 
-SettingsStore::SettingsStore(const std::filesystem::path& dataFolder) : folder(dataFolder), file(dataFolder / fileName)
-{
-    Load();
-}
+#ifdef __EMSCRIPTEN__
+constexpr bool threadsAvailable = false;
+#else
+constexpr bool threadsAvailable = true;
+#endif
 
-SettingsStore::~SettingsStore()
-{
-    if (pending)
-    {
-        Flush();
-    }
-}
-
-void SettingsStore::Load()
-{
-    std::string error;
-    if (!DataDirectory::Ensure(folder, error))
-    {
-        Log::Warning(Format("Settings store: {0}; settings will not be kept", error));
-        return;
-    }
-    AtomicFile::RemoveLeftovers(file);
-    if (std::optional<KeyValueMap> stored = ReadFile(true)) entries = std::move(*stored);
-}
-
-std::optional<KeyValueMap> SettingsStore::ReadFile(bool setAsideWhenUnreadable)
+/// The entries on disk now, or nullopt when the file is missing or cannot be used; an unusable file
+/// is set aside (or, when that fails too, `mustNotOverwrite` is set) with a warning for the caller.
+std::optional<KeyValueMap> ReadStore(const std::filesystem::path& file, bool& mustNotOverwrite,
+                                     std::vector<std::string>& warnings)
 {
     std::string error;
     std::string bytes;
@@ -53,23 +39,61 @@ std::optional<KeyValueMap> SettingsStore::ReadFile(bool setAsideWhenUnreadable)
         }
         error = "the file is damaged";
     }
-    if (!setAsideWhenUnreadable)
-    {
-        return std::nullopt;
-    }
     std::string asideError;
     if (std::optional<std::filesystem::path> aside = AtomicFile::SetAside(file, "unreadable", asideError))
     {
-        Log::Warning(
+        warnings.push_back(
             Format("Settings store {0}: {1}; kept it as {2} and started empty", file.string(), error, aside->string()));
     }
     else
     {
         mustNotOverwrite = true;
-        Log::Warning(
+        warnings.push_back(
             Format("Settings store {0}: {1}, and {2}; settings will not be saved", file.string(), error, asideError));
     }
     return std::nullopt;
+}
+
+void Apply(KeyValueMap& entries, const std::map<std::string, std::optional<std::string>, std::less<>>& changes)
+{
+    for (const auto& [key, value] : changes)
+    {
+        if (value)
+            entries.insert_or_assign(key, *value);
+        else
+            entries.erase(key);
+    }
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(const std::filesystem::path& dataFolder) : folder(dataFolder), file(dataFolder / fileName)
+{
+    Load();
+}
+
+SettingsStore::~SettingsStore()
+{
+    FinishBackgroundWrite();
+    if (!changes.empty())
+    {
+        Flush();
+    }
+}
+
+void SettingsStore::Load()
+{
+    std::string error;
+    if (!DataDirectory::Ensure(folder, error))
+    {
+        Log::Warning(Format("Settings store: {0}; settings will not be kept", error));
+        return;
+    }
+    AtomicFile::RemoveLeftovers(file);
+    std::vector<std::string> warnings;
+    if (std::optional<KeyValueMap> stored = ReadStore(file, mustNotOverwrite, warnings)) entries = std::move(*stored);
+    for (const std::string& warning : warnings)
+        Log::Warning(warning);
 }
 
 std::optional<std::string> SettingsStore::Find(std::string_view key) const
@@ -109,7 +133,6 @@ void SettingsStore::Set(std::string_view key, std::string_view value)
         return;
     }
     changes.insert_or_assign(std::string(key), std::string(value));
-    pending = true;
 }
 
 bool SettingsStore::Delete(std::string_view key)
@@ -121,59 +144,153 @@ bool SettingsStore::Delete(std::string_view key)
     }
     entries.erase(it);
     changes.insert_or_assign(std::string(key), std::nullopt);
-    pending = true;
+    return true;
+}
+
+SettingsStore::WriteResult SettingsStore::Write(const std::filesystem::path& folder, const std::filesystem::path& file,
+                                                KeyValueMap entries, const Changes& changes)
+{
+    WriteResult result;
+    std::string error;
+    if (!DataDirectory::Ensure(folder, error))
+    {
+        result.warnings.push_back(Format("Settings store {0}: not saved: {1}", file.string(), error));
+        return result;
+    }
+    // Another writer may have flushed keys of its own since this store read the file.
+    if (std::optional<KeyValueMap> stored = ReadStore(file, result.mustNotOverwrite, result.warnings))
+    {
+        entries = std::move(*stored);
+        Apply(entries, changes);
+    }
+    else if (result.mustNotOverwrite)
+    {
+        return result;
+    }
+    if (!AtomicFile::Write(file, KeyValueFile::Encode(fileKind, entries), 0600, error))
+    {
+        result.warnings.push_back(Format("Settings store {0}: not saved: {1}", file.string(), error));
+        return result;
+    }
+    result.written = true;
+    result.stored = std::move(entries);
+    return result;
+}
+
+SettingsStore::Changes SettingsStore::TakeChanges()
+{
+    Changes taken;
+    taken.swap(changes);
+    return taken;
+}
+
+bool SettingsStore::TakeIn(WriteResult result, Changes written)
+{
+    for (const std::string& warning : result.warnings)
+        Log::Warning(warning);
+    if (result.mustNotOverwrite) mustNotOverwrite = true;
+    if (!result.written)
+    {
+        // Keep them for the next flush, under any change made since this write began.
+        changes.merge(written);
+        return false;
+    }
+    DataDirectory::Persist();
+    // What is on disk now, with the changes made since this write began still on top.
+    entries = std::move(result.stored);
+    Apply(entries, changes);
     return true;
 }
 
 bool SettingsStore::Flush()
 {
-    if (!pending)
+    const bool earlierWritten = FinishBackgroundWrite();
+    if (changes.empty())
     {
-        return true;
+        return earlierWritten;
     }
     if (mustNotOverwrite)
     {
         Log::Warning(Format("Settings store {0}: not saved, the unreadable file there is kept", file.string()));
         return false;
     }
-    std::string error;
-    if (!DataDirectory::Ensure(folder, error))
+    Changes written = TakeChanges();
+    WriteResult result = Write(folder, file, entries, written);
+    return TakeIn(std::move(result), std::move(written));
+}
+
+void SettingsStore::FlushInBackground()
+{
+    if (!threadsAvailable)
     {
-        Log::Warning(Format("Settings store {0}: not saved: {1}", file.string(), error));
-        return false;
+        Flush();
+        return;
     }
-    // Another writer may have flushed keys of its own since this store read the file.
-    KeyValueMap merged = entries;
-    if (std::optional<KeyValueMap> stored = ReadFile(true))
+    PollBackgroundWrite();
+    if (inFlight.valid())
     {
-        merged = std::move(*stored);
-        for (const auto& [key, value] : changes)
-        {
-            if (value)
-                merged.insert_or_assign(key, *value);
-            else
-                merged.erase(key);
-        }
+        flushAgain = true;
+        return;
     }
-    else if (mustNotOverwrite)
+    StartBackgroundWrite();
+}
+
+void SettingsStore::StartBackgroundWrite()
+{
+    flushAgain = false;
+    if (changes.empty())
     {
-        return false;
+        return;
     }
-    if (!AtomicFile::Write(file, KeyValueFile::Encode(fileKind, merged), 0600, error))
+    if (mustNotOverwrite)
     {
-        Log::Warning(Format("Settings store {0}: not saved: {1}", file.string(), error));
-        return false;
+        Log::Warning(Format("Settings store {0}: not saved, the unreadable file there is kept", file.string()));
+        return;
     }
-    DataDirectory::Persist();
-    entries = std::move(merged);
-    changes.clear();
-    pending = false;
-    return true;
+    inFlightChanges = TakeChanges();
+    inFlight = std::async(std::launch::async, &SettingsStore::Write, folder, file, entries, inFlightChanges);
+}
+
+void SettingsStore::PollBackgroundWrite()
+{
+    if (!inFlight.valid() || inFlight.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    {
+        return;
+    }
+    TakeIn(inFlight.get(), std::move(inFlightChanges));
+    inFlightChanges.clear();
+    if (flushAgain)
+    {
+        StartBackgroundWrite();
+    }
+}
+
+bool SettingsStore::FinishBackgroundWrite()
+{
+    bool written = true;
+    while (inFlight.valid())
+    {
+        written = TakeIn(inFlight.get(), std::move(inFlightChanges));
+        inFlightChanges.clear();
+        if (flushAgain) StartBackgroundWrite();
+    }
+    return written;
+}
+
+bool SettingsStore::BackgroundFlushInFlight()
+{
+    PollBackgroundWrite();
+    return inFlight.valid();
 }
 
 bool SettingsStore::HasPendingChanges() const
 {
-    return pending;
+    return !changes.empty() || inFlight.valid();
+}
+
+void SettingsStore::BeginFrame(Engine& /*engine*/)
+{
+    PollBackgroundWrite();
 }
 
 const std::filesystem::path& SettingsStore::FilePath() const

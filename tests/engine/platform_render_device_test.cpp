@@ -1,4 +1,5 @@
 #include "engine/log/log.hpp"
+#include "engine/platform/sdl/png_fit_decode.hpp"
 #include "engine/platform/sdl/sdl_render_device.hpp"
 #include "engine/platform/sdl/software_blend.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -562,6 +563,78 @@ TEST_F(HeadlessDevice, APictureLargerThanTheFrameIsKeptAtTheFramesSize)
     const Image frame = device->ReadPixels();
     EXPECT_EQ(At(frame, 10, 20), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(At(frame, 50, 20), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+// The largest difference of any channel between two pictures of one size.
+int LargestDifference(const Image& a, const Image& b)
+{
+    int largest = 0;
+    for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
+        largest = std::max(largest, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    return largest;
+}
+
+// The frame with the picture drawn at the size the device keeps it, over white.
+Image DrawnAtKeptSize(SdlRenderDevice& device, const Image& picture)
+{
+    const TextureId texture = device.CreateTexture(picture);
+    EXPECT_TRUE(texture);
+    const auto size = device.TextureSize(texture);
+    device.Clear(Colors::White);
+    DrawQuad(device, texture, 0, 0, float(size->width), float(size->height));
+    device.DestroyTexture(texture);
+    return device.ReadPixels();
+}
+
+TEST_F(HeadlessDevice, ALargePngIsShrunkWhileDecodedAsSdlWouldStretchIt)
+{
+    test_support::TempDir dir;
+    // Gradients, a hard edge and see-through rows: 150 x 100 for the 64 x 48 frame.
+    Image pattern = SolidImage(150, 100, {0, 0, 0, 255});
+    for (int y = 0; y < pattern.height; ++y)
+        for (int x = 0; x < pattern.width; ++x)
+        {
+            std::uint8_t* p = pattern.Pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 255 / 149);
+            p[1] = static_cast<std::uint8_t>(y * 255 / 99);
+            p[2] = x < 75 ? 0 : 255;
+            p[3] = static_cast<std::uint8_t>(y < 30 ? 80 : 255);
+        }
+    const std::string patternFile = (dir / "pattern.png").string();
+    ASSERT_TRUE(SavePng(pattern, patternFile));
+
+    std::vector<std::string> files = {patternFile};
+#ifdef CHALICE_CONTENT_DIR
+    files.push_back(std::string(CHALICE_CONTENT_DIR) + "/pictures/menu/home_background.png"); // 1920 x 1080 RGB
+#endif
+    for (const std::string& file : files)
+    {
+        SCOPED_TRACE(file);
+        const Image whole = device->LoadImage(file);
+        ASSERT_FALSE(whole.IsEmpty());
+        const FittedSize size = FitWithin(whole.width, whole.height, 64, 48);
+        const Image shrunk = device->LoadImageToDraw(file);
+        ASSERT_EQ(shrunk.width, size.width);
+        ASSERT_EQ(shrunk.height, size.height);
+        // The whole picture is stretched by SDL on upload: the frame must look the same.
+        EXPECT_LE(LargestDifference(DrawnAtKeptSize(*device, shrunk), DrawnAtKeptSize(*device, whole)), 2);
+    }
+
+    // A picture that fits comes whole, every pixel kept.
+    const std::string smallFile = (dir / "small.png").string();
+    ASSERT_TRUE(SavePng(SolidImage(20, 10, {9, 8, 7, 6}), smallFile));
+    const Image small = device->LoadImageToDraw(smallFile);
+    EXPECT_EQ(small.width, 20);
+    EXPECT_EQ(small.rgba, SolidImage(20, 10, {9, 8, 7, 6}).rgba);
+
+    // A file cut short fails with a warning instead of drawing half a picture.
+    std::ifstream in(patternFile, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream((dir / "cut.png").string(), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    LogCapture capture;
+    EXPECT_TRUE(device->LoadImageToDraw((dir / "cut.png").string()).IsEmpty());
+    ASSERT_EQ(capture.Texts(LogLevel::Warning).size(), 1U);
+    EXPECT_NE(capture.Texts(LogLevel::Warning)[0].find("Cannot decode picture"), std::string::npos);
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "engine/store/settings_store.hpp"
 #include "tests/support/temp_dir.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -80,6 +82,92 @@ TEST(SettingsStore, DeletionsAndUnflushedChangesFollowTheRules)
     engine::SettingsStore reopened(dir.Path());
     EXPECT_FALSE(reopened.Has("saved_state"));
     EXPECT_EQ(reopened.Get("user"), "v");
+}
+
+// Polls as a frame loop would, for at most ten seconds.
+bool WaitForBackgroundFlush(engine::SettingsStore& store)
+{
+    for (int polls = 0; polls < 10'000; ++polls)
+    {
+        if (!store.BackgroundFlushInFlight()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST(SettingsStore, ABackgroundFlushWritesWhatItWasGivenAndLaterChangesStayPending)
+{
+    test_support::TempDir dir;
+    engine::SettingsStore store(dir.Path());
+    store.Set("saved_state", "first");
+    store.Set("user", "u");
+    store.FlushInBackground();
+    // Made while the write may still run: not part of it, never lost under it.
+    store.Set("saved_state", "second");
+    store.Set("late", "l");
+    EXPECT_EQ(store.Get("saved_state"), "second");
+    ASSERT_TRUE(WaitForBackgroundFlush(store));
+    EXPECT_EQ(store.Get("saved_state"), "second");
+    EXPECT_EQ(store.Get("late"), "l");
+    EXPECT_TRUE(store.HasPendingChanges());
+    {
+        engine::SettingsStore onDisk(dir.Path());
+        EXPECT_EQ(onDisk.Get("saved_state"), "first");
+        EXPECT_EQ(onDisk.Get("user"), "u");
+        EXPECT_FALSE(onDisk.Has("late"));
+    }
+
+    // A flush asked for while one runs follows it, so the last change lands.
+    store.FlushInBackground();
+    store.Set("saved_state", "third");
+    store.Delete("user");
+    store.FlushInBackground();
+    ASSERT_TRUE(WaitForBackgroundFlush(store));
+    EXPECT_FALSE(store.HasPendingChanges());
+    engine::SettingsStore onDisk(dir.Path());
+    EXPECT_EQ(onDisk.Get("saved_state"), "third");
+    EXPECT_EQ(onDisk.Get("late"), "l");
+    EXPECT_FALSE(onDisk.Has("user"));
+}
+
+TEST(SettingsStore, AFailedBackgroundFlushKeepsItsChangesUnderNewerOnes)
+{
+    test_support::TempDir dir;
+    const std::filesystem::path folder = dir / "chalice";
+    engine::SettingsStore store(folder);
+    store.Set("kept", "k");
+    store.Set("saved_state", "old");
+    // A file where the folder should be: no write can succeed, whoever runs the test.
+    std::filesystem::remove_all(folder);
+    WriteFile(folder, "not a folder");
+    engine::LogCapture capture;
+    store.FlushInBackground();
+    store.Set("saved_state", "new");
+    ASSERT_TRUE(WaitForBackgroundFlush(store));
+    ASSERT_EQ(capture.Texts(engine::LogLevel::Warning).size(), 1U);
+    EXPECT_NE(capture.Texts(engine::LogLevel::Warning)[0].find("not saved"), std::string::npos);
+    EXPECT_TRUE(store.HasPendingChanges());
+    EXPECT_EQ(store.Get("saved_state"), "new");
+
+    std::filesystem::remove(folder);
+    ASSERT_TRUE(store.Flush());
+    engine::SettingsStore onDisk(folder);
+    EXPECT_EQ(onDisk.Get("kept"), "k");
+    EXPECT_EQ(onDisk.Get("saved_state"), "new");
+}
+
+TEST(SettingsStore, ClosingWaitsForABackgroundFlushAndWritesWhatCameAfter)
+{
+    test_support::TempDir dir;
+    {
+        engine::SettingsStore store(dir.Path());
+        store.Set("saved_state", "s");
+        store.FlushInBackground();
+        store.Set("user", "u");
+    }
+    engine::SettingsStore reopened(dir.Path());
+    EXPECT_EQ(reopened.Get("saved_state"), "s");
+    EXPECT_EQ(reopened.Get("user"), "u");
 }
 
 TEST(SettingsStore, FileAndNewFolderAreTheUsersOnly)

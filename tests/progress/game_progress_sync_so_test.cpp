@@ -15,10 +15,12 @@
 #include "tests/support/headless_game.hpp"
 #include "tests/support/temp_dir.hpp"
 
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using engine::LogLevel;
@@ -69,8 +71,12 @@ struct ProgressTest : ::testing::Test
             if (text.rfind("Progress", 0) == 0) lines.push_back(text);
         return lines;
     }
+    /// What a fresh store on the folder reads once the running store's background write has landed.
     std::string StoredOnDisk(std::string_view key = LocalGameProgressSync::key) const
     {
+        if (auto* running = engine::SettingsStore::Current())
+            while (running->BackgroundFlushInFlight())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return engine::SettingsStore(data.Path()).Get(key, "<none>");
     }
 };
@@ -106,7 +112,7 @@ TEST_F(ProgressTest, AStoredCampaignIsRestoredAndCountsAsUnchanged)
     EXPECT_TRUE(progress.DidProgressChangeSinceLastSaveTime());
 }
 
-TEST_F(ProgressTest, ASaveIsOnDiskAtOnceAndASecondEngineOnTheFolderRestoresIt)
+TEST_F(ProgressTest, ASaveLandsOnDiskWhileTheGameRunsAndASecondEngineOnTheFolderRestoresIt)
 {
     const std::string saved = R"({"_pf":2,"_rcli":5,"_as":[2,0],"_lwsaa":[2,4]})";
     {
@@ -121,7 +127,15 @@ TEST_F(ProgressTest, ASaveIsOnDiskAtOnceAndASecondEngineOnTheFolderRestoresIt)
         progress.SaveProgress();
         EXPECT_FALSE(progress.DidProgressChangeSinceLastSaveTime());
         EXPECT_EQ(ProgressLines(), std::vector<std::string>{"Progress saved:\n" + saved});
-        EXPECT_EQ(StoredOnDisk(), saved); // flushed while the first engine still runs
+        // Written in the background: the frames go on and see it land.
+        ASSERT_TRUE(first.StepUntil(
+            [&progress] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return !progress.SaveInFlight();
+            },
+            10'000));
+        EXPECT_FALSE(engine::SettingsStore::Current()->HasPendingChanges());
+        EXPECT_EQ(StoredOnDisk(), saved);
     }
     GameController::ResetGameState();
     test_support::HeadlessGame second(Config(data));
@@ -462,6 +476,45 @@ TEST_F(ProgressTest, TheSavingIndicatorFadesInHoldsFadesOutAndGoes)
     game.StepFrames(64 - frame);
     EXPECT_FALSE(handle);
     EXPECT_EQ(game.world().Find("SavingProgressIndicator"), nullptr);
+}
+
+// A store whose write ends when the test says so.
+class SlowStore : public GameProgressSyncImplementation
+{
+  public:
+    explicit SlowStore(const bool& writing) : writing_(writing) {}
+    void SaveSerializedProgress(const std::string&) override {}
+    void LoadSerializedProgress(LoadCallback callback) override { callback(""); }
+    void ClearSavedProgress() override {}
+    bool SaveInFlight() override { return writing_; }
+
+  private:
+    const bool& writing_;
+};
+
+TEST_F(ProgressTest, TheSavingIndicatorStaysUntilTheSaveHasLanded)
+{
+    test_support::HeadlessGame game(Config(data));
+    auto loaded = GameProgressSyncSO::Load("progress_sync.json");
+    ASSERT_TRUE(loaded.has_value());
+    GameProgressSyncSO& progress = *loaded;
+    progress.saveVisualisationDuration = 1.0f;
+    bool writing = true;
+    progress.sync = std::make_unique<SlowStore>(writing);
+
+    progress.ShowHideSavingVisual();
+    engine::Handle<engine::GameObject> overlay(game.world().Find("SavingProgressIndicator"));
+    ASSERT_TRUE(overlay);
+    game.StepSeconds(3.0);
+    ASSERT_TRUE(overlay) << "gone while the save was still being written";
+    EXPECT_EQ(overlay->GetComponent<engine::CanvasGroup>()->alpha, 1.0f);
+
+    writing = false;
+    game.StepSeconds(0.2);
+    ASSERT_TRUE(overlay) << "it fades out first";
+    EXPECT_LT(overlay->GetComponent<engine::CanvasGroup>()->alpha, 1.0f);
+    game.StepSeconds(0.2);
+    EXPECT_FALSE(overlay);
 }
 
 } // namespace

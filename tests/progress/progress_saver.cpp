@@ -1,5 +1,6 @@
 // Saves campaign progress through the local store in an endless loop until it is killed, and
-// reports each generation on standard output (8 bytes) once its save has returned. It starts from
+// reports each generation on standard output (8 bytes) once the store says its save has landed,
+// as the map's saving indicator waits for it. It starts from
 // the progress the folder holds, so a run continues where the killed one stopped.
 #include "engine/core/engine.hpp"
 #include "engine/log/log.hpp"
@@ -7,8 +8,10 @@
 #include "game/game_controller.hpp"
 #include "progress/game_progress_sync_so.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -39,6 +42,8 @@ int main(int argc, char** argv)
         // Texts of changing length, long enough that one write takes many system calls.
         GameController::acquiredSpells.assign(1000 + static_cast<std::size_t>(generation % 7) * 900, generation);
         progress.SaveProgress();
+        while (progress.SaveInFlight())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         const std::uint64_t report = static_cast<std::uint64_t>(generation);
         if (::write(1, &report, sizeof report) != sizeof report) return 4;
     }

@@ -3,6 +3,7 @@
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
 #include "engine/platform/render_device.hpp"
+#include "engine/platform/sdl/png_fit_decode.hpp"
 #include "engine/platform/sdl/rgba_rows.hpp"
 
 #include <SDL.h>
@@ -60,9 +61,18 @@ Image LoadPng(const std::string& path)
 
 } // namespace
 
-Image LoadImageFile(const std::string& path, int svgWidth)
+Image LoadImageFile(const std::string& path, int svgWidth, int maxWidth, int maxHeight)
 {
-    if (!HasSvgExtension(path) && HasPngSignature(path)) return LoadPng(path);
+    if (!HasSvgExtension(path) && HasPngSignature(path))
+    {
+        std::string error;
+        if (std::optional<Image> shrunk = DecodePngShrunk(path, maxWidth, maxHeight, error))
+        {
+            if (shrunk->IsEmpty()) Log::Warning(Format("Cannot decode picture {0}: {1}", path, error));
+            return std::move(*shrunk);
+        }
+        return LoadPng(path);
+    }
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (file == nullptr)
     {

@@ -2,6 +2,7 @@
 
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
+#include "engine/platform/sdl/png_fit_decode.hpp"
 #include "engine/platform/sdl/sdl_image_io.hpp"
 #include "engine/platform/sdl/sdl_library.hpp"
 #include "engine/platform/sdl/sdl_text_renderer.hpp"
@@ -474,13 +475,9 @@ TextureId SdlRenderDevice::CreateTexture(const Image& image)
     int height = image.height;
     if (impl_->target != nullptr)
     {
-        const double scale = std::min({1.0, static_cast<double>(impl_->target->w) / image.width,
-                                       static_cast<double>(impl_->target->h) / image.height});
-        if (scale < 1.0)
-        {
-            width = std::max(1, static_cast<int>(std::lround(image.width * scale)));
-            height = std::max(1, static_cast<int>(std::lround(image.height * scale)));
-        }
+        const FittedSize kept = FitWithin(image.width, image.height, impl_->target->w, impl_->target->h);
+        width = kept.width;
+        height = kept.height;
     }
     // Headless copies read the pixels back (CopyToFrame), which only a streaming texture allows.
     const int access = impl_->target != nullptr ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
@@ -630,6 +627,13 @@ void SdlRenderDevice::SetClip(std::optional<PixelRect> clip)
 
 Image SdlRenderDevice::LoadImage(const std::string& path, int svgWidth)
 {
+    return LoadImageFile(path, svgWidth);
+}
+
+Image SdlRenderDevice::LoadImageToDraw(const std::string& path, int svgWidth)
+{
+    // Shrunk as it is decoded to the size CreateTexture would keep, never held at full size.
+    if (impl_->target != nullptr) return LoadImageFile(path, svgWidth, impl_->target->w, impl_->target->h);
     return LoadImageFile(path, svgWidth);
 }
 

@@ -36,6 +36,7 @@ class SdlRenderDevice final : public RenderDevice
     void DrawTriangles(TextureId texture, std::span<const Vertex> vertices, std::span<const int> indices) override;
     void SetClip(std::optional<PixelRect> clip) override;
     Image LoadImage(const std::string& path, int svgWidth = 0) override;
+    Image LoadImageToDraw(const std::string& path, int svgWidth = 0) override;
     Image RenderText(const std::string& utf8, const TextStyle& style) override;
     void MeasureText(const std::string& utf8, const TextStyle& style, int& width, int& height) override;
     Image ReadPixels() override;
