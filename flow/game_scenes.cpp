@@ -7,6 +7,7 @@
 #include "engine/core/world.hpp"
 #include "engine/json/json_file.hpp"
 #include "engine/log/log.hpp"
+#include "engine/render/picture_preloader.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/scene/field_reader.hpp"
@@ -247,6 +248,10 @@ void AddStartupShell(engine::World& world)
 {
     Zelvor::AddSafeFrame(world);
     Zelvor::AddJingle(world);
+    // The menus' sounds and Home's pictures are decoded while the jingle plays, not in Home's
+    // first frame or on the first button press.
+    FlowAssets::Sounds(world);
+    world.CreateObject("Home Pictures").AddComponent<engine::PicturePreloader>().sceneFile = kHomeFile;
 }
 
 // The overlay listens for the client's start-up event and the Director for the overlay's events,

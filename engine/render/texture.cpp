@@ -307,6 +307,11 @@ TextureId Texture::DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool g
     return upload.id;
 }
 
+void Texture::MarkWanted(const DeviceLink& link)
+{
+    lastDrawnFrame_ = std::max(lastDrawnFrame_, link.frame + 1);
+}
+
 Image GreyscaleImage(const Image& image)
 {
     Image grey = image;

@@ -110,6 +110,9 @@ class Texture
     bool IsUploaded() const { return static_cast<bool>(normal_.id) || static_cast<bool>(grey_.id); }
     /// The renderer frame (DeviceLink::frame) the picture was last drawn in; 0 when never.
     std::uint64_t LastDrawnFrame() const { return lastDrawnFrame_; }
+    /// Counts the picture as drawn in the coming frame, so code that keeps it ready outside drawing
+    /// is not taken for a holder that no longer draws it (TextureCache::ReleaseUnused).
+    void MarkWanted(const DeviceLink& link);
     /// Frees the device copies and, for a reloadable picture, the CPU pixels; the next draw or
     /// pixel read brings them back. A picture of its own keeps its pixels.
     void Unload();

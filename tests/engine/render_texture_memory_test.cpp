@@ -3,8 +3,10 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene_manager.hpp"
+#include "engine/log/log.hpp"
 #include "engine/platform/sdl/sdl_render_device.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/picture_preloader.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -13,6 +15,7 @@
 #include "tests/support/temp_dir.hpp"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -137,6 +140,57 @@ TEST_F(PictureMemory, ASceneLoadFreesPicturesNoLongerHeldOrDrawn)
     EXPECT_TRUE(kept->IsUploaded());
     EXPECT_EQ(kept->DecodeCount(), decodes + 1);
     EXPECT_EQ(kept->GetPixel32(0, 0), (Color32{0, 0, 255, 255}));
+}
+
+TEST_F(PictureMemory, APreloaderGetsTheNextScenesPicturesReadyAndHandsThemOver)
+{
+    std::ofstream(dir / "next.json") << R"({"objects": [{"name": "a", "components": [{"type": "SpriteRenderer",
+        "sprite": "red.png"}], "children": [{"name": "b", "components": [{"type": "UiImage", "sprite": "green.png",
+        "pressedSprite": "blue.png"}]}]}, {"name": "c", "components": [{"type": "UiImage", "sprite": "red.png"}]}]})";
+    HeadlessEngine engine(config);
+    engine.engine().AddSubsystem<Renderer>(*device);
+    auto& scenes = engine.engine().scenes();
+    PicturePreloader* preloader = nullptr;
+    scenes.Register("Start", [&](World& world) {
+        preloader = &world.CreateObject("preloader").AddComponent<PicturePreloader>();
+        preloader->sceneFile = "next.json";
+    });
+    scenes.Register("Next", [](World& world) {
+        auto& camera = world.CreateObject("Main Camera");
+        camera.SetTag("MainCamera");
+        camera.AddComponent<Camera>().orthographicSize = 4.5f;
+        world.CreateObject("red").AddComponent<SpriteRenderer>(Sprite::Load("red.png"));
+    });
+    scenes.LoadNow(0);
+    engine.StepFrames(1);
+    EXPECT_EQ(preloader->Remaining(), 1U) << "one picture a frame, each once";
+    engine.StepFrames(2);
+    EXPECT_EQ(preloader->Remaining(), 0U);
+    std::shared_ptr<Texture> red = Texture::Load("red.png");
+    EXPECT_TRUE(red->IsUploaded());
+    EXPECT_TRUE(Texture::Load("green.png")->IsUploaded());
+    EXPECT_FALSE(Texture::Load("blue.png")->IsUploaded()) << "a pressed look is not drawn at first";
+
+    std::weak_ptr<Texture> watched = red;
+    red.reset();
+    scenes.LoadScene("Next");
+    engine.StepFrames(2);
+    ASSERT_FALSE(watched.expired()) << "the next scene took the prepared picture";
+    EXPECT_TRUE(watched.lock()->IsUploaded());
+    EXPECT_EQ(watched.lock()->DecodeCount(), 1) << "not decoded again for the first frame";
+}
+
+TEST_F(PictureMemory, APreloaderWithoutItsSceneFileWarnsAndDoesNothing)
+{
+    HeadlessEngine engine(config);
+    engine.engine().AddSubsystem<Renderer>(*device);
+    LogCapture capture;
+    auto& preloader = engine.world().CreateObject("preloader").AddComponent<PicturePreloader>();
+    preloader.sceneFile = "missing.json";
+    engine.StepFrames(2);
+    EXPECT_EQ(preloader.Remaining(), 0U);
+    ASSERT_EQ(capture.Texts(LogLevel::Warning).size(), 1U);
+    EXPECT_NE(capture.Texts(LogLevel::Warning)[0].find("Pictures of missing.json not prepared"), std::string::npos);
 }
 
 } // namespace

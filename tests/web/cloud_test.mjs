@@ -80,8 +80,9 @@ test("the page's sign-in is the game's session: the host takes it and the client
   assert.equal(countLines(lines, "GetToken()"), 0, "the host read the session before the player chose");
   await signIn(page);
   await waitForLine(page, lines, "Vantor -> Integrative Container -> Vantor: GetToken()");
+  // Asked in no fixed order around the token; a loaded machine may log them a moment later.
   for (const call of ["GetTargetServer()", "GetAppConfig()"])
-    assert.ok(lines.some((line) => line.includes("Vantor -> Integrative Container -> Vantor: " + call)), call);
+    await waitForLine(page, lines, "Vantor -> Integrative Container -> Vantor: " + call);
   // Home asks the cloud store: the client's load goes out with the page's token and is answered
   // for the signed-in player (an empty slot), so the token is logged in on the server.
   await waitForLine(page, lines, "AppState: LoadAppStateHandler eventStatus:");
