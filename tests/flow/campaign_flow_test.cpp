@@ -4,6 +4,7 @@
 #include "engine/ui/ui_text.hpp"
 #include "flow/campaign_ui.hpp"
 #include "flow/home_main_menu.hpp"
+#include "progress/game_progress_sync_so.hpp"
 #include "tests/flow/flow_fixture.hpp"
 #include "toolkit/music.hpp"
 
@@ -122,6 +123,51 @@ TEST_F(CampaignFlow, ANewCampaignWinsASpellSavesItAndASecondRunContinuesFromIt)
     EXPECT_FALSE(second.Shown("SavingProgressIndicator")) << "arriving by Continue never saves";
     EXPECT_TRUE(LevelButton(second, 2)->GetComponent<engine::UiButton>()->interactable);
     EXPECT_FALSE(LevelButton(second, 3)->GetComponent<engine::UiButton>()->interactable);
+}
+
+// A store whose write lands when the test says so.
+class SlowStore : public GameProgressSyncImplementation
+{
+  public:
+    explicit SlowStore(const bool& writing) : writing_(writing) {}
+    void SaveSerializedProgress(const std::string&) override { ++saves; }
+    void LoadSerializedProgress(LoadCallback callback) override { callback(""); }
+    void ClearSavedProgress() override {}
+    bool SaveInFlight() override { return writing_; }
+    int saves = 0;
+
+  private:
+    const bool& writing_;
+};
+
+TEST_F(CampaignFlow, TheMapWaitsForASlowSaveToLandBeforeTakingPresses)
+{
+    FlowRun run(data.Path());
+    run.Start("1 Home");
+    run.Press("NewCampaignButton");
+    run.PressAndSettle("HussitesButton");
+    PressLevel(run, 1);
+    ASSERT_EQ(run.Scene(), "4 Summary");
+    run.PressAndSettle("CampaignContinueButton");
+    ASSERT_EQ(run.Scene(), "2 Campaign");
+
+    bool writing = true;
+    auto slow = std::make_unique<SlowStore>(writing);
+    SlowStore& store = *slow;
+    GameProgressSyncSO::Shared()->sync = std::move(slow);
+    run.game->Click(run.CenterOf(*run.Find("SpellButtons")->Child(0)));
+    run.game->StepSeconds(4.0);
+    EXPECT_EQ(store.saves, 1);
+    EXPECT_TRUE(run.Shown("SavingProgressIndicator")) << "gone before the save landed";
+    PressLevel(run, 2);
+    EXPECT_EQ(run.Scene(), "2 Campaign") << "a level press got through while saving";
+
+    writing = false;
+    run.game->StepSeconds(1.0);
+    EXPECT_FALSE(run.Shown("SavingProgressIndicator"));
+    PressLevel(run, 2);
+    EXPECT_EQ(run.Scene(), "4 Summary");
+    EXPECT_EQ(ScriptedBattle::lastLevel, 2);
 }
 
 TEST_F(CampaignFlow, ALostLevelSavesNothingAndOffersTheReplay)
