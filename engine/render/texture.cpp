@@ -290,18 +290,13 @@ TextureId Texture::DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool g
         toDraw = decodeToDraw_();
         ++decodeCount_;
     }
-    // Not conditional expressions: those would copy the picture first.
-    if (toDraw.IsEmpty())
-    {
-        if (greyscale)
-            upload.id = link->device->CreateTexture(GreyscaleImage(Pixels()));
-        else
-            upload.id = link->device->CreateTexture(Pixels());
-    }
-    else if (greyscale)
-        upload.id = link->device->CreateTexture(GreyscaleImage(toDraw));
+    // Both sides are references, so choosing copies no picture.
+    const Image& source = toDraw.IsEmpty() ? Pixels() : toDraw;
+    // Not a conditional expression: mixing the greyscale copy with `source` would copy it first.
+    if (greyscale)
+        upload.id = link->device->CreateTexture(GreyscaleImage(source));
     else
-        upload.id = link->device->CreateTexture(toDraw);
+        upload.id = link->device->CreateTexture(source);
     // The file can give the pixels again, so the device copy is the only one kept.
     if (decode_) image_ = {};
     return upload.id;

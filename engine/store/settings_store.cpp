@@ -209,9 +209,8 @@ bool SettingsStore::Flush()
     {
         return earlierWritten;
     }
-    if (mustNotOverwrite)
+    if (RefusesToOverwrite())
     {
-        Log::Warning(Format("Settings store {0}: not saved, the unreadable file there is kept", file.string()));
         return false;
     }
     Changes written = TakeChanges();
@@ -242,26 +241,37 @@ void SettingsStore::StartBackgroundWrite()
     {
         return;
     }
-    if (mustNotOverwrite)
+    if (RefusesToOverwrite())
     {
-        Log::Warning(Format("Settings store {0}: not saved, the unreadable file there is kept", file.string()));
         return;
     }
     inFlightChanges = TakeChanges();
     inFlight = std::async(std::launch::async, &SettingsStore::Write, folder, file, entries, inFlightChanges);
 }
 
-void SettingsStore::PollBackgroundWrite()
+bool SettingsStore::RefusesToOverwrite() const
 {
-    if (!inFlight.valid() || inFlight.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-    {
-        return;
-    }
-    TakeIn(inFlight.get(), std::move(inFlightChanges));
+    if (mustNotOverwrite)
+        Log::Warning(Format("Settings store {0}: not saved, the unreadable file there is kept", file.string()));
+    return mustNotOverwrite;
+}
+
+bool SettingsStore::TakeInBackgroundWrite()
+{
+    const bool written = TakeIn(inFlight.get(), std::move(inFlightChanges));
     inFlightChanges.clear();
     if (flushAgain)
     {
         StartBackgroundWrite();
+    }
+    return written;
+}
+
+void SettingsStore::PollBackgroundWrite()
+{
+    if (inFlight.valid() && inFlight.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    {
+        TakeInBackgroundWrite();
     }
 }
 
@@ -270,9 +280,7 @@ bool SettingsStore::FinishBackgroundWrite()
     bool written = true;
     while (inFlight.valid())
     {
-        written = TakeIn(inFlight.get(), std::move(inFlightChanges));
-        inFlightChanges.clear();
-        if (flushAgain) StartBackgroundWrite();
+        written = TakeInBackgroundWrite();
     }
     return written;
 }

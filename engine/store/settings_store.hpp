@@ -86,6 +86,10 @@ class SettingsStore : public StandardSubsystem<SettingsStore>
     void StartBackgroundWrite();
     /// Applies a finished write's outcome; true when the changes it carried are on disk.
     bool TakeIn(WriteResult result, Changes written);
+    /// Takes in the background write (waiting for it) and starts the one asked for meanwhile.
+    bool TakeInBackgroundWrite();
+    /// True, with a warning, when the file on disk must be kept and nothing may be written.
+    bool RefusesToOverwrite() const;
     /// Waits for a background write in flight and takes it in; true when there was none or it
     /// succeeded.
     bool FinishBackgroundWrite();

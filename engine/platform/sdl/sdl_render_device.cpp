@@ -28,6 +28,21 @@ Uint8 ToByte(float channel)
 {
     return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
 }
+
+// SDL's linear stretch of `part` (all when null) of one RGBA buffer onto the whole of another.
+bool StretchRgba(const void* from, int fromWidth, int fromHeight, int fromPitch, const SDL_Rect* part, void* to,
+                 int toWidth, int toHeight, int toPitch)
+{
+    // SDL only reads the source; the cast drops const for its API.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(from), fromWidth, fromHeight, 32,
+                                                             fromPitch, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormatFrom(to, toWidth, toHeight, 32, toPitch, SDL_PIXELFORMAT_RGBA32);
+    const bool ok = source != nullptr && target != nullptr && SDL_SoftStretchLinear(source, part, target, nullptr) == 0;
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(target);
+    return ok;
+}
 } // namespace
 
 struct SdlRenderDevice::Impl
@@ -350,13 +365,9 @@ SDL_Surface* SdlRenderDevice::Impl::ScaledCopy(SDL_Texture* texture, const SDL_R
     int pitch = 0;
     if (SDL_LockTexture(texture, nullptr, &locked, &pitch) != 0) return nullptr;
     SDL_UnlockTexture(texture);
-    SDL_Surface* whole =
-        SDL_CreateRGBSurfaceWithFormatFrom(locked, textureWidth, textureHeight, 32, pitch, SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Rect part = src;
-    SDL_Rect all{0, 0, width, height};
-    const bool ok = whole != nullptr && copy != nullptr && SDL_SoftStretchLinear(whole, &part, copy, &all) == 0;
-    SDL_FreeSurface(whole);
+    const bool ok = copy != nullptr && StretchRgba(locked, textureWidth, textureHeight, pitch, &src, copy->pixels,
+                                                   width, height, copy->pitch);
     if (!ok)
     {
         SDL_FreeSurface(copy);
@@ -497,15 +508,8 @@ TextureId SdlRenderDevice::CreateTexture(const Image& image)
         filled = SDL_LockTexture(texture, nullptr, &locked, &pitch) == 0;
         if (filled)
         {
-            // SDL only reads the picture here; the cast drops const for its API.
-            SDL_Surface* from =
-                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                                   image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-            SDL_Surface* to =
-                SDL_CreateRGBSurfaceWithFormatFrom(locked, width, height, 32, pitch, SDL_PIXELFORMAT_RGBA32);
-            filled = from != nullptr && to != nullptr && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
-            SDL_FreeSurface(from);
-            SDL_FreeSurface(to);
+            filled = StretchRgba(image.rgba.data(), image.width, image.height, image.width * 4, nullptr, locked, width,
+                                 height, pitch);
             SDL_UnlockTexture(texture);
         }
     }
