@@ -1,8 +1,9 @@
 #include "progress/game_progress.hpp"
 
-#include "engine/json/json_record.hpp"
+#include "engine/json/json_guard.hpp"
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -44,15 +45,12 @@ GameProgress::GameProgress()
 
 GameProgress::GameProgress(std::string_view serializedProgress)
 {
-    engine::Json root;
-    try
-    {
-        root = engine::Json::parse(serializedProgress);
-    }
-    catch (const engine::Json::parse_error& e)
-    {
-        throw ParseError(e.what());
-    }
+    // Any fault of the library (a number beyond a double such as 1e400 is out_of_range, not a
+    // parse error) must read as an unreadable text; letting it out would end every start.
+    std::string error;
+    std::optional<engine::Json> parsed = engine::ParseJsonGuarded(serializedProgress, error);
+    if (!parsed) throw ParseError(error);
+    const engine::Json& root = *parsed;
     if (!root.is_object()) throw ParseError("expected a JSON object");
 
     if (const auto pf = root.find("_pf"); pf != root.end())

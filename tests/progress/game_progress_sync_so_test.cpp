@@ -281,25 +281,44 @@ TEST_F(ProgressTest, TheLevelPanelSavesOnlyAfterAWinAndOffThePhoneOnlyWhenLogged
     }
 }
 
+struct UnreadableText
+{
+    const char* what;
+    std::string text;
+};
+
+// Every text the game could not have written: set aside, logged once, and read as nothing stored.
+const UnreadableText kUnreadableTexts[] = {
+    {"cut short", "{\"_pf\":1,\"_rcli\":3,\"_as\":[0"},
+    {"a number beyond a double", R"({"_pf":1,"_rcli":1e400,"_as":[],"_lwsaa":[]})"},
+};
+
 TEST_F(ProgressTest, AnUnreadableStoredTextIsKeptAsideLoggedAndReadsAsNothingStored)
 {
-    const std::string broken = "{\"_pf\":1,\"_rcli\":3,\"_as\":[0";
+    for (const auto& unreadable : kUnreadableTexts)
     {
-        test_support::HeadlessGame game(Config(data));
-        engine::SettingsStore::Current()->Set("saved_state", broken);
-        GameProgressSyncSO progress;
-        progress.Initialize();
-        EXPECT_EQ(Load(progress), false);
-        EXPECT_EQ(progress.lastSyncSerializedProgress, std::optional<std::string>(""));
-        EXPECT_EQ(GameController::GameType, GameController::GameTypeSelection::Unset);
-        EXPECT_EQ(GameController::reachedCampaignLevelIndex, 1);
-        const auto errors = log.Texts(LogLevel::Error);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("Stored progress cannot be read"), std::string::npos);
-        EXPECT_NE(errors[0].find(broken), std::string::npos);
+        SCOPED_TRACE(unreadable.what);
+        GameController::ResetGameState();
+        log.Clear();
+        {
+            test_support::HeadlessGame game(Config(data));
+            engine::SettingsStore::Current()->Set("saved_state", unreadable.text);
+            GameProgressSyncSO progress;
+            progress.Initialize();
+            EXPECT_EQ(Load(progress), false);
+            EXPECT_EQ(progress.lastSyncSerializedProgress, std::optional<std::string>(""));
+            EXPECT_EQ(GameController::GameType, GameController::GameTypeSelection::Unset);
+            EXPECT_EQ(GameController::reachedCampaignLevelIndex, 1);
+            const auto errors = log.Texts(LogLevel::Error);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find("Stored progress cannot be read"), std::string::npos);
+            EXPECT_NE(errors[0].find(unreadable.text), std::string::npos);
+            // Set aside, the text is not met again: the next load finds nothing.
+            EXPECT_EQ(Load(progress), false);
+        }
+        EXPECT_EQ(StoredOnDisk("saved_state.corrupt"), unreadable.text);
+        EXPECT_EQ(StoredOnDisk(), "<none>");
     }
-    EXPECT_EQ(StoredOnDisk("saved_state.corrupt"), broken);
-    EXPECT_EQ(StoredOnDisk(), "<none>");
 }
 
 TEST_F(ProgressTest, TheStoreIsChosenByPlatform)

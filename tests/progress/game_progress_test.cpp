@@ -127,6 +127,9 @@ TEST_F(GameProgressTest, TextsThatAreNotAProgressRecordAreRefused)
         R"({"_pf":1,"_rcli":2,"_as":{},"_lwsaa":[]})",
         R"({"_pf":1,"_rcli":4294967296,"_as":[],"_lwsaa":[]})",
         R"({"_pf":1,"_rcli":2,"_as":[],"_lwsaa":[-2147483649]})",
+        R"({"_pf":1,"_rcli":1e400,"_as":[],"_lwsaa":[]})", // beyond a double: the library's out_of_range
+        R"({"_pf":1,"_rcli":2,"_as":[-1e400],"_lwsaa":[]})",
+        "{\"_pf\":1,\"_rcli\":2,\"_as\":[],\"_lwsaa\":[],\"n\":\"\xff\"}", // not UTF-8
     };
     for (const std::string& text : texts)
     {
