@@ -26,6 +26,14 @@ std::string Number(float value)
     return text.str();
 }
 
+// A text too long to be progress is named by its start and length, not copied into the log whole.
+std::string ForLog(const std::string& text)
+{
+    constexpr std::size_t shown = 200;
+    if (text.size() <= GameProgress::maxSerializedLength) return text;
+    return text.substr(0, shown) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 bool HasIndicator(const engine::Json& object)
 {
     const auto components = object.find("components");
@@ -148,17 +156,30 @@ void GameProgressSyncSO::LoadProgress(std::function<void(bool)> callback)
 void GameProgressSyncSO::LoadProgressCallback(const std::string& loadedSerializedProgress)
 {
     std::string text = loadedSerializedProgress;
+    storedProgressUnreadable = false;
     if (!text.empty())
     {
+        std::optional<std::string> fault;
         try
         {
-            GameProgress(text).AssignValuesToGameController();
+            GameProgress stored(text);
+            const GameContent* content = GameContent::Shared();
+            if (auto impossible = stored.Impossibility(content ? content->gameConfig().levelDatabase
+                                                               : std::vector<const LevelSO*>{}))
+                fault = std::move(impossible);
+            else
+                stored.AssignValuesToGameController();
         }
         catch (const GameProgress::ParseError& e)
         {
-            engine::Log::Error(std::string("Stored progress cannot be read (") + e.what() +
-                               "); it is set aside and the campaign starts afresh. Stored text: " + text);
+            fault = e.what();
+        }
+        if (fault)
+        {
+            engine::Log::Error("Stored progress cannot be read (" + *fault +
+                               "); it is set aside and the campaign starts afresh. Stored text: " + ForLog(text));
             if (sync) sync->SetAsideUnreadableProgress(text);
+            storedProgressUnreadable = true;
             text.clear();
         }
     }

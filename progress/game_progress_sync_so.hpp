@@ -69,12 +69,17 @@ class GameProgressSyncSO
     void SetRunningOnSimulatedValues(bool simulated);
     bool RunningOnSimulatedValues() const { return runningOnSimulatedValues; }
 
+    /// True when the last load found a stored text it could not read (and set it aside); the Home
+    /// menu tells the player so.
+    bool StoredProgressUnreadable() const { return storedProgressUnreadable; }
+
   private:
     /// The store, chosen on first use when Initialize has not run yet.
     GameProgressSyncImplementation* Store();
 
     bool initialized = false;
     bool runningOnSimulatedValues = false;
+    bool storedProgressUnreadable = false;
 };
 
 /// Makes SavingProgressIndicator known to object descriptions built in `world`.

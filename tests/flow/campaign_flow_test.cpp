@@ -200,7 +200,7 @@ TEST_F(CampaignFlow, WinningTheLastLevelFinishesTheCampaign)
     {
         FlowRun seed(data.Path());
         engine::SettingsStore::Current()->Set("saved_state",
-                                              R"({"_pf":2,"_rcli":8,"_as":[0,1,2,3],"_lwsaa":[1,2,3,5]})");
+                                              R"({"_pf":2,"_rcli":8,"_as":[0,1,2,3],"_lwsaa":[1,3,5,7]})");
         engine::SettingsStore::Current()->Flush();
     }
     FlowRun run(data.Path());
@@ -215,7 +215,7 @@ TEST_F(CampaignFlow, WinningTheLastLevelFinishesTheCampaign)
     EXPECT_FALSE(run.Shown("CampaignUISet"));
     run.PressAndSettle("ContinueButton");
     ASSERT_EQ(run.Scene(), "2 Campaign");
-    EXPECT_EQ(run.Stored(), R"({"_pf":2,"_rcli":9,"_as":[0,1,2,3],"_lwsaa":[1,2,3,5]})");
+    EXPECT_EQ(run.Stored(), R"({"_pf":2,"_rcli":9,"_as":[0,1,2,3],"_lwsaa":[1,3,5,7]})");
 }
 
 TEST_F(CampaignFlow, ANewCampaignOverAStoredOneAsksFirst)
@@ -247,6 +247,50 @@ TEST_F(CampaignFlow, ANewCampaignOverAStoredOneAsksFirst)
     EXPECT_TRUE(run.Shown("FactionSelect"));
     EXPECT_EQ(GameController::GameType, GameController::GameTypeSelection::Campaign);
     EXPECT_EQ(GameController::reachedCampaignLevelIndex, 1);
+}
+
+TEST_F(CampaignFlow, HomeSaysInOneLineWhenTheStoredCampaignCouldNotBeRead)
+{
+    struct Case
+    {
+        const char* what;
+        std::string stored;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"a campaign", R"({"_pf":2,"_rcli":4,"_as":[1],"_lwsaa":[3]})", true},
+        {"a number beyond a double", R"({"_pf":1,"_rcli":1e400,"_as":[],"_lwsaa":[]})", false},
+        {"no reached level", R"({"_pf":1,"_rcli":0,"_as":[],"_lwsaa":[]})", false},
+        {"a level that grants no spell", R"({"_pf":1,"_rcli":4,"_as":[0],"_lwsaa":[2]})", false},
+        {"cut short", R"({"_pf":1,"_rcli":4,)", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir folder;
+        {
+            FlowRun seed(folder.Path());
+            engine::SettingsStore::Current()->Set("saved_state", c.stored);
+            engine::SettingsStore::Current()->Flush();
+        }
+        FlowRun run(folder.Path());
+        run.Start("1 Home");
+        EXPECT_EQ(run.Shown("ContinueButtonSet"), c.readable);
+        EXPECT_EQ(run.Shown("DefaultButtonSet"), !c.readable);
+        EXPECT_EQ(run.Shown("StoredCampaignUnreadable"), !c.readable);
+        if (c.readable)
+        {
+            EXPECT_EQ(run.Stored(), c.stored);
+            continue;
+        }
+        EXPECT_EQ(TextOf(run, "StoredCampaignUnreadableText"), "Uloženou kampaň se nepodařilo načíst.");
+        EXPECT_EQ(run.Stored(), "");
+        EXPECT_EQ(engine::SettingsStore::Current()->Get("saved_state.corrupt"), c.stored);
+        // Seen once: a new campaign puts it away, and the next visit to the menu has nothing to say.
+        run.Press("NewCampaignButton");
+        run.Press("MenuButton");
+        EXPECT_FALSE(run.Shown("StoredCampaignUnreadable"));
+    }
 }
 
 TEST_F(CampaignFlow, TheMapOnItsStandAloneValuesNeverSavesOverTheStore)

@@ -19,6 +19,16 @@ TEST(FlowScreenshots, EveryPanelAtBothSizes)
         auto shot = [&](FlowRun& run, const std::string& name) {
             run.game->SaveFrame(std::string(folder) + "/" + name + "_" + size + ".png");
         };
+        {
+            test_support::TempDir unreadable;
+            {
+                FlowRun seed(unreadable.Path(), w, h);
+                engine::SettingsStore::Current()->Set("saved_state", R"({"_pf":1,"_rcli":0,"_as":[],"_lwsaa":[]})");
+            }
+            FlowRun home(unreadable.Path(), w, h);
+            home.Start("1 Home");
+            shot(home, "home_unreadable");
+        }
         FlowRun run(data.Path(), w, h);
         run.Start("1 Home");
         shot(run, "home_default");

@@ -28,7 +28,8 @@ using Faction = GameController::GameFaction;
 
 namespace {
 
-const std::string storedCampaign = R"({"_pf":1,"_rcli":3,"_as":[0],"_lwsaa":[2]})";
+// Defense taken on level 1, which grants a spell in the shipped content.
+const std::string storedCampaign = R"({"_pf":1,"_rcli":3,"_as":[0],"_lwsaa":[1]})";
 
 engine::EngineConfig Config(const test_support::TempDir& data)
 {
@@ -105,7 +106,7 @@ TEST_F(ProgressTest, AStoredCampaignIsRestoredAndCountsAsUnchanged)
     EXPECT_EQ(GameController::PlayerFaction, Faction::Hussites);
     EXPECT_EQ(GameController::reachedCampaignLevelIndex, 3);
     EXPECT_EQ(GameController::acquiredSpells, std::vector<std::int32_t>{0});
-    EXPECT_EQ(GameController::levelsWhereSpellsAlreadyAcquired, std::vector<std::int32_t>{2});
+    EXPECT_EQ(GameController::levelsWhereSpellsAlreadyAcquired, std::vector<std::int32_t>{1});
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Progress loaded:\n" + storedCampaign));
     EXPECT_FALSE(progress.DidProgressChangeSinceLastSaveTime());
     GameController::levelsWhereSpellsAlreadyAcquired.push_back(3);
@@ -114,7 +115,7 @@ TEST_F(ProgressTest, AStoredCampaignIsRestoredAndCountsAsUnchanged)
 
 TEST_F(ProgressTest, ASaveLandsOnDiskWhileTheGameRunsAndASecondEngineOnTheFolderRestoresIt)
 {
-    const std::string saved = R"({"_pf":2,"_rcli":5,"_as":[2,0],"_lwsaa":[2,4]})";
+    const std::string saved = R"({"_pf":2,"_rcli":5,"_as":[2,0],"_lwsaa":[1,3]})";
     {
         test_support::HeadlessGame first(Config(data));
         engine::SettingsStore::Current()->Set("user", "jo");
@@ -123,7 +124,7 @@ TEST_F(ProgressTest, ASaveLandsOnDiskWhileTheGameRunsAndASecondEngineOnTheFolder
         GameController::PlayerFaction = Faction::Crusaders;
         GameController::reachedCampaignLevelIndex = 5;
         GameController::acquiredSpells = {2, 0};
-        GameController::levelsWhereSpellsAlreadyAcquired = {2, 4};
+        GameController::levelsWhereSpellsAlreadyAcquired = {1, 3};
         progress.SaveProgress();
         EXPECT_FALSE(progress.DidProgressChangeSinceLastSaveTime());
         EXPECT_EQ(ProgressLines(), std::vector<std::string>{"Progress saved:\n" + saved});
@@ -145,7 +146,7 @@ TEST_F(ProgressTest, ASaveLandsOnDiskWhileTheGameRunsAndASecondEngineOnTheFolder
     EXPECT_EQ(GameController::PlayerFaction, Faction::Crusaders);
     EXPECT_EQ(GameController::reachedCampaignLevelIndex, 5);
     EXPECT_EQ(GameController::acquiredSpells, (std::vector<std::int32_t>{2, 0}));
-    EXPECT_EQ(GameController::levelsWhereSpellsAlreadyAcquired, (std::vector<std::int32_t>{2, 4}));
+    EXPECT_EQ(GameController::levelsWhereSpellsAlreadyAcquired, (std::vector<std::int32_t>{1, 3}));
     EXPECT_EQ(engine::SettingsStore::Current()->Get("user"), "jo");
 }
 
@@ -172,7 +173,7 @@ TEST_F(ProgressTest, ClearingRemovesOnlyTheProgressAndForgetsTheLastSyncedText)
     GameController::PlayerFaction = Faction::Hussites;
     GameController::reachedCampaignLevelIndex = 3;
     GameController::acquiredSpells = {0};
-    GameController::levelsWhereSpellsAlreadyAcquired = {2};
+    GameController::levelsWhereSpellsAlreadyAcquired = {1};
     EXPECT_TRUE(progress.DidProgressChangeSinceLastSaveTime());
     EXPECT_TRUE(progress.ShouldSaveOnLevelSelection(false));
     progress.SaveProgress();
@@ -219,7 +220,7 @@ TEST_F(ProgressTest, SimulatedValuesAreNeverSavedAndTheNextLoadEndsThem)
     EXPECT_FALSE(progress.RunningOnSimulatedValues());
     GameController::reachedCampaignLevelIndex = 4;
     progress.SaveProgress();
-    EXPECT_EQ(StoredOnDisk(), R"({"_pf":1,"_rcli":4,"_as":[0],"_lwsaa":[2]})");
+    EXPECT_EQ(StoredOnDisk(), R"({"_pf":1,"_rcli":4,"_as":[0],"_lwsaa":[1]})");
 }
 
 TEST_F(ProgressTest, ContinuingFromHomeIsConsumedByTheFirstCheckOnArrival)
@@ -291,6 +292,14 @@ struct UnreadableText
 const UnreadableText kUnreadableTexts[] = {
     {"cut short", "{\"_pf\":1,\"_rcli\":3,\"_as\":[0"},
     {"a number beyond a double", R"({"_pf":1,"_rcli":1e400,"_as":[],"_lwsaa":[]})"},
+    // Well typed, but no campaign the shipped content could have given (nine entries; levels 1, 3,
+    // 5 and 7 grant a spell).
+    {"no reached level", R"({"_pf":1,"_rcli":0,"_as":[],"_lwsaa":[]})"},
+    {"beyond a finished campaign", R"({"_pf":1,"_rcli":10,"_as":[],"_lwsaa":[]})"},
+    {"no side", R"({"_pf":3,"_rcli":2,"_as":[],"_lwsaa":[]})"},
+    {"no such spell", R"({"_pf":2,"_rcli":4,"_as":[4],"_lwsaa":[1]})"},
+    {"a level that grants no spell", R"({"_pf":2,"_rcli":4,"_as":[0],"_lwsaa":[2]})"},
+    {"a huge text", R"({"_pf":1,"_rcli":2,"_as":[],"_lwsaa":[],"pad":")" + std::string(200'000, 'x') + "\"}"},
 };
 
 TEST_F(ProgressTest, AnUnreadableStoredTextIsKeptAsideLoggedAndReadsAsNothingStored)
@@ -306,15 +315,19 @@ TEST_F(ProgressTest, AnUnreadableStoredTextIsKeptAsideLoggedAndReadsAsNothingSto
             GameProgressSyncSO progress;
             progress.Initialize();
             EXPECT_EQ(Load(progress), false);
+            EXPECT_TRUE(progress.StoredProgressUnreadable());
             EXPECT_EQ(progress.lastSyncSerializedProgress, std::optional<std::string>(""));
             EXPECT_EQ(GameController::GameType, GameController::GameTypeSelection::Unset);
             EXPECT_EQ(GameController::reachedCampaignLevelIndex, 1);
             const auto errors = log.Texts(LogLevel::Error);
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_NE(errors[0].find("Stored progress cannot be read"), std::string::npos);
-            EXPECT_NE(errors[0].find(unreadable.text), std::string::npos);
-            // Set aside, the text is not met again: the next load finds nothing.
+            // The text is named (a huge one by its start only).
+            EXPECT_NE(errors[0].find(unreadable.text.substr(0, 100)), std::string::npos);
+            EXPECT_LT(errors[0].size(), 1000u);
+            // Set aside, the text is not met again: the next load finds nothing and nothing amiss.
             EXPECT_EQ(Load(progress), false);
+            EXPECT_FALSE(progress.StoredProgressUnreadable());
         }
         EXPECT_EQ(StoredOnDisk("saved_state.corrupt"), unreadable.text);
         EXPECT_EQ(StoredOnDisk(), "<none>");
