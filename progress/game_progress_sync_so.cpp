@@ -123,7 +123,7 @@ bool GameProgressSyncSO::DidProgressChangeSinceLastSaveTime() const
 
 void GameProgressSyncSO::SaveProgress()
 {
-    if (runningOnSimulatedValues)
+    if (RunningOnSimulatedValues())
     {
         engine::Log::Warning("Progress not saved: the game state holds simulated values.");
         return;
@@ -184,7 +184,7 @@ void GameProgressSyncSO::LoadProgressCallback(const std::string& loadedSerialize
         }
     }
     // The game state now comes from the store, not from a scene's stand-alone values.
-    runningOnSimulatedValues = false;
+    GameController::standInValues = false;
     engine::Log::Info("Progress loaded:\n" + text);
     lastSyncSerializedProgress = text;
     if (asyncLoadCallback) asyncLoadCallback(!text.empty());
@@ -236,12 +236,12 @@ bool GameProgressSyncSO::ShouldSaveOnLevelSelection(bool portalUserLogged)
     if (GameController::reachedCampaignLevelIndex == GameController::initialLevelIndex) return false;
     GameProgressSyncImplementation* store = Store();
     if (store == nullptr || !store->KeepsProgress(portalUserLogged)) return false;
-    return !runningOnSimulatedValues;
+    return !RunningOnSimulatedValues();
 }
 
 void GameProgressSyncSO::SetRunningOnSimulatedValues(bool simulated)
 {
-    runningOnSimulatedValues = simulated;
+    GameController::standInValues = simulated;
 }
 
 void RegisterProgressComponents(engine::World& world)

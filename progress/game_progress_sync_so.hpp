@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/object_builder.hpp"
+#include "game/game_controller.hpp"
 #include "progress/game_progress_sync_implementation.hpp"
 
 #include <functional>
@@ -65,9 +66,10 @@ class GameProgressSyncSO
     bool ShouldSaveOnLevelSelection(bool portalUserLogged);
 
     /// Scene controllers that fill the game state with stand-alone values set this, so those
-    /// values never overwrite the real store; the next load clears it.
+    /// values never overwrite the real store; the next load or game state reset clears it. It is
+    /// GameController::standInValues, so the battle (which cannot see this store) sets it too.
     void SetRunningOnSimulatedValues(bool simulated);
-    bool RunningOnSimulatedValues() const { return runningOnSimulatedValues; }
+    bool RunningOnSimulatedValues() const { return GameController::standInValues; }
 
     /// True when the last load found a stored text it could not read (and set it aside); the Home
     /// menu tells the player so.
@@ -78,7 +80,6 @@ class GameProgressSyncSO
     GameProgressSyncImplementation* Store();
 
     bool initialized = false;
-    bool runningOnSimulatedValues = false;
     bool storedProgressUnreadable = false;
 };
 

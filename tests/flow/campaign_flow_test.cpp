@@ -309,6 +309,37 @@ TEST_F(CampaignFlow, TheMapOnItsStandAloneValuesNeverSavesOverTheStore)
     EXPECT_EQ(run.Stored(), stored);
 }
 
+TEST_F(CampaignFlow, TheSummaryOnItsStandAloneValuesNeverSavesOverTheStore)
+{
+    // A Crusader campaign six levels in, and the Summary started by itself (Hussites won level 1).
+    const std::string stored = R"({"_pf":2,"_rcli":7,"_as":[0,1,2],"_lwsaa":[1,3,5]})";
+    {
+        FlowRun seed(data.Path());
+        engine::SettingsStore::Current()->Set("saved_state", stored);
+        engine::SettingsStore::Current()->Flush();
+    }
+    FlowRun run(data.Path());
+    run.Start("4 Summary");
+    EXPECT_EQ(GameController::PlayerFaction, Faction::Hussites);
+    run.PressAndSettle("CampaignContinueButton");
+    ASSERT_EQ(run.Scene(), "2 Campaign");
+    ASSERT_EQ(run.game->world().FindObjectOfType<CampaignUI>()->state, CampaignUI::State::SpellSelect);
+    run.game->Click(run.CenterOf(*run.Find("SpellButtons")->Child(0)));
+    run.Settle();
+    ASSERT_EQ(run.game->world().FindObjectOfType<CampaignUI>()->state, CampaignUI::State::LevelSelect);
+    EXPECT_FALSE(run.Shown("SavingProgressIndicator"));
+    EXPECT_EQ(run.Stored(), stored);
+    EXPECT_TRUE(GameProgressSyncSO::Shared()->RunningOnSimulatedValues());
+    if (auto* settings = engine::SettingsStore::Current()) settings->Flush();
+
+    // The next start continues the real campaign.
+    FlowRun next(data.Path());
+    next.Start("1 Home");
+    EXPECT_TRUE(next.Shown("ContinueButtonSet"));
+    EXPECT_EQ(GameController::reachedCampaignLevelIndex, 7);
+    EXPECT_EQ(GameController::PlayerFaction, Faction::Crusaders);
+}
+
 TEST_F(CampaignFlow, ASkirmishGoesStraightIntoABattleOnTheSkirmishLevel)
 {
     FlowRun run(data.Path());

@@ -4,6 +4,7 @@
 #include "engine/platform/platform_info.hpp"
 #include "engine/store/settings_store.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "game/battle_rules.hpp"
 #include "game/game_controller.hpp"
 #include "portal/net/rest_api.hpp"
 #include "progress/cloud_game_progress_sync.hpp"
@@ -221,6 +222,27 @@ TEST_F(ProgressTest, SimulatedValuesAreNeverSavedAndTheNextLoadEndsThem)
     GameController::reachedCampaignLevelIndex = 4;
     progress.SaveProgress();
     EXPECT_EQ(StoredOnDisk(), R"({"_pf":1,"_rcli":4,"_as":[0],"_lwsaa":[1]})");
+}
+
+TEST_F(ProgressTest, ABattleOnItsStandInValuesIsNeverSavedAndAResetEndsThem)
+{
+    test_support::HeadlessGame game(Config(data));
+    engine::SettingsStore::Current()->Set("saved_state", storedCampaign);
+    GameProgressSyncSO progress;
+    progress.Initialize();
+
+    // A battle started by itself, set up by its designer as a campaign battle, then won: the
+    // Summary sees a faction and keeps the state, and the map would come next.
+    BattleRules::ApplySimulatedValues({GameController::GameTypeSelection::Campaign, 1, Faction::Crusaders, {}});
+    GameController::CampaignLevelWon(1, 9);
+    EXPECT_TRUE(progress.RunningOnSimulatedValues());
+    EXPECT_FALSE(progress.ShouldSaveOnLevelSelection(true));
+    progress.SaveProgress();
+    EXPECT_EQ(engine::SettingsStore::Current()->Get("saved_state"), storedCampaign);
+
+    // Home resets the state on entry: whatever comes after is the player's own.
+    GameController::ResetGameState();
+    EXPECT_FALSE(progress.RunningOnSimulatedValues());
 }
 
 TEST_F(ProgressTest, ContinuingFromHomeIsConsumedByTheFirstCheckOnArrival)
