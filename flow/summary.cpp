@@ -216,6 +216,9 @@ void Summary::ContinueToCampaignMapButtonDown()
 
 void Summary::AndroidBackButtonDown()
 {
+    // As on Home: the menu button's reset under a running fade-out would leave the next scene on
+    // stand-in values.
+    if (screenFader && screenFader->TransitionInProgress()) return;
     switch (GameController::GameType)
     {
     case GameType::Skirmish:
