@@ -138,6 +138,8 @@ void GameProgressSyncSO::SaveProgress()
     store->SaveSerializedProgress(serialized);
     engine::Log::Info("Progress saved:\n" + serialized);
     lastSyncSerializedProgress = serialized;
+    awaitingSaveOutcome = true;
+    lastSaveFailed = false;
 }
 
 void GameProgressSyncSO::LoadProgress(std::function<void(bool)> callback)
@@ -199,7 +201,26 @@ void GameProgressSyncSO::ClearSavedProgress()
 
 bool GameProgressSyncSO::SaveInFlight()
 {
-    return sync != nullptr && sync->SaveInFlight();
+    if (sync == nullptr) return false;
+    if (sync->SaveInFlight()) return true;
+    if (awaitingSaveOutcome)
+    {
+        awaitingSaveOutcome = false;
+        lastSaveFailed = sync->LastSaveFailed();
+        if (lastSaveFailed)
+        {
+            engine::Log::Warning("Progress not kept: the store could not write it; the next save tries again.");
+            // Otherwise the map would take the unkept text for saved and never try again.
+            lastSyncSerializedProgress.reset();
+        }
+    }
+    return false;
+}
+
+bool GameProgressSyncSO::LastSaveFailed()
+{
+    SaveInFlight();
+    return lastSaveFailed;
 }
 
 void GameProgressSyncSO::ShowHideSavingVisual()

@@ -53,8 +53,13 @@ class GameProgressSyncSO
     void LoadProgressCallback(const std::string& loadedSerializedProgress);
     /// Clears the store and forgets the last synced text, so a new campaign's first win saves.
     void ClearSavedProgress();
-    /// True while the last save is still on its way to the store.
+    /// True while the last save is still on its way to the store. Once it has landed, takes in how
+    /// it went (see LastSaveFailed).
     bool SaveInFlight();
+    /// True when the last save has landed and the store could not keep it (a read-only or full
+    /// disk). The "Progress saved:" line was logged all the same; the failed text no longer counts
+    /// as synced, so the next check on the map's level panel saves again.
+    bool LastSaveFailed();
     /// Shows the saving indicator in the current scene for saveVisualisationDuration seconds, and
     /// on until the save has landed.
     void ShowHideSavingVisual();
@@ -81,6 +86,9 @@ class GameProgressSyncSO
 
     bool initialized = false;
     bool storedProgressUnreadable = false;
+    // A save was handed to the store and its outcome is not yet taken in.
+    bool awaitingSaveOutcome = false;
+    bool lastSaveFailed = false;
 };
 
 /// Makes SavingProgressIndicator known to object descriptions built in `world`.

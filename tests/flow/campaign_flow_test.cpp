@@ -8,6 +8,9 @@
 #include "tests/flow/flow_fixture.hpp"
 #include "toolkit/music.hpp"
 
+#include <filesystem>
+#include <fstream>
+
 using flow_test::FlowRun;
 using flow_test::ScriptedBattle;
 using Faction = GameController::GameFaction;
@@ -168,6 +171,41 @@ TEST_F(CampaignFlow, TheMapWaitsForASlowSaveToLandBeforeTakingPresses)
     PressLevel(run, 2);
     EXPECT_EQ(run.Scene(), "4 Summary");
     EXPECT_EQ(ScriptedBattle::lastLevel, 2);
+}
+
+TEST_F(CampaignFlow, ASaveTheDiskRefusesSaysSoAndTheNextVisitToTheMapSavesAgain)
+{
+    FlowRun run(data.Path());
+    run.Start("1 Home");
+    run.Press("NewCampaignButton");
+    run.PressAndSettle("HussitesButton");
+    PressLevel(run, 1);
+    run.PressAndSettle("CampaignContinueButton");
+    ASSERT_EQ(run.game->world().FindObjectOfType<CampaignUI>()->state, CampaignUI::State::SpellSelect);
+
+    // A file where the data folder was: the write fails for any user, root included.
+    std::filesystem::remove_all(data.Path());
+    std::ofstream(data.Path()) << "not a folder";
+    run.game->Click(run.CenterOf(*run.Find("SpellButtons")->Child(0)));
+    ASSERT_TRUE(run.game->StepUntil([&] { return run.Shown("SaveFailedNotice"); }, 600));
+    EXPECT_EQ(TextOf(run, "SaveFailedText"), "Hru se nepodařilo uložit.");
+    EXPECT_FALSE(run.Shown("Visual")) << "the seal gives way to the notice";
+    ASSERT_TRUE(run.game->StepUntil([&] { return !run.Shown("SavingProgressIndicator"); }, 600));
+
+    // The disk is back; the next visit to the level panel saves, with no notice.
+    std::filesystem::remove(data.Path());
+    PressLevel(run, 2);
+    run.PressAndSettle("CampaignContinueButton");
+    bool noticed = false;
+    ASSERT_TRUE(run.game->StepUntil(
+        [&] {
+            noticed = noticed || run.Shown("SaveFailedNotice");
+            return !run.Shown("SavingProgressIndicator") && !run.game->world().FindObjectOfType<CampaignUI>()->InTransition();
+        },
+        600));
+    EXPECT_FALSE(noticed);
+    engine::SettingsStore::Current()->Flush();
+    EXPECT_EQ(engine::SettingsStore(data.Path()).Get("saved_state"), R"({"_pf":1,"_rcli":3,"_as":[0],"_lwsaa":[1]})");
 }
 
 TEST_F(CampaignFlow, ALostLevelSavesNothingAndOffersTheReplay)

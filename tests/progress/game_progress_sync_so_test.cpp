@@ -17,6 +17,7 @@
 #include "tests/support/temp_dir.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
@@ -243,6 +244,48 @@ TEST_F(ProgressTest, ABattleOnItsStandInValuesIsNeverSavedAndAResetEndsThem)
     // Home resets the state on entry: whatever comes after is the player's own.
     GameController::ResetGameState();
     EXPECT_FALSE(progress.RunningOnSimulatedValues());
+}
+
+TEST_F(ProgressTest, ASaveTheDiskRefusesIsReportedAndTriedAgainOnTheNextCheck)
+{
+    test_support::HeadlessGame game(Config(data));
+    GameProgressSyncSO progress;
+    progress.Initialize();
+    ASSERT_EQ(Load(progress), false);
+    GameController::GameType = GameController::GameTypeSelection::Campaign;
+    GameController::PlayerFaction = Faction::Hussites;
+    GameController::reachedCampaignLevelIndex = 2;
+    auto waitForLanding = [&] {
+        return game.StepUntil(
+            [&progress] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return !progress.SaveInFlight();
+            },
+            10'000);
+    };
+
+    // A file where the data folder was: no write can succeed, even for root (whom a read-only
+    // folder does not stop).
+    std::filesystem::remove_all(data.Path());
+    std::ofstream(data.Path()) << "not a folder";
+    ASSERT_TRUE(progress.ShouldSaveOnLevelSelection(false));
+    progress.SaveProgress();
+    const std::string text = R"({"_pf":1,"_rcli":2,"_as":[],"_lwsaa":[]})";
+    EXPECT_EQ(ProgressLines().back(), "Progress saved:\n" + text) << "logged as ever";
+    ASSERT_TRUE(waitForLanding());
+    EXPECT_TRUE(progress.LastSaveFailed());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "Progress not kept: the store could not write it; the next save tries again."));
+    // Not counted as synced: the map's next check saves again, though nothing changed.
+    EXPECT_TRUE(progress.DidProgressChangeSinceLastSaveTime());
+
+    std::filesystem::remove(data.Path());
+    ASSERT_TRUE(progress.ShouldSaveOnLevelSelection(false));
+    progress.SaveProgress();
+    ASSERT_TRUE(waitForLanding());
+    EXPECT_FALSE(progress.LastSaveFailed());
+    EXPECT_FALSE(progress.DidProgressChangeSinceLastSaveTime());
+    EXPECT_EQ(StoredOnDisk(), text);
 }
 
 TEST_F(ProgressTest, ContinuingFromHomeIsConsumedByTheFirstCheckOnArrival)
