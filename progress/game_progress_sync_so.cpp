@@ -166,8 +166,8 @@ void GameProgressSyncSO::LoadProgressCallback(const std::string& loadedSerialize
         {
             GameProgress stored(text);
             const GameContent* content = GameContent::Shared();
-            if (auto impossible = stored.Impossibility(content ? content->gameConfig().levelDatabase
-                                                               : std::vector<const LevelSO*>{}))
+            if (auto impossible =
+                    stored.Impossibility(content ? content->gameConfig().levelDatabase : std::vector<const LevelSO*>{}))
                 fault = std::move(impossible);
             else
                 stored.AssignValuesToGameController();

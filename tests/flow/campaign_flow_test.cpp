@@ -200,7 +200,8 @@ TEST_F(CampaignFlow, ASaveTheDiskRefusesSaysSoAndTheNextVisitToTheMapSavesAgain)
     ASSERT_TRUE(run.game->StepUntil(
         [&] {
             noticed = noticed || run.Shown("SaveFailedNotice");
-            return !run.Shown("SavingProgressIndicator") && !run.game->world().FindObjectOfType<CampaignUI>()->InTransition();
+            return !run.Shown("SavingProgressIndicator") &&
+                   !run.game->world().FindObjectOfType<CampaignUI>()->InTransition();
         },
         600));
     EXPECT_FALSE(noticed);

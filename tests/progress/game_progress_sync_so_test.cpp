@@ -274,8 +274,8 @@ TEST_F(ProgressTest, ASaveTheDiskRefusesIsReportedAndTriedAgainOnTheNextCheck)
     EXPECT_EQ(ProgressLines().back(), "Progress saved:\n" + text) << "logged as ever";
     ASSERT_TRUE(waitForLanding());
     EXPECT_TRUE(progress.LastSaveFailed());
-    EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "Progress not kept: the store could not write it; the next save tries again."));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "Progress not kept: the store could not write it; the next save tries again."));
     // Not counted as synced: the map's next check saves again, though nothing changed.
     EXPECT_TRUE(progress.DidProgressChangeSinceLastSaveTime());
 

@@ -108,8 +108,7 @@ TEST(ProgressCrash, AKilledSaverNeverLeavesAStoreThatFailsToLoad)
         EXPECT_LE(reached, confirmed + 1);
         EXPECT_EQ(GameController::PlayerFaction, GameController::GameFaction::Hussites);
         EXPECT_EQ(GameController::reachedCampaignLevelIndex, static_cast<std::int32_t>(1 + reached % 8));
-        EXPECT_EQ(settings.Get("pad"),
-                  std::string(5000 + (reached % 7) * 4500, static_cast<char>('a' + reached % 26)));
+        EXPECT_EQ(settings.Get("pad"), std::string(5000 + (reached % 7) * 4500, static_cast<char>('a' + reached % 26)));
         confirmed = reached;
     }
     engine::Log::SetStderrEnabled(true);
