@@ -67,8 +67,7 @@ bool GameMenu::IsOpen()
 
 void GameMenu::Awake()
 {
-    if (GameMenu* existing = instance.Get();
-        existing && existing != this && !existing->gameObject().IsBeingDestroyed())
+    if (GameMenu* existing = instance.Get(); existing && existing != this && !existing->gameObject().IsBeingDestroyed())
     {
         world().Destroy(gameObject());
         return;
@@ -88,7 +87,8 @@ void GameMenu::Awake()
     SetShown(panel_, false);
     SetShown(question_, false);
     if (engine::Engine* engine = engine::Engine::CurrentOrNull())
-        sceneLoads_ = engine->scenes().loaded.Subscribe([this](const std::string& scene, int) { OnSceneLoaded(scene); });
+        sceneLoads_ =
+            engine->scenes().loaded.Subscribe([this](const std::string& scene, int) { OnSceneLoaded(scene); });
     ShowCornerButton();
 }
 
