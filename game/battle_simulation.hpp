@@ -35,8 +35,8 @@ struct SimulatedBattle
 };
 
 /// A whole battle of the battle scene's own rules (BattleStepper), the autoplay policy against the
-/// AI, with no scene, no waits and no log lines. It plays through GameController as the battle scene does, so it overwrites the
-/// process-wide battle state (PlayerFaction, acquiredSpells, the turn opener, the last winner).
+/// AI, with no scene, no waits and no log lines. It plays through GameController as the battle scene does, so it
+/// overwrites the process-wide battle state (PlayerFaction, acquiredSpells, the turn opener, the last winner).
 class BattleSimulation
 {
   public:

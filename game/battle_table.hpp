@@ -4,6 +4,7 @@
 #include "game/battle_rules.hpp"
 #include "game/battle_state.hpp"
 #include "game/card_so.hpp"
+#include "game/duel_rules.hpp"
 #include "game/facing.hpp"
 #include "game/game_controller.hpp"
 #include "game/spell_so.hpp"
@@ -84,7 +85,7 @@ class IBattlefieldSlot : public engine::Component
 class IBattlefieldStrength : public engine::Component
 {
   public:
-    static constexpr int maxStrength = 6;
+    static constexpr int maxStrength = DuelRules::maxStrength;
     GameController::GameFaction faction = GameController::GameFaction::Unset;
 
     virtual void SetValue(int strength, bool withUnitAnimation, bool withCenteringAnimation) = 0;
@@ -100,8 +101,8 @@ class IBattlefieldStrength : public engine::Component
 class ICardMorale : public engine::Component
 {
   public:
-    static constexpr int moraleLevels = 3;
-    static constexpr int greatMorale = 2;
+    static constexpr int moraleLevels = DuelRules::moraleLevels;
+    static constexpr int greatMorale = DuelRules::greatMorale;
     GameController::GameFaction faction = GameController::GameFaction::Unset;
 
     /// Shows the level 0..2 that the battle rolled for this side.

@@ -178,8 +178,8 @@ engine::Sequence Battlefield::DuelSequence(DuelPreparation duel)
         ICard* other = battlefieldSlots[1 - i] ? battlefieldSlots[1 - i]->DroppedCard() : nullptr;
         if (own == nullptr || other == nullptr) co_return;
         if (battleFieldStrengths[i])
-            battleFieldStrengths[i]->SetValue(
-                duel.values.baseStrength[SideOf(duel, battlefieldSlots[i]->faction)], true, false);
+            battleFieldStrengths[i]->SetValue(duel.values.baseStrength[SideOf(duel, battlefieldSlots[i]->faction)],
+                                              true, false);
         own->AnimateFrontFacingIn();
     }
     co_await engine::WaitForSeconds{stepWait};
@@ -240,7 +240,8 @@ engine::Sequence Battlefield::DuelSequence(DuelPreparation duel)
 
     const GameFaction defeated = resolution.defeated;
     if (battlefieldResult) battlefieldResult->ShowFightResult(defeated);
-    if (Battle* scored = CurrentBattle(); scored != nullptr && scored->score) scored->score->Increment(resolution.score);
+    if (Battle* scored = CurrentBattle(); scored != nullptr && scored->score)
+        scored->score->Increment(resolution.score);
     if (hustleAudio) AudioSrcExtensions::StopWithFadeOut(*hustleAudio, hustleFadeOut, *this);
     duelResultAcknowledgedPressed = false;
     PlayResultSound(defeated);

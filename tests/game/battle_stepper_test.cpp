@@ -125,8 +125,8 @@ const std::vector<std::string> begin{"state BattleBegin", "state TurnBegin"};
 const std::vector<std::string> aiOpens{"state AITurn", "chosen C face down", "placed Crusaders C", "state PlayerTurn"};
 const std::vector<std::string> playerAnswers{"placed Hussites H", "state Duel", "prepared"};
 const std::vector<std::string> playerOpens{"state PlayerTurn"};
-const std::vector<std::string> aiAnswers{"placed Hussites H", "state AITurn", "chosen C face up", "placed Crusaders C",
-                                         "state Duel", "prepared"};
+const std::vector<std::string> aiAnswers{"placed Hussites H",  "state AITurn", "chosen C face up",
+                                         "placed Crusaders C", "state Duel",   "prepared"};
 const std::vector<std::string> fight{"resolved"};
 const std::vector<std::string> nextTurn{"acknowledged 1 1", "state TurnBegin"};
 const std::vector<std::string> end{"acknowledged 0 0"}; // then "ended ..." and the last two states
@@ -173,21 +173,40 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {"card", "fight", "ack", "card", "fight", "ack"},
                    Lines({begin, aiOpens, playerAnswers, fight, nextTurn, playerOpens, aiAnswers, fight, end})},
-        ScriptCase{"ScoutTurnsTheOpeningFaceUp",
-                   {SpellType::Scout},
-                   {"Scout", "card", "fight", "ack", "card", "fight", "ack"},
-                   Lines({begin, aiOpens, {"spell Scout"}, playerAnswers, fight, nextTurn, playerOpens, aiAnswers,
-                          fight, end})},
+        ScriptCase{
+            "ScoutTurnsTheOpeningFaceUp",
+            {SpellType::Scout},
+            {"Scout", "card", "fight", "ack", "card", "fight", "ack"},
+            Lines(
+                {begin, aiOpens, {"spell Scout"}, playerAnswers, fight, nextTurn, playerOpens, aiAnswers, fight, end})},
         ScriptCase{"TacticsHandsTheSecondOpeningToTheAI",
                    {SpellType::Tactics},
                    {"card", "fight", "ack", "Tactics", "card", "fight", "ack"},
-                   Lines({begin, aiOpens, playerAnswers, fight, nextTurn, playerOpens, {"spell Tactics", "forced"},
-                          aiOpens, playerAnswers, fight, end})},
+                   Lines({begin,
+                          aiOpens,
+                          playerAnswers,
+                          fight,
+                          nextTurn,
+                          playerOpens,
+                          {"spell Tactics", "forced"},
+                          aiOpens,
+                          playerAnswers,
+                          fight,
+                          end})},
         ScriptCase{"DefenseAndWarCryInTurnsOfTheirOwn",
                    {SpellType::Defense, SpellType::WarCry},
                    {"Defense", "card", "fight", "ack", "WarCry", "card", "fight", "ack"},
-                   Lines({begin, aiOpens, {"spell Defense"}, playerAnswers, fight, nextTurn, playerOpens,
-                          {"spell WarCry"}, aiAnswers, fight, end})}),
+                   Lines({begin,
+                          aiOpens,
+                          {"spell Defense"},
+                          playerAnswers,
+                          fight,
+                          nextTurn,
+                          playerOpens,
+                          {"spell WarCry"},
+                          aiAnswers,
+                          fight,
+                          end})}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BattleStepperTest, TheDuelsSpellAppliesToItsDuelOnly)
@@ -269,11 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     {"card", "fight", "ack", "Tactics"},
                     "Defense"},
-        RefusedCase{"TheSameSpellTwiceInABattle",
-                    {SpellType::Defense},
-                    true,
-                    {"Defense", "card", "fight", "ack"},
-                    "Defense"},
+        RefusedCase{
+            "TheSameSpellTwiceInABattle", {SpellType::Defense}, true, {"Defense", "card", "fight", "ack"}, "Defense"},
         RefusedCase{"AnythingAfterTheEnd", {}, true, {"card", "fight", "ack", "card", "fight", "ack"}, "card"}),
     [](const auto& p) { return std::string(p.param.name); });
 

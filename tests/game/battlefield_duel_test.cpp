@@ -38,8 +38,11 @@ class DuelSequenceTest : public BattleSceneTest, public ::testing::WithParamInte
         ChooseGame(GameFaction::Hussites);
         if (c.spell) GameController::acquiredSpells = {static_cast<std::int32_t>(*c.spell)};
         StartBattle();
-        if (c.spell) t.battlefield->ActivateNonInstantSpell(*c.spell == SpellType::Defense ? defense : warCry);
-        if (c.spell) ASSERT_EQ(t.battlefield->ActivatedSpell(), c.spell);
+        if (c.spell)
+        {
+            t.battlefield->ActivateNonInstantSpell(*c.spell == SpellType::Defense ? defense : warCry);
+            ASSERT_EQ(t.battlefield->ActivatedSpell(), c.spell);
+        }
         SeedForMorale(c.spell == SpellType::WarCry ? 2 : c.playerMorale, c.aiMorale, c.spell == SpellType::WarCry);
         PlayPlayerCard();
     }
@@ -165,8 +168,11 @@ TEST_P(DuelAgreesWithRulesTest, SameSeedSameOutcome)
     ChooseGame(GameFaction::Crusaders);
     if (c.spell) GameController::acquiredSpells = {static_cast<std::int32_t>(*c.spell)};
     StartBattle();
-    if (c.spell) t.battlefield->ActivateNonInstantSpell(*c.spell == SpellType::Defense ? defense : warCry);
-    if (c.spell) ASSERT_EQ(t.battlefield->ActivatedSpell(), c.spell);
+    if (c.spell)
+    {
+        t.battlefield->ActivateNonInstantSpell(*c.spell == SpellType::Defense ? defense : warCry);
+        ASSERT_EQ(t.battlefield->ActivatedSpell(), c.spell);
+    }
 
     DuelRules::Setup setup;
     setup.factions = {GameFaction::Hussites, GameFaction::Crusaders};
