@@ -43,7 +43,7 @@ void CampaignUI::Awake()
         // Stand-alone values are for looking at the map; they must never replace a stored campaign.
         if (GameProgressSyncSO* progress = GameProgressSyncSO::Shared()) progress->SetRunningOnSimulatedValues(true);
     }
-    if (screenFader) screenFader->SetOverlayAlpha(ScreenFader::opaque);
+    if (screenFader) screenFader->Cover();
 }
 
 void CampaignUI::Start()

@@ -58,7 +58,7 @@ void Summary::Awake()
     if (!campaignWonUISet) campaignWonUISet = Named(root, "CampaignWonUISet");
     if (auto* back = world().FindObjectOfType<AndroidBackEvent>(true))
         backKey_ = back->onAndroidBackButtonDown.Subscribe([this] { AndroidBackButtonDown(); });
-    if (screenFader) screenFader->SetOverlayAlpha(ScreenFader::opaque);
+    if (screenFader) screenFader->Cover();
 }
 
 void Summary::Start()

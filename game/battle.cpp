@@ -89,7 +89,7 @@ void Battle::Awake()
     if (BattleRules::NeedsSimulatedValues(*gameConfig))
         BattleRules::ApplySimulatedValues(
             {simulatedGameType, simulatedLevel, simulatedFaction, simulatedAcquiredSpells});
-    if (screenFader && screenFader->overlay.HasRenderer()) screenFader->SetOverlayAlpha(ScreenFader::opaque);
+    if (screenFader) screenFader->Cover();
 }
 
 void Battle::FindSceneReferences()

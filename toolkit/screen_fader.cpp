@@ -8,6 +8,7 @@
 #include "toolkit/app_exit.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 using engine::Color;
@@ -58,7 +59,11 @@ void ScreenFader::BindOverlayToSelf()
 
 void ScreenFader::Awake()
 {
+    // A scene controller woken before the fader may already have covered the screen; waking must
+    // not uncover it.
+    const std::optional<Color> cover = cover_;
     ResetFader();
+    if (cover) Cover(*cover);
 }
 
 bool ScreenFader::CheckOverlay() const
@@ -76,10 +81,31 @@ void ScreenFader::SetOverlayAlpha(float alpha)
     overlay.SetColor(color);
 }
 
+void ScreenFader::Cover()
+{
+    Cover(defaultFadeColor);
+}
+
+void ScreenFader::Cover(Color color)
+{
+    color.a = opaque;
+    cover_ = color;
+    // A fader that binds its overlay when it wakes covers then (Awake keeps the request).
+    if (!overlay.HasRenderer()) return;
+    overlay.SetColor(color);
+    overlay.SetEnabled(true);
+}
+
+Color ScreenFader::White()
+{
+    return kOpaqueWhite;
+}
+
 void ScreenFader::ResetFader()
 {
     StopAllSequences();
     transitionInProgress_ = false;
+    cover_.reset();
     if (!CheckOverlay()) return;
     SetOverlayAlpha(transparent);
     overlay.SetEnabled(false);
