@@ -172,18 +172,37 @@ TEST(PortalStubs, RepliesOfEveryShapeAnnounceOnceWithTheRuleOfTheirCall)
 {
     LoopbackHttpServer stub;
     PortalClient client("127.0.0.1:" + std::to_string(stub.Port()));
-    auto invalid = [](auto member) {
-        return [member](PortalClient& c) {
+    // A reply that cannot be read is a fault on the way, like a proxy's page: a network fault,
+    // never the portal's ERROR (which would blame the player or forget credentials).
+    auto invalidSaying = [](auto member, std::string why, std::string networkStatus = "Network error") {
+        return [member, why, networkStatus](PortalClient& c) {
             const auto& r = (c.*member)->Last();
-            EXPECT_EQ(r.eventStatus, CallStatus::ERROR);
-            EXPECT_EQ(r.status, "Invalid reply");
+            EXPECT_EQ(r.eventStatus, CallStatus::NETWORK_ERROR);
+            EXPECT_EQ(r.status, networkStatus);
             EXPECT_EQ(r.code, 200);
+            EXPECT_TRUE(r.error.starts_with("the reply cannot be read: ")) << r.error;
+            EXPECT_NE(r.error.find(why), std::string::npos) << r.error;
         };
     };
+    auto invalid = [&](auto member) { return invalidSaying(member, ""); };
     const std::string base64Czech = *Zelvor::Tools::Coder::EncodeBase64(kCzech);
     const std::vector<ReplyCase> cases = {
         {"not JSON", "ServerStatus", [] { RestAPI::serverStatusService->GetServerStatus(""); }, "<html>",
          invalid(&PortalClient::getServerStatus)},
+        {"a captive portal's page to a login logs out", "Token",
+         [] {
+             RestAPI::UserLogged = true;
+             RestAPI::tokenService->Login({"a", "b"}, "");
+         },
+         "<!DOCTYPE html><html><head><title>Wi-Fi</title></head><body>Sign in to the hotspot</body></html>",
+         [&](PortalClient& c) {
+             invalidSaying(&PortalClient::login, "not JSON")(c);
+             EXPECT_FALSE(RestAPI::UserLogged);
+         }},
+        {"KillToken keeps its own network status", "Token", [] { RestAPI::tokenService->KillToken("t"); }, "<html>",
+         invalidSaying(&PortalClient::killToken, "not JSON", "Netrown error")},
+        {"a number out of range", "ServerStatus", [] { RestAPI::serverStatusService->GetServerStatus(""); },
+         R"({"bodies":[{"data":[{"status":"up","now":1e400}]}]})", invalid(&PortalClient::getServerStatus)},
         {"no bodies", "Ranking", [] { RestAPI::rankingService->GetRanking(""); }, R"({"version":3})",
          invalid(&PortalClient::getRanking)},
         {"empty data", "AppState", [] { RestAPI::appStateService->RemoveAppState(0, ""); },
