@@ -201,6 +201,21 @@ TEST(PortalStubs, RepliesOfEveryShapeAnnounceOnceWithTheRuleOfTheirCall)
          }},
         {"KillToken keeps its own network status", "Token", [] { RestAPI::tokenService->KillToken("t"); }, "<html>",
          invalidSaying(&PortalClient::killToken, "not JSON", "Netrown error")},
+        {"nested deeper than the limit", "ServerStatus", [] { RestAPI::serverStatusService->GetServerStatus(""); },
+         std::string(65, '[') + std::string(65, ']'),
+         invalidSaying(&PortalClient::getServerStatus, "nested deeper than 64")},
+        {"nesting at the limit is read", "ServerStatus", [] { RestAPI::serverStatusService->GetServerStatus(""); },
+         R"({"bodies":[{"data":[{"status":"up","now":0,"deep":)" + std::string(59, '[') + std::string(59, ']') +
+             "}]}]}",
+         [](PortalClient& c) { EXPECT_EQ(c.getServerStatus->Last().eventStatus, CallStatus::OK); }},
+        {"more values than the limit", "Ranking", [] { RestAPI::rankingService->GetRanking(""); },
+         [] {
+             std::string many = R"({"bodies":[{"data":[{"status":"OK","ranks":[0)";
+             for (int i = 0; i < 100'000; ++i)
+                 many += ",0";
+             return many + "]}]}]}";
+         }(),
+         invalidSaying(&PortalClient::getRanking, "more than 100000 values")},
         {"a number out of range", "ServerStatus", [] { RestAPI::serverStatusService->GetServerStatus(""); },
          R"({"bodies":[{"data":[{"status":"up","now":1e400}]}]})", invalid(&PortalClient::getServerStatus)},
         {"no bodies", "Ranking", [] { RestAPI::rankingService->GetRanking(""); }, R"({"version":3})",
