@@ -30,7 +30,8 @@ std::string SceneList(const engine::SceneManager& scenes)
 
 } // namespace
 
-int RunApp(const AppOptions& options, const std::function<void(engine::SceneManager&)>& registerScenes)
+int RunApp(const AppOptions& options, const std::function<void(engine::SceneManager&)>& registerScenes,
+           const std::function<bool(engine::Engine&)>& checkContent)
 {
     using engine::Log;
     if (!options.logPath.empty() && !Log::OpenFile(options.logPath))
@@ -136,6 +137,9 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     }
     if (options.headless && !options.maxSeconds && options.quitOnScene.empty() && options.scriptPath.empty())
         Log::Warning("Running headless with nothing to stop it; end it with Ctrl+C or give --max-seconds");
+
+    // A fault in the authored content refuses the start before any scene can touch the player's data.
+    if (checkContent && !checkContent(engine)) return 2;
 
     scenes.LoadNow(first);
     const std::optional<double> maxSeconds = options.maxSeconds;
