@@ -12,6 +12,7 @@
 #include "engine/store/data_directory.hpp"
 #include "portal/shell/quibo.hpp"
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -26,6 +27,16 @@ std::string SceneList(const engine::SceneManager& scenes)
     for (int i = 0; i < scenes.SceneCount(); ++i)
         names += (i ? ", \"" : "\"") + scenes.NameAt(i) + "\"";
     return names;
+}
+
+// Absolute from the start: content paths are joined to it in several places, and a relative
+// folder joined twice (or after a change of working folder) loses the files it names.
+std::string ContentFolder(const std::string& given)
+{
+    const std::filesystem::path folder = given.empty() ? std::filesystem::path(CHALICE_CONTENT_DIR) : std::filesystem::path(given);
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    return ec ? folder.string() : absolute.lexically_normal().string();
 }
 
 } // namespace
@@ -75,7 +86,7 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     config.height = options.height;
     config.fullscreen = options.fullscreen;
     config.dataDir = engine::DataDirectory::Path().string();
-    config.contentDir = options.contentDir.empty() ? std::string(CHALICE_CONTENT_DIR) : options.contentDir;
+    config.contentDir = ContentFolder(options.contentDir);
     config.seed = options.seed;
 
     // The running game owns everything its frames use: in the browser the frames run after this

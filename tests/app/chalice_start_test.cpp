@@ -164,4 +164,22 @@ TEST_F(ChaliceStart, APictureThatCannotBeDecodedIsDrawnAsThePlaceholderAndTheGam
         << run.err;
 }
 
+TEST_F(ChaliceStart, ARelativeContentFolderFindsEverySoundAndPicture)
+{
+    // A folder below the working one, named without "..": joined to itself it names nothing.
+    const fs::path relative = "content-copy-" + std::to_string(::getpid());
+    fs::copy(content, fs::current_path() / relative, fs::copy_options::recursive);
+    struct RemoveAfter
+    {
+        fs::path folder;
+        ~RemoveAfter() { fs::remove_all(folder); }
+    } removeAfter{fs::current_path() / relative};
+    // The menus' sounds load in the startup scene, Home's music once Home opens.
+    const auto run = Run({"--content-dir", relative.string(), "--quit-on-scene", "1 Home"}, 60);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("Scene \"1 Home\" loaded"), std::string::npos) << run.err;
+    for (const char* lost : {"Cannot load sound", "not found at", "no such file"})
+        EXPECT_EQ(run.err.find(lost), std::string::npos) << lost << "\n" << run.err;
+}
+
 } // namespace
