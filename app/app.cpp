@@ -156,14 +156,16 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     const std::optional<double> maxSeconds = options.maxSeconds;
     // Nobody plays a headless run after its script, so the script's end is the run's end unless
     // the run was told when to stop.
-    const bool endWithScript = options.headless && !options.maxSeconds && options.quitOnScene.empty();
+    const bool endWithScript =
+        options.headless && !options.scriptPath.empty() && !options.maxSeconds && options.quitOnScene.empty();
     engine::RunMainLoop(
         [running, maxSeconds, endWithScript] {
             engine::Engine& game = running->engine;
             if (game.QuitRequested()) return false;
             game.Step();
             if (maxSeconds && game.time().time >= *maxSeconds - 1e-9) game.RequestQuit(0);
-            if (endWithScript && running->subsystems.script && running->subsystems.script->Finished() &&
+            // A script with no commands (empty, or comments only) has no player, and has ended too.
+            if (endWithScript && (!running->subsystems.script || running->subsystems.script->Finished()) &&
                 !game.QuitRequested())
             {
                 Log::Info("The script has ended; quitting");

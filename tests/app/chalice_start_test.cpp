@@ -182,4 +182,58 @@ TEST_F(ChaliceStart, ARelativeContentFolderFindsEverySoundAndPicture)
         EXPECT_EQ(run.err.find(lost), std::string::npos) << lost << "\n" << run.err;
 }
 
+// Each run must end by itself, and a start or step that fails must say so in its exit code.
+TEST_F(ChaliceStart, EveryRunEndsAndAFailureNeverExitsZero)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<std::vector<std::string>(ChaliceStart&)> arguments;
+        int exitCode;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a time limit that is not a number", [](ChaliceStart&) { return std::vector<std::string>{"--max-seconds", "nan"}; },
+         2, "--max-seconds"},
+        {"an empty script",
+         [](ChaliceStart& t) { return std::vector<std::string>{"--script", t.WriteScript("")}; }, 0,
+         "The script has ended; quitting"},
+        {"a script of comments only",
+         [](ChaliceStart& t) { return std::vector<std::string>{"--script", t.WriteScript("# nothing to do\n\n")}; },
+         0, "The script has ended; quitting"},
+        {"an unknown content folder",
+         [](ChaliceStart& t) {
+             return std::vector<std::string>{"--content-dir", (t.dir / "nowhere").string(), "--max-seconds", "2"};
+         },
+         2, "does not exist in"},
+        {"a screenshot onto a full disk",
+         [](ChaliceStart& t) {
+             return std::vector<std::string>{"--script", t.WriteScript("frames 2\nscreenshot /dev/full\nquit\n")};
+         },
+         1, "could not save screenshot"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto run = Run(c.arguments(*this), 60);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(ChaliceStart, ASettingsFileThatIsNoFileIsSetAsideForTheOwnerOnlyAndTheGameStarts)
+{
+    ASSERT_EQ(::mkfifo((data / "settings").c_str(), 0644), 0);
+    const auto run = Run({"--quit-on-scene", "1 Home"}, 60);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().filename().string().starts_with("settings.unreadable-")) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    struct stat info{};
+    ASSERT_EQ(::lstat(aside[0].c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 } // namespace
