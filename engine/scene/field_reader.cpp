@@ -18,7 +18,8 @@ std::string TypeName(const Json& value)
 void RequireFile(const FieldReader& reader, std::string_view key, const std::string& contentPath)
 {
     std::error_code ec;
-    if (contentPath.empty() || !std::filesystem::is_regular_file(ContentPath(contentPath), ec))
+    const std::string file = lookOnly ? UnfetchedContentPath(contentPath) : ContentPath(contentPath);
+    if (contentPath.empty() || !std::filesystem::is_regular_file(file, ec))
         reader.Fail(key, "no such file \"" + contentPath + "\"");
 }
 } // namespace
