@@ -33,7 +33,8 @@ std::string SceneList(const engine::SceneManager& scenes)
 // folder joined twice (or after a change of working folder) loses the files it names.
 std::string ContentFolder(const std::string& given)
 {
-    const std::filesystem::path folder = given.empty() ? std::filesystem::path(CHALICE_CONTENT_DIR) : std::filesystem::path(given);
+    const std::filesystem::path folder =
+        given.empty() ? std::filesystem::path(CHALICE_CONTENT_DIR) : std::filesystem::path(given);
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
     return ec ? folder.string() : absolute.lexically_normal().string();

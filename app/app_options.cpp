@@ -58,8 +58,8 @@ OptionsResult ParseAppOptions(int argc, const char* const* argv)
             return {};
         },
         "POSITIVE");
-    auto* maxOption = cli.add_option("--max-seconds", maxSeconds, "Quit after this many seconds of game time")
-                          ->check(finitePositive);
+    auto* maxOption =
+        cli.add_option("--max-seconds", maxSeconds, "Quit after this many seconds of game time")->check(finitePositive);
     cli.add_option("--quit-on-scene", o.quitOnScene, "Quit as soon as the scene of this name has loaded");
     cli.add_option("--data-dir", o.dataDir, "Keep settings, saves and analytics in DIR");
     cli.add_option("--content-dir", o.contentDir, "Load the built content from DIR");

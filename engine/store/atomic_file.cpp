@@ -136,7 +136,9 @@ AtomicFile::ReadResult AtomicFile::Read(const std::filesystem::path& file, std::
         error = Describe("cannot open", file);
         return ReadResult::Failed;
     }
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     {
         error = file.string() + ": not a regular file";

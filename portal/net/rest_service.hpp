@@ -85,8 +85,7 @@ template <class Response>
 void MarkInvalid(Response& response, std::string_view call, std::string_view why,
                  const char* networkStatus = "Network error")
 {
-    engine::Log::Warning(
-        engine::Format("{0}: the reply cannot be read ({1}); announced as NETWORK_ERROR", call, why));
+    engine::Log::Warning(engine::Format("{0}: the reply cannot be read ({1}); announced as NETWORK_ERROR", call, why));
     response.eventStatus = Events::CallStatus::NETWORK_ERROR;
     response.status = networkStatus;
     response.error = engine::Format("the reply cannot be read: {0}", why);
@@ -96,7 +95,7 @@ void MarkInvalid(Response& response, std::string_view call, std::string_view why
 /// when the reply is not a readable envelope or has no such element.
 template <class Call, class Response>
 std::optional<typename Call::ResponseData> FirstData(const Reply& reply, std::string_view call, Response& response,
-                                                    const char* networkStatus = "Network error")
+                                                     const char* networkStatus = "Network error")
 {
     envelope::ReadFault fault;
     std::optional<typename Call::ServerResponse> parsed = Call::Response(reply.text, &fault);

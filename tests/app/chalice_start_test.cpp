@@ -193,13 +193,20 @@ TEST_F(ChaliceStart, EveryRunEndsAndAFailureNeverExitsZero)
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"a time limit that is not a number", [](ChaliceStart&) { return std::vector<std::string>{"--max-seconds", "nan"}; },
+        {"a time limit that is not a number",
+         [](ChaliceStart&) {
+             return std::vector<std::string>{"--max-seconds", "nan"};
+         },
          2, "--max-seconds"},
         {"an empty script",
-         [](ChaliceStart& t) { return std::vector<std::string>{"--script", t.WriteScript("")}; }, 0,
-         "The script has ended; quitting"},
+         [](ChaliceStart& t) {
+             return std::vector<std::string>{"--script", t.WriteScript("")};
+         },
+         0, "The script has ended; quitting"},
         {"a script of comments only",
-         [](ChaliceStart& t) { return std::vector<std::string>{"--script", t.WriteScript("# nothing to do\n\n")}; },
+         [](ChaliceStart& t) {
+             return std::vector<std::string>{"--script", t.WriteScript("# nothing to do\n\n")};
+         },
          0, "The script has ended; quitting"},
         {"an unknown content folder",
          [](ChaliceStart& t) {
@@ -231,7 +238,9 @@ TEST_F(ChaliceStart, ASettingsFileThatIsNoFileIsSetAsideForTheOwnerOnlyAndTheGam
     for (const auto& entry : fs::directory_iterator(data))
         if (entry.path().filename().string().starts_with("settings.unreadable-")) aside.push_back(entry.path());
     ASSERT_EQ(aside.size(), 1u);
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::lstat(aside[0].c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

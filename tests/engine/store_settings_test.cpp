@@ -245,7 +245,8 @@ TEST(SettingsStore, WhatCannotBeReadIsSetAsideAsPrivateAsTheStoreWithoutWaiting)
         const std::filesystem::path file = dir / "settings";
         c.make(file);
         engine::LogCapture capture;
-        auto opened = std::async(std::launch::async, [&] { return std::make_unique<engine::SettingsStore>(dir.Path()); });
+        auto opened =
+            std::async(std::launch::async, [&] { return std::make_unique<engine::SettingsStore>(dir.Path()); });
         if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
         {
             // Let the blocked open go, so the test ends and reports.

@@ -108,7 +108,9 @@ namespace {
 // picture behind; anything else (a device, a pipe) is written in place, every write checked.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& error)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return AtomicFile::Write(path, bytes, 0644, error);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
