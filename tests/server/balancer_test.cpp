@@ -8,8 +8,8 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
-#include <libpq-fe.h>
 #include <iostream>
+#include <libpq-fe.h>
 #include <map>
 #include <mutex>
 #include <set>
@@ -148,9 +148,9 @@ class BalancedPortalTest : public ::testing::Test
         }
         const std::filesystem::path signingFile = folder_.Path() / "signing-value";
         std::ofstream(signingFile) << kSigningValue << "\n";
-        const ToolResult app = RunTool({"app", "add", "--db", Url(), "--uuid", kAppUuid, "--name", "Kalich",
-                                        "--max-slots", std::to_string(kSaveSlots), "--signing-value-file",
-                                        signingFile.string()});
+        const ToolResult app =
+            RunTool({"app", "add", "--db", Url(), "--uuid", kAppUuid, "--name", "Kalich", "--max-slots",
+                     std::to_string(kSaveSlots), "--signing-value-file", signingFile.string()});
         ASSERT_EQ(app.exitCode, 0) << app.err;
         const ToolResult user = RunTool({"user", "add", "--db", Url(), "--nick", kNick}, std::string(kPassword) + "\n");
         ASSERT_EQ(user.exitCode, 0) << user.err;
@@ -187,8 +187,9 @@ class BalancedPortalTest : public ::testing::Test
             const int port = FreePort();
             try
             {
-                balancer_ = std::make_unique<NginxProcess>(nginx_, folder_.Path() / ("nginx-" + std::to_string(attempt)),
-                                                           LoopbackSite(shipped, ports_, port), port);
+                balancer_ =
+                    std::make_unique<NginxProcess>(nginx_, folder_.Path() / ("nginx-" + std::to_string(attempt)),
+                                                   LoopbackSite(shipped, ports_, port), port);
                 return;
             }
             catch (const std::exception&)
@@ -407,7 +408,10 @@ TEST_F(BalancedPortalTest, ATokenMadeOnOneInstanceWorksOnTheOthers)
         {1,
          "AppState",
          "saveAppState",
-         {{"token", token}, {"slotNumber", 2}, {"metaData", "saved on 1"}, {"data", {{{"name", "s"}, {"state", state}}}}},
+         {{"token", token},
+          {"slotNumber", 2},
+          {"metaData", "saved on 1"},
+          {"data", {{{"name", "s"}, {"state", state}}}}},
          "/status",
          "OK"},
         {2, "AppState", "getAppStates", tokenOnly, "/slots/0/metadata", "saved on 1"},
@@ -454,7 +458,8 @@ TEST_F(BalancedPortalTest, WrongLoginsSpreadOverTheInstancesCheckAtMostTenPasswo
             try
             {
                 const CallReply reply =
-                    client.Call("Token", "login", {{"token", token}, {"login", kNick}, {"password", "guess" + std::to_string(index)}});
+                    client.Call("Token", "login",
+                                {{"token", token}, {"login", kNick}, {"password", "guess" + std::to_string(index)}});
                 if (reply.httpStatus == 200 && reply.data["status"] == "fail") return void(++failed);
                 // A limit may refuse a login outright; that checks no password either.
                 if (reply.httpStatus == 429 || reply.httpStatus == 503) return;
@@ -479,7 +484,8 @@ TEST_F(BalancedPortalTest, WrongLoginsSpreadOverTheInstancesCheckAtMostTenPasswo
     // nginx spread them: every instance answered a good share.
     std::map<int, int> answeredBy;
     for (const AccessEntry& entry : balancer_->AccessLog())
-        if (entry.uri == "/rest/Token/amfJson" && !entry.upstreamPorts.empty()) ++answeredBy[entry.upstreamPorts.back()];
+        if (entry.uri == "/rest/Token/amfJson" && !entry.upstreamPorts.empty())
+            ++answeredBy[entry.upstreamPorts.back()];
     for (const int port : ports_)
         EXPECT_GE(answeredBy[port], kAttempts / 10) << "instance on port " << port;
 

@@ -26,7 +26,7 @@ struct AccessEntry
     double seconds = 0; ///< when the answer was logged (Unix time)
     int status = 0;     ///< what nginx answered
     std::string uri;
-    std::vector<int> upstreamPorts;       ///< the instances tried, in order
+    std::vector<int> upstreamPorts; ///< the instances tried, in order
     std::vector<std::string> upstreamStatuses;
 };
 
