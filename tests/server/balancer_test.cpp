@@ -8,7 +8,6 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
-#include <iostream>
 #include <libpq-fe.h>
 #include <map>
 #include <mutex>
@@ -331,7 +330,9 @@ class SaveLoad
                     }
                     continue;
                 }
-                failure = "HTTP " + std::to_string(reply.httpStatus) + " " + reply.body.substr(0, 120);
+                // nginx's own error pages are HTML; the instances answer JSON.
+                failure = "HTTP " + std::to_string(reply.httpStatus) +
+                          (reply.body.rfind("{", 0) == 0 ? " " + reply.body.substr(0, 120) : "");
             }
             catch (const std::exception& error)
             {
@@ -529,7 +530,6 @@ TEST_F(BalancedPortalTest, AKilledInstanceLosesNoAcknowledgedSaveAndNginxMovesOn
     // most one per writer.
     const std::vector<std::string> failures = load.Failures();
     EXPECT_LE(failures.size(), static_cast<std::size_t>(kWriters)) << Joined(failures) << UpstreamErrors();
-    std::cout << failures.size() << " saves refused at the kill\n" << Joined(failures);
     std::set<int> servedAfter;
     for (const AccessEntry& entry : SavesAfter(killedAt + 1))
         if (entry.status == 200) servedAfter.insert(entry.upstreamPorts.back());
@@ -539,6 +539,9 @@ TEST_F(BalancedPortalTest, AKilledInstanceLosesNoAcknowledgedSaveAndNginxMovesOn
     ExpectLastAcknowledgedSaves(survivor, token, load.Acknowledged());
 }
 
+// Each instance in turn gets SIGTERM while saves keep coming through nginx, and is started again on
+// its port. A stopping instance must stop accepting (nginx then picks another), answer every request
+// it holds, the first one's slow save included, and exit.
 TEST_F(BalancedPortalTest, ARollingRestartLosesNoRequest)
 {
     constexpr int kWriters = 12;
@@ -595,12 +598,9 @@ TEST_F(BalancedPortalTest, ARollingRestartLosesNoRequest)
             EXPECT_EQ(slowReply.httpStatus, 200) << "the save in flight was answered: " << slowReply.body;
             EXPECT_EQ(slowReply.data["status"], "OK") << slowReply.body;
         }
-        std::cerr << "DBG stopped " << std::chrono::duration<double>(Clock::now() - stopping).count() << "\n";
         instances_[at] = StartInstance(index, ports_[at]);
-        std::cerr << "DBG started " << std::chrono::duration<double>(Clock::now() - stopping).count() << "\n";
         // Back in nginx's rotation before the next one goes.
         EXPECT_TRUE(ServesAgain(ports_[at], stoppedAt, std::chrono::seconds(20)));
-        std::cerr << "DBG serves " << std::chrono::duration<double>(Clock::now() - stopping).count() << "\n";
     }
     EXPECT_TRUE(load.WaitForAcknowledged(load.Acknowledged(), 10, std::chrono::seconds(30)));
     load.Stop();
