@@ -126,6 +126,12 @@ inline bool IsPortalTarget(beast::string_view target)
     return target == "/rest" || target.starts_with("/rest/");
 }
 
+/// The load balancer's health check.
+inline bool IsHealthTarget(beast::string_view target)
+{
+    return target.substr(0, target.find('?')) == "/rest/health";
+}
+
 /// The service name of "/rest/{service}/amfJson" (a query is ignored), or empty for other targets.
 inline std::string PortalServiceOfTarget(beast::string_view target)
 {
@@ -265,6 +271,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     {
         request_ = parser_->release();
         parser_.reset();
+        if (IsHealthTarget(request_.target())) return AnswerHealth();
         if (shared_.staticFiles && !IsPortalTarget(request_.target())) return AnswerStatic();
         const std::string service = PortalServiceOfTarget(request_.target());
         if (service.empty()) return Refuse(404, "no such resource", false);
@@ -286,6 +293,22 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
                   [self = this->shared_from_this(), service, context = std::move(context),
                    home = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked)]() mutable {
                       ServiceReply reply = Call(self->shared_.service, service, self->request_.body(), context);
+                      net::post(home, [self, reply = std::move(reply)]() mutable { self->Answer(std::move(reply)); });
+                  });
+    }
+
+    /// For the load balancer: 200 while this instance serves and its database answers; 503 once it
+    /// drains (so that the balancer sends no more) or when the database does not answer.
+    void AnswerHealth()
+    {
+        if (request_.method() != http::verb::get) return Refuse(405, "only GET is answered here", false, "GET");
+        if (shared_.stopping) return Answer({503, R"({"status":"draining"})"});
+        net::post(shared_.workers,
+                  [self = this->shared_from_this(),
+                   home = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked)]() mutable {
+                      ServiceReply reply = self->shared_.service.StorageAnswers()
+                                               ? ServiceReply{200, R"({"status":"ok"})"}
+                                               : ServiceReply{503, R"({"status":"storage unavailable"})"};
                       net::post(home, [self, reply = std::move(reply)]() mutable { self->Answer(std::move(reply)); });
                   });
     }
@@ -371,7 +394,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     }
 
     /// Answers with an error; a request whose rest cannot be read safely also ends the connection.
-    void Refuse(int status, const char* why, bool close = true)
+    void Refuse(int status, const char* why, bool close = true, const char* allow = "POST")
     {
         const std::string method =
             parser_ ? std::string(parser_->get().method_string()) : std::string(request_.method_string());
@@ -382,15 +405,16 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         const unsigned version = parser_ ? parser_->get().version() : request_.version();
         const bool keepAlive = !close && request_.keep_alive() && !shared_.stopping;
         parser_.reset();
-        Write(status, ErrorBody(why), keepAlive, version == 10 ? 10 : 11);
+        Write(status, ErrorBody(why), keepAlive, version == 10 ? 10 : 11, allow);
     }
 
-    void Write(int status, std::string body, bool keepAlive, unsigned version)
+    void Write(int status, std::string body, bool keepAlive, unsigned version, const char* allow = "POST")
     {
         response_.emplace();
         response_->version(version);
         response_->result(static_cast<unsigned>(status));
-        if (status == 405) response_->set(http::field::allow, "POST");
+        if (status == 405) response_->set(http::field::allow, allow);
+        if (status == 503) response_->set(http::field::retry_after, "1");
         response_->set(http::field::content_type, "application/json");
         response_->body() = std::move(body);
         response_->keep_alive(keepAlive);
