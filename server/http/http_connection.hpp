@@ -19,10 +19,12 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace portal_server {
@@ -222,7 +224,9 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
         parser_->body_limit(shared_.settings.maxBodyBytes);
+        parser_->on_chunk_header(chunkHeaderCheck_);
         framingChecked_ = false;
+        continuePending_ = false;
         Lowest(stream_).expires_after(RequestTime());
         Parse();
     }
@@ -232,20 +236,70 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         while (!parser_->is_done())
         {
             beast::error_code error = http::error::need_more;
-            if (buffer_.size() > 0) buffer_.consume(parser_->put(buffer_.data(), error));
+            if (buffer_.size() > 0)
+            {
+                const bool headerWasDone = parser_->is_header_done();
+                const std::size_t used = parser_->put(buffer_.data(), error);
+                // The parser joins folded lines, which a proxy in front may read otherwise.
+                if (!headerWasDone && parser_->is_header_done() &&
+                    HasFoldedLine(static_cast<const char*>(buffer_.data().data()), used))
+                    return Refuse(400, "a folded header line");
+                buffer_.consume(used);
+            }
             if (!framingChecked_ && parser_->is_header_done())
             {
                 framingChecked_ = true;
                 if (const char* problem = FramingProblem(parser_->get())) return Refuse(400, problem);
+                if (!error || error == http::error::need_more)
+                {
+                    const beast::string_view expect = parser_->get()[http::field::expect];
+                    if (!expect.empty() && !beast::iequals(expect, "100-continue"))
+                        return Refuse(417, "only Expect: 100-continue is understood");
+                    continuePending_ = !expect.empty() && parser_->get().version() >= 11;
+                }
             }
-            if (error == http::error::need_more) return ReadMore();
+            if (error == http::error::need_more)
+            {
+                // The parser keeps an unfinished chunk line (size, extensions) or trailer in the
+                // buffer, which must not grow without end.
+                if (parser_->is_header_done() && buffer_.size() > kMaxChunkLine)
+                    return Refuse(400, "a chunk line or trailer is too long");
+                // A client waiting for 100 Continue sends its body only after it.
+                if (continuePending_)
+                {
+                    continuePending_ = false;
+                    if (buffer_.size() == 0) return SendContinue();
+                }
+                return ReadMore();
+            }
             if (error) return RefuseUnreadable(error);
         }
         OnRequest();
     }
 
+    /// True when a line of the head in the first `size` bytes starts with a space or tab.
+    static bool HasFoldedLine(const char* bytes, std::size_t size)
+    {
+        const std::string_view head(bytes, size);
+        const std::size_t end = std::min(head.find("\r\n\r\n"), size);
+        for (std::size_t at = head.find('\n'); at != std::string_view::npos && at + 1 < end; at = head.find('\n', at + 1))
+            if (head[at + 1] == ' ' || head[at + 1] == '\t') return true;
+        return false;
+    }
+
+    void SendContinue()
+    {
+        static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        net::async_write(stream_, net::buffer(kContinue.data(), kContinue.size()),
+                         [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                             if (error) return self->Drop();
+                             self->ReadMore();
+                         });
+    }
+
     void ReadMore()
     {
+        if (buffer_.size() + kReadChunk > kMaxBuffered) return Refuse(400, "the request is not valid HTTP");
         stream_.async_read_some(buffer_.prepare(kReadChunk),
                                 [self = this->shared_from_this()](beast::error_code error, std::size_t count) {
                                     if (error) return self->RefuseUnreadable(error);
@@ -258,6 +312,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     {
         if (error == http::error::body_limit) return Refuse(413, "the body is larger than the limit");
         if (error == http::error::header_limit) return Refuse(431, "the request head is too large");
+        if (error == http::error::bad_chunk_extension) return Refuse(400, "a chunk extension is too long or malformed");
         // A client that went away or ran out of time gets no answer; garbage gets 400.
         if (error == beast::error::timeout || error == net::error::eof || error == http::error::end_of_stream ||
             error == http::error::partial_message || error == net::error::operation_aborted ||
@@ -466,6 +521,10 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
 
     static constexpr std::size_t kReadChunk = 16 * 1024;
     static constexpr std::uint32_t kHeaderLimit = 16 * 1024;
+    static constexpr std::size_t kMaxChunkLine = 4 * 1024;
+    static constexpr std::size_t kMaxChunkExtension = 256;
+    /// The head's limit and one read: nothing a well-formed request needs is larger.
+    static constexpr std::size_t kMaxBuffered = kHeaderLimit + 2 * kReadChunk;
 
     Stream stream_;
     HttpShared& shared_;
@@ -477,6 +536,12 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     int answered_ = 0;
     bool idle_ = false;
     bool framingChecked_ = false;
+    bool continuePending_ = false;
+    /// Chunk extensions mean nothing here; a long one is refused rather than carried along.
+    std::function<void(std::uint64_t, beast::string_view, beast::error_code&)> chunkHeaderCheck_ =
+        [](std::uint64_t, beast::string_view extensions, beast::error_code& error) {
+            if (extensions.size() > kMaxChunkExtension) error = http::error::bad_chunk_extension;
+        };
 };
 
 } // namespace portal_server
