@@ -38,6 +38,20 @@ bool PortalService::RunsWithoutStorage(std::string_view service) const
     return true;
 }
 
+bool PortalService::StorageAnswers()
+{
+    try
+    {
+        environment_.accounts.Probe();
+        return true;
+    }
+    catch (const DbError& error)
+    {
+        ServerLog::Warning(std::string("health check: the database does not answer: ") + error.what());
+        return false;
+    }
+}
+
 ServiceReply PortalService::Handle(std::string_view service, std::string_view body, const CallContext& context)
 {
     const auto where = [&] { return "/rest/" + std::string(service) + "/amfJson from " + context.peer; };

@@ -58,7 +58,12 @@ int RunCommandLine(int argc, char** argv)
         ->check(CLI::Range(1, 1024));
     serveCommand
         ->add_option("--keep-alive-seconds", serve.http.keepAliveSeconds,
-                     "idle time before a kept-alive connection is closed (also the longest wait on SIGTERM)")
+                     "idle time before a kept-alive connection is closed")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600));
+    serveCommand
+        ->add_option("--drain-seconds", serve.http.drainSeconds,
+                     "on SIGTERM, the longest wait for the requests in flight to be answered")
         ->capture_default_str()
         ->check(CLI::Range(1, 3600));
     serveCommand->add_option("--max-body-bytes", serve.http.maxBodyBytes, "largest request body accepted")

@@ -19,10 +19,12 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace portal_server {
@@ -126,6 +128,12 @@ inline bool IsPortalTarget(beast::string_view target)
     return target == "/rest" || target.starts_with("/rest/");
 }
 
+/// The load balancer's health check.
+inline bool IsHealthTarget(beast::string_view target)
+{
+    return target.substr(0, target.find('?')) == "/rest/health";
+}
+
 /// The service name of "/rest/{service}/amfJson" (a query is ignored), or empty for other targets.
 inline std::string PortalServiceOfTarget(beast::string_view target)
 {
@@ -216,7 +224,9 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
         parser_->body_limit(shared_.settings.maxBodyBytes);
+        parser_->on_chunk_header(chunkHeaderCheck_);
         framingChecked_ = false;
+        continuePending_ = false;
         Lowest(stream_).expires_after(RequestTime());
         Parse();
     }
@@ -226,20 +236,70 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         while (!parser_->is_done())
         {
             beast::error_code error = http::error::need_more;
-            if (buffer_.size() > 0) buffer_.consume(parser_->put(buffer_.data(), error));
+            if (buffer_.size() > 0)
+            {
+                const bool headerWasDone = parser_->is_header_done();
+                const std::size_t used = parser_->put(buffer_.data(), error);
+                // The parser joins folded lines, which a proxy in front may read otherwise.
+                if (!headerWasDone && parser_->is_header_done() &&
+                    HasFoldedLine(static_cast<const char*>(buffer_.data().data()), used))
+                    return Refuse(400, "a folded header line");
+                buffer_.consume(used);
+            }
             if (!framingChecked_ && parser_->is_header_done())
             {
                 framingChecked_ = true;
                 if (const char* problem = FramingProblem(parser_->get())) return Refuse(400, problem);
+                if (!error || error == http::error::need_more)
+                {
+                    const beast::string_view expect = parser_->get()[http::field::expect];
+                    if (!expect.empty() && !beast::iequals(expect, "100-continue"))
+                        return Refuse(417, "only Expect: 100-continue is understood");
+                    continuePending_ = !expect.empty() && parser_->get().version() >= 11;
+                }
             }
-            if (error == http::error::need_more) return ReadMore();
+            if (error == http::error::need_more)
+            {
+                // The parser keeps an unfinished chunk line (size, extensions) or trailer in the
+                // buffer, which must not grow without end.
+                if (parser_->is_header_done() && buffer_.size() > kMaxChunkLine)
+                    return Refuse(400, "a chunk line or trailer is too long");
+                // A client waiting for 100 Continue sends its body only after it.
+                if (continuePending_)
+                {
+                    continuePending_ = false;
+                    if (buffer_.size() == 0) return SendContinue();
+                }
+                return ReadMore();
+            }
             if (error) return RefuseUnreadable(error);
         }
         OnRequest();
     }
 
+    /// True when a line of the head in the first `size` bytes starts with a space or tab.
+    static bool HasFoldedLine(const char* bytes, std::size_t size)
+    {
+        const std::string_view head(bytes, size);
+        const std::size_t end = std::min(head.find("\r\n\r\n"), size);
+        for (std::size_t at = head.find('\n'); at != std::string_view::npos && at + 1 < end; at = head.find('\n', at + 1))
+            if (head[at + 1] == ' ' || head[at + 1] == '\t') return true;
+        return false;
+    }
+
+    void SendContinue()
+    {
+        static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        net::async_write(stream_, net::buffer(kContinue.data(), kContinue.size()),
+                         [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                             if (error) return self->Drop();
+                             self->ReadMore();
+                         });
+    }
+
     void ReadMore()
     {
+        if (buffer_.size() + kReadChunk > kMaxBuffered) return Refuse(400, "the request is not valid HTTP");
         stream_.async_read_some(buffer_.prepare(kReadChunk),
                                 [self = this->shared_from_this()](beast::error_code error, std::size_t count) {
                                     if (error) return self->RefuseUnreadable(error);
@@ -252,6 +312,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     {
         if (error == http::error::body_limit) return Refuse(413, "the body is larger than the limit");
         if (error == http::error::header_limit) return Refuse(431, "the request head is too large");
+        if (error == http::error::bad_chunk_extension) return Refuse(400, "a chunk extension is too long or malformed");
         // A client that went away or ran out of time gets no answer; garbage gets 400.
         if (error == beast::error::timeout || error == net::error::eof || error == http::error::end_of_stream ||
             error == http::error::partial_message || error == net::error::operation_aborted ||
@@ -265,6 +326,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     {
         request_ = parser_->release();
         parser_.reset();
+        if (IsHealthTarget(request_.target())) return AnswerHealth();
         if (shared_.staticFiles && !IsPortalTarget(request_.target())) return AnswerStatic();
         const std::string service = PortalServiceOfTarget(request_.target());
         if (service.empty()) return Refuse(404, "no such resource", false);
@@ -286,6 +348,22 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
                   [self = this->shared_from_this(), service, context = std::move(context),
                    home = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked)]() mutable {
                       ServiceReply reply = Call(self->shared_.service, service, self->request_.body(), context);
+                      net::post(home, [self, reply = std::move(reply)]() mutable { self->Answer(std::move(reply)); });
+                  });
+    }
+
+    /// For the load balancer: 200 while this instance serves and its database answers; 503 once it
+    /// drains (so that the balancer sends no more) or when the database does not answer.
+    void AnswerHealth()
+    {
+        if (request_.method() != http::verb::get) return Refuse(405, "only GET is answered here", false, "GET");
+        if (shared_.stopping) return Answer({503, R"({"status":"draining"})"});
+        net::post(shared_.workers,
+                  [self = this->shared_from_this(),
+                   home = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked)]() mutable {
+                      ServiceReply reply = self->shared_.service.StorageAnswers()
+                                               ? ServiceReply{200, R"({"status":"ok"})"}
+                                               : ServiceReply{503, R"({"status":"storage unavailable"})"};
                       net::post(home, [self, reply = std::move(reply)]() mutable { self->Answer(std::move(reply)); });
                   });
     }
@@ -371,7 +449,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     }
 
     /// Answers with an error; a request whose rest cannot be read safely also ends the connection.
-    void Refuse(int status, const char* why, bool close = true)
+    void Refuse(int status, const char* why, bool close = true, const char* allow = "POST")
     {
         const std::string method =
             parser_ ? std::string(parser_->get().method_string()) : std::string(request_.method_string());
@@ -382,15 +460,16 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         const unsigned version = parser_ ? parser_->get().version() : request_.version();
         const bool keepAlive = !close && request_.keep_alive() && !shared_.stopping;
         parser_.reset();
-        Write(status, ErrorBody(why), keepAlive, version == 10 ? 10 : 11);
+        Write(status, ErrorBody(why), keepAlive, version == 10 ? 10 : 11, allow);
     }
 
-    void Write(int status, std::string body, bool keepAlive, unsigned version)
+    void Write(int status, std::string body, bool keepAlive, unsigned version, const char* allow = "POST")
     {
         response_.emplace();
         response_->version(version);
         response_->result(static_cast<unsigned>(status));
-        if (status == 405) response_->set(http::field::allow, "POST");
+        if (status == 405) response_->set(http::field::allow, allow);
+        if (status == 503) response_->set(http::field::retry_after, "1");
         response_->set(http::field::content_type, "application/json");
         response_->body() = std::move(body);
         response_->keep_alive(keepAlive);
@@ -442,6 +521,10 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
 
     static constexpr std::size_t kReadChunk = 16 * 1024;
     static constexpr std::uint32_t kHeaderLimit = 16 * 1024;
+    static constexpr std::size_t kMaxChunkLine = 4 * 1024;
+    static constexpr std::size_t kMaxChunkExtension = 256;
+    /// The head's limit and one read: nothing a well-formed request needs is larger.
+    static constexpr std::size_t kMaxBuffered = kHeaderLimit + 2 * kReadChunk;
 
     Stream stream_;
     HttpShared& shared_;
@@ -453,6 +536,12 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     int answered_ = 0;
     bool idle_ = false;
     bool framingChecked_ = false;
+    bool continuePending_ = false;
+    /// Chunk extensions mean nothing here; a long one is refused rather than carried along.
+    std::function<void(std::uint64_t, beast::string_view, beast::error_code&)> chunkHeaderCheck_ =
+        [](std::uint64_t, beast::string_view extensions, beast::error_code& error) {
+            if (extensions.size() > kMaxChunkExtension) error = http::error::bad_chunk_extension;
+        };
 };
 
 } // namespace portal_server

@@ -129,8 +129,11 @@ class PortalHttpServer::Loop
             beast::error_code ignored;
             acceptor_.close(ignored);
             registry_.CloseIdle();
-            // Busy connections finish their request; none is waited for longer than this.
-            stopTimer_.expires_after(std::chrono::seconds(settings_.keepAliveSeconds));
+            // Busy connections finish their request and get its answer; none is waited for longer
+            // than this.
+            ServerLog::Info("draining " + std::to_string(limiter_.Open()) + " connection(s) for at most " +
+                            std::to_string(settings_.drainSeconds) + " s");
+            stopTimer_.expires_after(std::chrono::seconds(settings_.drainSeconds));
             stopTimer_.async_wait([this](beast::error_code error) {
                 if (!error) io_.stop();
             });

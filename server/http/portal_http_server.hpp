@@ -22,6 +22,7 @@ struct HttpSettings
     std::size_t maxConnections = 10000; ///< 0: no cap
     std::size_t maxConnectionsPerAddress = 256; ///< 0: no cap
     std::string webRoot; ///< folder whose files are served beside /rest/ (GET, HEAD); empty: none
+    int drainSeconds = 30; ///< on Stop, the longest wait for the requests in flight to be answered
 };
 
 /// The HTTP(S) front of the portal service: POST /rest/{service}/amfJson with keep-alive and
@@ -39,8 +40,8 @@ class PortalHttpServer
     int Bind();
     /// Serves until Stop is called; false when serving failed.
     bool Run();
-    /// Stops accepting, closes idle connections and lets the busy ones finish, for at most the
-    /// keep-alive time. May be called from any thread, also before Run.
+    /// Stops accepting, closes idle connections and lets the busy ones finish and be answered (with
+    /// Connection: close), for at most the drain time. May be called from any thread, also before Run.
     void Stop();
     bool UsesTls() const { return !settings_.tlsCertificate.empty(); }
 

@@ -34,6 +34,11 @@ UserRecord UserFromRow(const DbRow& row)
 
 } // namespace
 
+void AccountStore::Probe()
+{
+    database_.Read([](DbSession& session) { session.Query("SELECT 1"); });
+}
+
 void AccountStore::AddApplication(const Application& application, std::int64_t nowMs)
 {
     database_.Write([&](DbSession& session) {

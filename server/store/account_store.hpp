@@ -73,6 +73,8 @@ class AccountStore
   public:
     explicit AccountStore(Database& database) : database_(database) {}
 
+    /// A trivial read, to see that the database answers; throws DbError when it does not.
+    void Probe();
     void AddApplication(const Application& application, std::int64_t nowMs);
     std::vector<Application> ListApplications();
     std::optional<Application> FindApplication(const std::string& uuid);

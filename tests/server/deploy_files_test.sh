@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The deployment files we ship in server/deploy/: the systemd unit parses and keeps its sandbox
-# (systemd-analyze's exposure score, 0 to 10, at most 1.5), and the nginx site, TLS lines included,
-# passes nginx -t with the development certificate in place of the real one. (The balancer tests run
-# the site and portal.toml for real.)
+# The deployment files we ship in server/deploy/: the systemd unit parses, keeps its sandbox
+# (systemd-analyze's exposure score, 0 to 10, at most 1.5) and waits longer than the drain; the
+# nginx site, TLS lines included, passes nginx -t with the development certificate in place of the
+# real one. (The balancer tests run the site and portal.toml for real.)
 # Usage: deploy_files_test.sh PORTAL_SERVER DEPLOY_DIR. Exit 77 (skipped) without the tools, outside CI.
 set -euo pipefail
 server="$1"
@@ -31,6 +31,14 @@ if ! systemd-analyze security --offline=true --threshold=15 "$work/portal-server
   exit 1
 fi
 tail -1 "$work/security.txt"
+
+# systemd must not SIGKILL an instance that is still answering what it held at SIGTERM.
+drain=$(sed -n 's/^drain-seconds *= *\([0-9]*\).*/\1/p' "$deploy/portal.toml")
+stop=$(sed -n 's/^TimeoutStopSec=\([0-9]*\)s*$/\1/p' "$deploy/portal-server.service")
+if [[ -z "$drain" || -z "$stop" ]] || (( stop <= drain )); then
+  echo "TimeoutStopSec (${stop:-missing}) must be above drain-seconds (${drain:-missing})" >&2
+  exit 1
+fi
 
 "$server" dev-cert --out "$work/certs" > /dev/null
 sed -e "s#^\( *ssl_certificate \).*#\1$work/certs/cert.pem;#" \
