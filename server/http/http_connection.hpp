@@ -204,7 +204,8 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     /// The keep-alive wait: until the first byte of the next request, at most the keep-alive time.
     void WaitForRequest()
     {
-        if (shared_.stopping) return Drop();
+        // While the server drains, a connection whose last answer kept it alive still waits: the
+        // client may already be sending on it.
         if (buffer_.size() > 0) return ReadHeader(); // a pipelined request is already here
         idle_ = true;
         Lowest(stream_).expires_after(std::chrono::seconds(shared_.settings.keepAliveSeconds));

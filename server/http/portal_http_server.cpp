@@ -128,7 +128,9 @@ class PortalHttpServer::Loop
             if (stopping_.exchange(true)) return;
             beast::error_code ignored;
             acceptor_.close(ignored);
-            registry_.CloseIdle();
+            // Idle kept-alive connections are left to their keep-alive time, not closed now: a
+            // balancer may be sending a request on one this moment, and it never sends a POST again.
+            // A request that still comes is answered with Connection: close.
             // Busy connections finish their request and get its answer; none is waited for longer
             // than this.
             ServerLog::Info("draining " + std::to_string(limiter_.Open()) + " connection(s) for at most " +

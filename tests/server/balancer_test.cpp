@@ -21,7 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kInstances = 3;
-constexpr int kSaveSlots = 16;
+constexpr int kSaveSlots = 40;
 
 std::string ReadText(const std::filesystem::path& path)
 {
@@ -544,7 +544,7 @@ TEST_F(BalancedPortalTest, AKilledInstanceLosesNoAcknowledgedSaveAndNginxMovesOn
 // it holds, the first one's slow save included, and exit.
 TEST_F(BalancedPortalTest, ARollingRestartLosesNoRequest)
 {
-    constexpr int kWriters = 12;
+    constexpr int kWriters = 32;
     constexpr int kSlowSlot = kSaveSlots - 1;
     // Longer than the instances' keep-alive time, the longest any request was given before.
     constexpr auto kSlowSave = std::chrono::seconds(7);

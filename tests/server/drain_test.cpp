@@ -54,7 +54,7 @@ TEST_P(DrainTest, RequestsInFlightOnSigtermTakingLongerThanFiveSecondsAreAllAnsw
     inFlight.push_back({StatusRequest(), 200, RawConnection(server_->Port())});
     // A health check that arrives while the instance drains tells the balancer to go elsewhere.
     inFlight.push_back({"GET /rest/health HTTP/1.1\r\nHost: a\r\n\r\n", 503, RawConnection(server_->Port())});
-    // An idle kept-alive connection is closed at once.
+    // An idle kept-alive connection is not closed under a balancer that may be sending on it.
     RawConnection idle(server_->Port());
 
     // Every request is under way: its first half is sent, the rest comes in pieces over six seconds.
@@ -64,11 +64,15 @@ TEST_P(DrainTest, RequestsInFlightOnSigtermTakingLongerThanFiveSecondsAreAllAnsw
     const Clock::time_point signalled = Clock::now();
     server_->Signal(SIGTERM);
 
-    EXPECT_TRUE(idle.ClosedByServer(3s)) << "an idle connection stays open while the server drains";
     bool refused = false;
     for (int attempt = 0; attempt < 20 && !refused; ++attempt)
         refused = Refused(server_->Port());
     EXPECT_TRUE(refused) << "the server still accepts connections after SIGTERM";
+    // Draining now: a request on the connection that was idle is answered, and the connection closed.
+    ASSERT_TRUE(idle.Send(StatusRequest()));
+    const std::string idleAnswer = idle.ReadAnswers(1, 3s);
+    EXPECT_EQ(AnswerStatuses(idleAnswer), std::vector<int>{200}) << "the idle connection was dropped: " << idleAnswer;
+    EXPECT_NE(idleAnswer.find("Connection: close"), std::string::npos) << idleAnswer;
 
     constexpr int kPieces = 6;
     for (int piece = 1; piece <= kPieces; ++piece)
