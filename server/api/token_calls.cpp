@@ -50,7 +50,9 @@ void TokenCalls::Register(CallTable& table)
     table.push_back({"Token",
                      "createToken",
                      {{"flashvars", nlohmann::json::object()}},
-                     [this](const nlohmann::json& data, const CallContext&) { return CreateToken(data); }});
+                     [this](const nlohmann::json& data, const CallContext&) { return CreateToken(data); },
+                     true,
+                     &environment_.tokensPerAddress});
     table.push_back(
         {"Token", "getStatus", {{"tokenStatus", "dead"}}, [this](const nlohmann::json& data, const CallContext&) {
              return GetStatus(data);
@@ -59,10 +61,13 @@ void TokenCalls::Register(CallTable& table)
         {"Token", "killToken", {{"tokenStatus", "noaction"}}, [this](const nlohmann::json& data, const CallContext&) {
              return KillToken(data);
          }});
-    table.push_back(
-        {"Token", "login", {{"status", "fail"}}, [this](const nlohmann::json& data, const CallContext& context) {
-             return Login(data, context);
-         }});
+    table.push_back({"Token",
+                     "login",
+                     {{"status", "fail"}},
+                     [this](const nlohmann::json& data, const CallContext& context) { return Login(data, context); },
+                     true,
+                     &environment_.loginsPerAddress,
+                     true});
 }
 
 nlohmann::json TokenCalls::CreateToken(const nlohmann::json& data)

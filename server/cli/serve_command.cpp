@@ -141,7 +141,11 @@ int ServeCommand(ServeOptions options, std::ostream& out)
         SecureRandom::Initialise();
         ServerLog::Info("opening database " + RedactDatabaseUrl(options.databaseUrl));
         std::unique_ptr<Database> database = OpenDatabase(options.databaseUrl, options.databasePool);
-        PasswordHasher hasher(static_cast<int>(std::max(2u, std::thread::hardware_concurrency())));
+        const int hashSlots = options.hashSlots > 0
+                                  ? options.hashSlots
+                                  : static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+        PasswordHasher hasher(hashSlots);
+        options.http.loginThreads = hashSlots;
         CallEnvironment environment(*database, hasher, options.service, WallClockMs);
         PortalService service(environment);
         PortalHttpServer server(service, options.http);

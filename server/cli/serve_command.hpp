@@ -15,6 +15,7 @@ struct ServeOptions
     int databasePool = 16;
     bool allowPlainHttp = false;
     bool quiet = false;
+    int hashSlots = 0; ///< password hashes computed at once; 0: one per core (at least 2)
     HttpSettings http;
     ServiceSettings service;
 };
