@@ -57,6 +57,12 @@ int RunCommandLine(int argc, char** argv)
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));
     serveCommand
+        ->add_option("--db-timeout-seconds", serve.databaseDeadlineSeconds,
+                     "PostgreSQL: longest wait for a connection, a statement's answer or a free pooled connection; "
+                     "past it the call gets HTTP 500")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 3600.0));
+    serveCommand
         ->add_option("--keep-alive-seconds", serve.http.keepAliveSeconds,
                      "idle time before a kept-alive connection is closed")
         ->capture_default_str()

@@ -140,7 +140,8 @@ int ServeCommand(ServeOptions options, std::ostream& out)
     {
         SecureRandom::Initialise();
         ServerLog::Info("opening database " + RedactDatabaseUrl(options.databaseUrl));
-        std::unique_ptr<Database> database = OpenDatabase(options.databaseUrl, options.databasePool);
+        std::unique_ptr<Database> database = OpenDatabase(
+            options.databaseUrl, options.databasePool, static_cast<int>(options.databaseDeadlineSeconds * 1000));
         const int hashSlots = options.hashSlots > 0
                                   ? options.hashSlots
                                   : static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
