@@ -117,13 +117,9 @@ nlohmann::json TokenCalls::Login(const nlohmann::json& data, const CallContext& 
     const std::string token = fields.Text("token", kMaxTokenBytes);
     const std::optional<TokenSession> session = environment_.LiveToken(token);
     if (!session) throw CallError("the token is not alive");
-    // Every refusal from here on, for whatever reason, leaves the token without a user.
-    try
-    {
-        return CheckPassword(*session, fields, context);
-    }
-    catch (...)
-    {
+    // Every refusal from here on, for whatever reason, leaves the token without a user: the
+    // reservation unbinds it in its own transaction, and a refusal before it does so here.
+    const auto unbind = [&] {
         try
         {
             environment_.accounts.BindUser(session->tokenKey, std::nullopt, environment_.NowMs());
@@ -132,21 +128,33 @@ nlohmann::json TokenCalls::Login(const nlohmann::json& data, const CallContext& 
         {
             ServerLog::Error(std::string("cannot unbind the user after a refused login: ") + error.what());
         }
+    };
+    std::string nick;
+    std::string password;
+    LoginAttempt attempt;
+    try
+    {
+        nick = fields.Text("login", kMaxNickBytes);
+        password = fields.Text("password", kMaxPasswordBytes);
+        attempt = environment_.accounts.ReserveLoginAttempt(
+            nick, session->tokenKey, environment_.NowMs(),
+            [this](std::int32_t failures) { return LockoutMs(failures); });
+    }
+    catch (...)
+    {
+        unbind();
         throw;
     }
+    return CheckPassword(*session, attempt, password, context);
 }
 
-nlohmann::json TokenCalls::CheckPassword(const TokenSession& session, const FieldReader& fields,
-                                         const CallContext& context)
+nlohmann::json TokenCalls::CheckPassword(const TokenSession& session, const LoginAttempt& attempt,
+                                         const std::string& password, const CallContext& context)
 {
-    const std::string nick = fields.Text("login", kMaxNickBytes);
-    const std::string password = fields.Text("password", kMaxPasswordBytes);
-    const LoginAttempt attempt = environment_.accounts.ReserveLoginAttempt(
-        nick, environment_.NowMs(), [this](std::int32_t failures) { return LockoutMs(failures); });
     if (attempt.verdict != LoginAttempt::Verdict::Reserved)
     {
-        // An unknown or locked nick costs the same hash as a wrong password, so that the time taken
-        // does not tell them apart.
+        // An unknown or locked nick costs the same hash (and the same one commit, above) as a
+        // wrong password, so that the time taken does not tell them apart.
         environment_.hasher.VerifyDummy(password);
         throw CallError("wrong nick or password");
     }

@@ -20,7 +20,8 @@ class TokenCalls
 
   private:
     std::int64_t LockoutMs(std::int32_t failures) const;
-    nlohmann::json CheckPassword(const TokenSession& session, const FieldReader& fields, const CallContext& context);
+    nlohmann::json CheckPassword(const TokenSession& session, const LoginAttempt& attempt, const std::string& password,
+                                 const CallContext& context);
 
     CallEnvironment& environment_;
 };
