@@ -28,6 +28,8 @@ struct ServiceSettings
     /// createToken calls per client address, likewise.
     double tokensPerSecond = 10;
     double tokenBurst = 100;
+    /// Stored tokens without a user beyond this many: the least recently used go (0: no cap).
+    std::int64_t maxAnonymousTokens = 100000;
 };
 
 /// What the server knows about one HTTP request besides its body.

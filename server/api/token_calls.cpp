@@ -81,6 +81,17 @@ nlohmann::json TokenCalls::CreateToken(const nlohmann::json& data)
     const std::string token = SecureRandom::NewToken();
     const std::int64_t now = environment_.NowMs();
     environment_.accounts.CreateToken(SecureRandom::TokenKey(token), uuid, SecureRandom::NewInt32(), now);
+    // The cap on tokens nobody logged in with: checked every tenth of it, so that the table never
+    // holds much more, at the cost of one indexed scan per so many new tokens.
+    const std::int64_t cap = environment_.settings.maxAnonymousTokens;
+    if (cap > 0 && ++createdSinceTrim_ >= std::max<std::int64_t>(1, cap / 10))
+    {
+        createdSinceTrim_ = 0;
+        const std::int64_t removed = environment_.accounts.TrimAnonymousTokens(cap);
+        if (removed > 0)
+            ServerLog::Warning("removed " + std::to_string(removed) + " least recently used tokens without a user" +
+                               " beyond the cap of " + std::to_string(cap));
+    }
     return {{"flashvars", {{"token", token}, {"sessionCreated", FormatUtc(now)}}}};
 }
 

@@ -3,6 +3,8 @@
 #include "server/api/call_entry.hpp"
 #include "server/api/field_reader.hpp"
 
+#include <atomic>
+
 namespace portal_server {
 
 /// The "Token" service: createToken, getStatus, killToken and login.
@@ -24,6 +26,7 @@ class TokenCalls
                                  const CallContext& context);
 
     CallEnvironment& environment_;
+    std::atomic<std::int64_t> createdSinceTrim_{0};
 };
 
 /// An application UUID in its stored form (lower case, no braces), or empty when the text is not

@@ -116,6 +116,11 @@ int RunCommandLine(int argc, char** argv)
                      "createToken calls a second from one client address, after a burst of --token-burst (0: no limit)")
         ->capture_default_str()
         ->check(CLI::Range(0.0, 1e6));
+    serveCommand
+        ->add_option("--max-anonymous-tokens", serve.service.maxAnonymousTokens,
+                     "stored tokens without a logged-in user beyond this many lose the least recently used (0: no cap)")
+        ->capture_default_str()
+        ->check(CLI::Range(std::int64_t{0}, std::int64_t{1} << 40));
     serveCommand->add_option("--token-burst", serve.service.tokenBurst, "createToken calls at once from one address")
         ->capture_default_str()
         ->check(CLI::Range(1.0, 1e6));

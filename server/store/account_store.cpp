@@ -244,4 +244,16 @@ std::int64_t AccountStore::DeleteStaleTokens(std::int64_t usedBeforeMs)
     return removed;
 }
 
+std::int64_t AccountStore::TrimAnonymousTokens(std::int64_t keep)
+{
+    std::int64_t removed = 0;
+    database_.Write([&](DbSession& session) {
+        removed = session.Execute("DELETE FROM tokens WHERE user_id IS NULL AND last_used_ms <"
+                                  " (SELECT last_used_ms FROM tokens WHERE user_id IS NULL"
+                                  " ORDER BY last_used_ms DESC LIMIT 1 OFFSET $1)",
+                                  {keep});
+    });
+    return removed;
+}
+
 } // namespace portal_server

@@ -104,6 +104,9 @@ class AccountStore
     void BindUser(const std::string& tokenKey, std::optional<std::int32_t> userId, std::int64_t nowMs);
     /// Removes ended tokens and those unused since the given time; returns how many went.
     std::int64_t DeleteStaleTokens(std::int64_t usedBeforeMs);
+    /// Removes the least recently used tokens without a user beyond the newest `keep`; returns how
+    /// many went.
+    std::int64_t TrimAnonymousTokens(std::int64_t keep);
 
   private:
     Database& database_;
