@@ -81,6 +81,8 @@ struct HttpShared
     std::string scheme;          ///< "http://" or "https://"
     std::string listenAuthority; ///< the listening address and port, for requests without a usable Host
     net::thread_pool& workers;
+    net::thread_pool& loginWorkers; ///< for the requests that compute password hashes
+    std::atomic<std::size_t>& loginsQueued;
     ConnectionLimiter& limiter;
     ConnectionRegistry& registry;
     std::atomic<bool>& stopping;
@@ -343,14 +345,31 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
             Answer(Call(shared_.service, service, request_.body(), context));
             return;
         }
-        // Storage work may block: it runs on the workers so that the event loop keeps accepting and
-        // timing out other connections. `home` keeps the loop running until the answer is back.
-        net::post(shared_.workers,
-                  [self = this->shared_from_this(), service, context = std::move(context),
-                   home = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked)]() mutable {
-                      ServiceReply reply = Call(self->shared_.service, service, self->request_.body(), context);
-                      net::post(home, [self, reply = std::move(reply)]() mutable { self->Answer(std::move(reply)); });
-                  });
+        if (shared_.service.HashesPasswords(service))
+        {
+            // Logins wait for a hash slot: on workers of their own, in a queue of bounded length,
+            // so that a flood of them never holds the workers that serve saves and loads.
+            if (shared_.loginsQueued.fetch_add(1) >= shared_.settings.loginQueue)
+            {
+                --shared_.loginsQueued;
+                return Refuse(503, "too many logins waiting", false);
+            }
+            return RunOn(shared_.loginWorkers, service, std::move(context), &shared_.loginsQueued);
+        }
+        RunOn(shared_.workers, service, std::move(context), nullptr);
+    }
+
+    /// Storage work may block: it runs on the workers so that the event loop keeps accepting and
+    /// timing out other connections. `home` keeps the loop running until the answer is back.
+    void RunOn(net::thread_pool& pool, const std::string& service, CallContext context,
+               std::atomic<std::size_t>* queued)
+    {
+        net::post(pool, [self = this->shared_from_this(), service, context = std::move(context), queued,
+                         home = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked)]() mutable {
+            ServiceReply reply = Call(self->shared_.service, service, self->request_.body(), context);
+            if (queued) --*queued;
+            net::post(home, [self, reply = std::move(reply)]() mutable { self->Answer(std::move(reply)); });
+        });
     }
 
     /// For the load balancer: 200 while this instance serves and its database answers; 503 once it
@@ -405,10 +424,9 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
             const std::string line = "static " + std::string(request_.method_string()) + " " +
                                      std::string(request_.target().substr(0, 200)) + " from " + peer_ + ": HTTP " +
                                      std::to_string(static_cast<unsigned>(answer.status)) + " (" + answer.problem + ")";
-            if (answer.suspicious || answer.status != http::status::not_found)
-                ServerLog::Warning(line);
-            else
-                ServerLog::Info(line);
+            ServerLog::Refusal(answer.suspicious || answer.status != http::status::not_found ? LogLevel::Warning
+                                                                                              : LogLevel::Info,
+                               line);
         }
         ++answered_;
         const bool keepAlive =
@@ -455,7 +473,8 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         const std::string method =
             parser_ ? std::string(parser_->get().method_string()) : std::string(request_.method_string());
         const std::string target = parser_ ? std::string(parser_->get().target()) : std::string(request_.target());
-        ServerLog::Warning("refused " +
+        ServerLog::Refusal(LogLevel::Warning,
+                           "refused " +
                            (method.empty() ? std::string("request") : method + " " + target.substr(0, 200)) + " from " +
                            peer_ + ": HTTP " + std::to_string(status) + " (" + why + ")");
         const unsigned version = parser_ ? parser_->get().version() : request_.version();
@@ -470,7 +489,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         response_->version(version);
         response_->result(static_cast<unsigned>(status));
         if (status == 405) response_->set(http::field::allow, allow);
-        if (status == 503) response_->set(http::field::retry_after, "1");
+        if (status == 503 || status == 429) response_->set(http::field::retry_after, "1");
         response_->set(http::field::content_type, "application/json");
         response_->body() = std::move(body);
         response_->keep_alive(keepAlive);

@@ -51,10 +51,12 @@ class PortalHttpServer::Loop
     Loop(PortalService& service, const HttpSettings& settings)
         : settings_(settings), limiter_(settings.maxConnections, settings.maxConnectionsPerAddress),
           workers_(static_cast<std::size_t>(std::max(1, settings.threads))),
+          loginWorkers_(static_cast<std::size_t>(std::max(1, settings.loginThreads))),
           staticFiles_(settings.webRoot.empty() ? nullptr : std::make_unique<StaticFiles>(settings.webRoot)),
-          shared_{service,   settings_, settings.tlsCertificate.empty() ? "http://" : "https://",
-                  "",        workers_,  limiter_,
-                  registry_, stopping_, staticFiles_.get()},
+          shared_{service,       settings_,     settings.tlsCertificate.empty() ? "http://" : "https://",
+                  "",            workers_,      loginWorkers_,
+                  loginsQueued_, limiter_,      registry_,
+                  stopping_,     staticFiles_.get()},
           ioThreads_(settings.ioThreads > 0 ? settings.ioThreads : DefaultIoThreads()), io_(ioThreads_), acceptor_(io_),
           stopTimer_(io_)
     {
@@ -75,6 +77,7 @@ class PortalHttpServer::Loop
     {
         // Calls still running hold connections that post back into the loop: finish them first.
         workers_.join();
+        loginWorkers_.join();
     }
 
     Loop(const Loop&) = delete;
@@ -226,6 +229,8 @@ class PortalHttpServer::Loop
     ConnectionRegistry registry_;
     std::atomic<bool> stopping_{false};
     net::thread_pool workers_;
+    net::thread_pool loginWorkers_;
+    std::atomic<std::size_t> loginsQueued_{0};
     std::unique_ptr<const StaticFiles> staticFiles_;
     HttpShared shared_;
     int ioThreads_;

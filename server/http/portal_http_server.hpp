@@ -15,6 +15,8 @@ struct HttpSettings
     std::string tlsKey;
     int ioThreads = 0; ///< event-loop threads; 0 picks half the cores, from 2 to 16
     int threads = 64;  ///< workers that run the calls touching the database
+    int loginThreads = 2;           ///< workers for the requests that compute password hashes
+    std::size_t loginQueue = 256;   ///< such requests waiting or running at once; more get 503
     std::size_t maxBodyBytes = 1024 * 1024;
     int keepAliveRequests = 10000;
     int keepAliveSeconds = 5;           ///< longest wait for the next request on an open connection

@@ -109,6 +109,39 @@ TEST_P(HttpLimitsTest, ExpectContinueIsAnsweredBeforeTheBodyIsSent)
     }
 }
 
+std::size_t CountLines(const std::string& log, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_P(HttpLimitsTest, RefusalLinesAreThrottledEvenWhenQuiet)
+{
+    server_.reset();
+    StartServer({"--quiet"});
+    const Clock::time_point start = Clock::now();
+    constexpr int kRefused = 300;
+    for (int index = 0; index < kRefused; ++index)
+    {
+        RawConnection connection(server_->Port());
+        connection.Send("HELLO THERE\r\n\r\n");
+        ASSERT_EQ(AnswerStatuses(connection.ReadUntilClosed(3s)), std::vector<int>{400});
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::this_thread::sleep_for(1100ms);
+    RawConnection last(server_->Port());
+    last.Send("HELLO THERE\r\n\r\n");
+    last.ReadUntilClosed(3s);
+    std::this_thread::sleep_for(200ms);
+    const std::string log = server_->Log();
+    const std::size_t lines = CountLines(log, "refused request from");
+    EXPECT_GT(lines, 0u) << log;
+    EXPECT_LE(lines, static_cast<std::size_t>(20 * (seconds + 2) + 1)) << kRefused << " refusals in " << seconds << " s";
+    EXPECT_NE(log.find("more refusal line(s) left out"), std::string::npos) << log.substr(0, 2000);
+}
+
 PORTAL_INSTANTIATE_SQLITE(HttpLimitsTest);
 
 } // namespace
