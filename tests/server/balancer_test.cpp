@@ -4,6 +4,7 @@
 // and listen line made local.
 #include "tests/server/nginx_process.hpp"
 #include "tests/server/portal_fixture.hpp"
+#include "tests/server/raw_http.hpp"
 
 #include <array>
 #include <atomic>
@@ -383,6 +384,30 @@ std::string Joined(const std::vector<std::string>& lines)
     return text;
 }
 
+/// One call as one HTTP/1.1 request with Connection: close on a connection of the caller's (made
+/// from a chosen loopback address).
+CallReply RawCall(RawConnection& connection, const std::string& service, const std::string& target,
+                  const nlohmann::json& data)
+{
+    const std::string body = ClientEnvelope(target, data.dump());
+    if (!connection.Send("POST /rest/" + service +
+                         "/amfJson HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                         "Content-Type: application/json\r\nContent-Length: " +
+                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body))
+        throw std::runtime_error("the connection was closed before the request");
+    const std::string answer = connection.ReadUntilClosed(std::chrono::seconds(30));
+    CallReply reply;
+    const std::vector<int> statuses = AnswerStatuses(answer);
+    reply.httpStatus = statuses.empty() ? 0 : statuses.front();
+    const std::size_t head = answer.find("\r\n\r\n");
+    reply.body = head == std::string::npos ? "" : answer.substr(head + 4);
+    const nlohmann::json envelope = nlohmann::json::parse(reply.body, nullptr, false);
+    if (envelope.is_object() && envelope.contains("bodies") && !envelope["bodies"].empty() &&
+        envelope["bodies"][0].contains("data") && !envelope["bodies"][0]["data"].empty())
+        reply.data = envelope["bodies"][0]["data"][0];
+    return reply;
+}
+
 TEST_F(BalancedPortalTest, ATokenMadeOnOneInstanceWorksOnTheOthers)
 {
     std::vector<std::unique_ptr<PortalClient>> direct;
@@ -449,21 +474,23 @@ TEST_F(BalancedPortalTest, WrongLoginsSpreadOverTheInstancesCheckAtMostTenPasswo
     std::atomic<int> failed{0};
     std::vector<std::string> others;
     std::vector<std::thread> guessers;
+    // Each guess from an address of its own, as from many machines: nginx holds back only what comes
+    // from one address.
     for (int index = 0; index < kAttempts; ++index)
         guessers.emplace_back([&, index] {
-            PortalClient client(balancer_->Port());
-            {
-                std::unique_lock lock(mutex);
-                go.wait(lock, [&] { return started; });
-            }
             try
             {
+                RawConnection connection(balancer_->Port(), "127.0.1." + std::to_string(index + 1));
+                {
+                    std::unique_lock lock(mutex);
+                    go.wait(lock, [&] { return started; });
+                }
                 const CallReply reply =
-                    client.Call("Token", "login",
-                                {{"token", token}, {"login", kNick}, {"password", "guess" + std::to_string(index)}});
+                    RawCall(connection, "Token", "login",
+                            {{"token", token}, {"login", kNick}, {"password", "guess" + std::to_string(index)}});
                 if (reply.httpStatus == 200 && reply.data["status"] == "fail") return void(++failed);
-                // A limit may refuse a login outright; that checks no password either.
-                if (reply.httpStatus == 429 || reply.httpStatus == 503) return;
+                // A full login queue refuses a login outright; that checks no password either.
+                if (reply.httpStatus == 503) return;
                 std::lock_guard lock(mutex);
                 others.push_back("HTTP " + std::to_string(reply.httpStatus) + " " + reply.body.substr(0, 120));
             }
@@ -511,6 +538,47 @@ TEST_F(BalancedPortalTest, WrongLoginsSpreadOverTheInstancesCheckAtMostTenPasswo
     EXPECT_LE(FailedLogins(Url(), kNick), 10) << "a locked nick checks no password";
 }
 
+TEST_F(BalancedPortalTest, NginxHoldsBackTokenCallsFromOneAddressBeyondItsBurst)
+{
+    // The instances see only nginx's address and have their own per-address rates off; the site
+    // allows 10 token calls a second per player address after a burst of 50.
+    constexpr int kClients = 20;
+    constexpr int kCallsEach = 10;
+    constexpr int kCalls = kClients * kCallsEach;
+    // At once, so that the refill of 10 a second stays small beside the burst even on a slow machine.
+    std::mutex mutex;
+    std::map<int, int> statuses;
+    std::vector<std::thread> clients;
+    for (int index = 0; index < kClients; ++index)
+        clients.emplace_back([&] {
+            PortalClient client(balancer_->Port());
+            for (int call = 0; call < kCallsEach; ++call)
+            {
+                const int status =
+                    client
+                        .Post("Token",
+                              ClientEnvelope("createToken", R"({"appUuid":")" + std::string(kAppUuid) + R"("})"))
+                        .httpStatus;
+                std::lock_guard lock(mutex);
+                ++statuses[status];
+            }
+        });
+    for (std::thread& client : clients)
+        client.join();
+    EXPECT_EQ(statuses[200] + statuses[429], kCalls) << "only answers and refusals";
+    EXPECT_GE(statuses[200], 50) << "the burst";
+    EXPECT_GE(statuses[429], 1) << "200 calls at once from one address were all let through";
+    // nginx refused them itself, and another address is served meanwhile.
+    int answeredByAnInstance = 0;
+    for (const AccessEntry& entry : balancer_->AccessLog())
+        if (entry.status == 429 && !entry.upstreamPorts.empty()) ++answeredByAnInstance;
+    EXPECT_EQ(answeredByAnInstance, 0) << "an instance answered 429";
+    RawConnection other(balancer_->Port(), "127.0.2.1");
+    const CallReply reply = RawCall(other, "Token", "createToken", {{"appUuid", kAppUuid}});
+    EXPECT_EQ(reply.httpStatus, 200) << reply.body;
+    EXPECT_TRUE(reply.data["flashvars"].contains("token")) << reply.body;
+}
+
 TEST_F(BalancedPortalTest, AKilledInstanceLosesNoAcknowledgedSaveAndNginxMovesOn)
 {
     constexpr int kWriters = 12;
@@ -546,8 +614,9 @@ TEST_F(BalancedPortalTest, ARollingRestartLosesNoRequest)
 {
     constexpr int kWriters = 32;
     constexpr int kSlowSlot = kSaveSlots - 1;
-    // Longer than the instances' keep-alive time, the longest any request was given before.
-    constexpr auto kSlowSave = std::chrono::seconds(7);
+    // Held in the database past SIGTERM, yet within the instances' database deadline
+    // (--db-timeout-seconds, 2 s), past which the call would get 500 whatever the drain does.
+    constexpr auto kSlowSave = std::chrono::milliseconds(1200);
     const std::string token = LoggedInToken();
     const nlohmann::json slowSave = {{"token", token},
                                      {"slotNumber", kSlowSlot},
