@@ -120,6 +120,10 @@ case "$mode" in
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
     ctest --preset asan -j "$jobs" "$@"
+    # The seeded autoplay logs and balance figures, on the release build (too slow under ASan).
+    if [[ "${CI:-}" == "true" ]]; then
+      ctest --preset release -L golden
+    fi
     ;;
   bench)
     install_missing_packages

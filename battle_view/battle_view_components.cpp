@@ -19,6 +19,7 @@
 #include "engine/core/world.hpp"
 #include "engine/scene/field_reader.hpp"
 #include "game/game_content.hpp"
+#include "input/android_back_event.hpp"
 #include "input/drag_controller.hpp"
 #include "input/draggable.hpp"
 #include "toolkit/game_dev_build_only.hpp"
@@ -61,6 +62,9 @@ void ReadSpell(FieldReader& f, BattleSpellCastButton& c)
 void RegisterBattleViewComponents(engine::World& world)
 {
     auto& types = world.componentTypes();
+    // The battle has no back-key operation of its own: a press opens the game menu.
+    types.Register<AndroidBackEvent>(
+        "AndroidBackEvent", [](AndroidBackEvent& c, FieldReader& f) { f.Read("justExitTheApp", c.justExitTheApp); });
     types.Register<Card>("Card", [](Card& c, FieldReader& f) {
         f.Read("front", c.front.name);
         f.Read("back", c.back.name);

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/component_registry.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene_manager.hpp"
 #include "engine/core/world.hpp"
@@ -24,6 +25,7 @@
 #include "flow/flow_assets.hpp"
 #include "flow/flow_button.hpp"
 #include "flow/game_debug.hpp"
+#include "flow/game_menu.hpp"
 #include "flow/home_faction_select.hpp"
 #include "flow/home_main_menu.hpp"
 #include "flow/home_tutorial.hpp"
@@ -142,6 +144,11 @@ void RegisterFlowComponents(engine::World& world)
     RegisterProgressComponents(world);
     types.Register<FlowButton>("FlowButton", [](FlowButton& c, FieldReader& f) { f.Read("handler", c.handler); });
     types.Register<GameDebug>("GameDebug");
+    types.Register<GameMenu>("GameMenu", [](GameMenu& c, FieldReader& f) {
+        f.Read("firstEntryFromTop", c.firstEntryFromTop);
+        f.Read("entrySpacing", c.entrySpacing);
+        f.Read("plateBottomMargin", c.plateBottomMargin);
+    });
     types.Register<HomeUI>("HomeUI");
     types.Register<HomeMainMenu>("HomeMainMenu");
     types.Register<HomeFactionSelect>("HomeFactionSelect");
@@ -290,6 +297,14 @@ void RegisterGameScenes(engine::SceneManager& scenes, const std::function<void(e
         Zelvor::AddSafeFrame(world);
     });
     registerBattle(scenes);
+    // Every scene but the startup offers the game menu: one copy survives scene loads, and a scene
+    // started on its own builds it.
+    scenes.loaded
+        .Subscribe([](const std::string& scene, int) {
+            engine::Engine* engine = engine::Engine::CurrentOrNull();
+            if (engine && scene != "0 Startup") GameMenu::AddTo(engine->world());
+        })
+        .Release();
     if (scenes.IndexOf(AppController::Scenes::Battle().Name) != 3)
         engine::Log::Error("The battle scene must be registered as \"3 Battle\" at build position 3");
     scenes.Register(AppController::Scenes::Summary().Name, [](engine::World& world) {

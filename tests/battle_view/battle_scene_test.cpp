@@ -1,9 +1,11 @@
 // The battle scene with the real battle logic, played as a player would.
 #include "battle_view/battle_hand_slot.hpp"
 #include "battle_view/battle_scene.hpp"
+#include "battle_view/battle_score.hpp"
 #include "battle_view/battlefield_result.hpp"
 #include "battle_view/battlefield_slot.hpp"
 #include "battle_view/card.hpp"
+#include "engine/log/format.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/battle.hpp"
@@ -87,8 +89,11 @@ TEST(BattleScene, TheDevelopmentShortcutsEndTheBattleWithTheirScore)
         ASSERT_TRUE(button->ActiveInHierarchy());
         game.Click(engine::RectTransform::Of(*button).ScreenRect().Center());
         EXPECT_EQ(battle->state, BattleState::Leaving);
-        EXPECT_EQ(battle->score->HVal(), c.hussites);
-        EXPECT_EQ(battle->score->CVal(), c.crusaders);
+        EXPECT_EQ(battle->Stepper().Score().HVal, c.hussites);
+        EXPECT_EQ(battle->Stepper().Score().CVal, c.crusaders);
+        auto* shown = dynamic_cast<BattleScore*>(battle->score.Get());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text->text, engine::Format("{0} : {1}", c.hussites, c.crusaders));
         EXPECT_EQ(GameController::LastBattleWonByFaction, c.winner);
     }
 }

@@ -96,17 +96,12 @@ TEST_F(CardOnTable, DroppedOutsideASlotItGlidesHomeInAQuarterSecondWithTheDropSo
     EXPECT_FALSE(card.played);
 }
 
-TEST_F(CardOnTable, DroppedOnTheLitSlotItIsPlayedAndOneCopyLeavesTheHand)
+// The card leaves its hand in the battle's stepper, which the slot's report reaches (see the
+// stepper's tests); the slot itself holds no hand.
+TEST_F(CardOnTable, DroppedOnTheLitSlotItIsPlayedAndReported)
 {
     BattlefieldSlot& slot = Named<BattlefieldSlot>("BattlefieldSlotHussites");
     Card& card = PlayerCard(1);
-    // The hand holds the card's definition twice: exactly one copy goes.
-    battle()->playerHand.cards.push_back(card.CardDef());
-    const auto copies = [&] {
-        return std::count(battle()->playerHand.cards.begin(), battle()->playerHand.cards.end(), card.CardDef());
-    };
-    const auto before = copies();
-    const std::size_t size = battle()->playerHand.cards.size();
 
     // Over a dimmed slot the card notices nothing and goes home.
     const engine::Vec3 start = card.transform().Position();
@@ -128,8 +123,6 @@ TEST_F(CardOnTable, DroppedOnTheLitSlotItIsPlayedAndOneCopyLeavesTheHand)
     EXPECT_EQ(card.gameObject().Parent(), &slot.gameObject());
     EXPECT_FALSE(card.OwnDraggable()->enabled());
     EXPECT_FALSE(slot.AcceptsCards());
-    EXPECT_EQ(copies(), before - 1);
-    EXPECT_EQ(battle()->playerHand.cards.size(), size - 1);
     EXPECT_EQ(battlefield()->drops, std::vector{GameController::GameFaction::Hussites});
     const auto lines = log.Texts(engine::LogLevel::Info);
     const std::string name = card.gameObject().name();

@@ -34,6 +34,7 @@ FILE_KINDS = [
     ("scenes/campaign.json", "scene_campaign"),
     ("scenes/battle.json", "scene_battle"),
     ("scenes/summary.json", "scene_summary"),
+    ("scenes/game_menu.json", "object_hierarchy"),
     ("scenes/demo.json", "object_hierarchy"),
     ("scenes/gamepad.json", "object_hierarchy"),
     ("scenes/portal_host.json", "portal_host"),
@@ -45,7 +46,7 @@ FILE_KINDS = [
 ROOTS = ["game_config.json", "portal_deployment.json", "scenes/startup.json", "scenes/home.json",
          "scenes/campaign.json", "scenes/battle.json", "scenes/summary.json", "scenes/demo.json",
          "scenes/gamepad.json", "scenes/portal_host.json", "scenes/portal_host_web.json",
-         "scenes/settings_overlay.json",
+         "scenes/settings_overlay.json", "scenes/game_menu.json",
          "scenes/safe_frame.json", "scenes/jingle.json"]
 # What CMake keeps in a build folder and the review sheet: not content.
 NOT_CONTENT = {"CMakeFiles", "cmake_install.cmake", "CTestTestfile.cmake", "Makefile", "contact_sheet.png"}
