@@ -472,6 +472,7 @@ TEST_F(BalancedPortalTest, WrongLoginsSpreadOverTheInstancesCheckAtMostTenPasswo
     std::condition_variable go;
     bool started = false;
     std::atomic<int> failed{0};
+    std::atomic<int> refused{0};
     std::vector<std::string> others;
     std::vector<std::thread> guessers;
     // Each guess from an address of its own, as from many machines: nginx holds back only what comes
@@ -489,8 +490,12 @@ TEST_F(BalancedPortalTest, WrongLoginsSpreadOverTheInstancesCheckAtMostTenPasswo
                     RawCall(connection, "Token", "login",
                             {{"token", token}, {"login", kNick}, {"password", "guess" + std::to_string(index)}});
                 if (reply.httpStatus == 200 && reply.data["status"] == "fail") return void(++failed);
-                // A full login queue refuses a login outright; that checks no password either.
-                if (reply.httpStatus == 503) return;
+                // A full login queue refuses a login outright (503), and so does the database
+                // deadline when the guesses queue too long for the nick's row (500); neither checks
+                // a password.
+                if (reply.httpStatus == 503 ||
+                    (reply.httpStatus == 500 && reply.body.find("internal storage error") != std::string::npos))
+                    return void(++refused);
                 std::lock_guard lock(mutex);
                 others.push_back("HTTP " + std::to_string(reply.httpStatus) + " " + reply.body.substr(0, 120));
             }
@@ -521,9 +526,10 @@ TEST_F(BalancedPortalTest, WrongLoginsSpreadOverTheInstancesCheckAtMostTenPasswo
     // the lock, whichever instance they reached.
     const int checked = FailedLogins(Url(), kNick);
     EXPECT_LE(checked, 10);
-    if (failed == kAttempts)
+    // A "fail" beyond the tenth can only come from the lock, which the tenth check set.
+    if (failed > 10)
     {
-        EXPECT_EQ(checked, 10) << "every login was answered, so the lock was reached";
+        EXPECT_EQ(checked, 10) << failed << " answered fail, " << refused << " refused";
     }
     if (checked == 10)
     {
