@@ -68,6 +68,11 @@ int RunCommandLine(int argc, char** argv)
         ->capture_default_str()
         ->check(CLI::Range(1, 3600));
     serveCommand
+        ->add_option("--write-stall-seconds", serve.http.writeStallSeconds,
+                     "a client that takes no byte of its answer for this long is dropped")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600));
+    serveCommand
         ->add_option("--drain-seconds", serve.http.drainSeconds,
                      "on SIGTERM, the longest wait for the requests in flight to be answered")
         ->capture_default_str()

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
@@ -494,14 +495,34 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         response_->body() = std::move(body);
         response_->keep_alive(keepAlive);
         response_->prepare_payload();
-        Lowest(stream_).expires_after(RequestTime());
-        http::async_write(stream_, *response_,
-                          [self = this->shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
-                              self->response_.reset();
-                              if (error) return self->Drop();
-                              if (keepAlive) return self->WaitForRequest();
-                              self->Linger();
-                          });
+        serializer_.emplace(*response_);
+        writeDeadline_ = std::chrono::steady_clock::now() + RequestTime();
+        WriteSome(keepAlive);
+    }
+
+    /// The answer goes out as the client takes it; a client that takes nothing for
+    /// --write-stall-seconds is dropped, so that one that never reads does not pin its answer in
+    /// memory for the whole request time.
+    void WriteSome(bool keepAlive)
+    {
+        const auto stall = std::chrono::steady_clock::duration(std::chrono::seconds(shared_.settings.writeStallSeconds));
+        // Our own timer rather than the stream's, whose expiry would close gracefully and leave the
+        // system holding the unsent rest.
+        Lowest(stream_).expires_never();
+        stallTimer_.expires_after(std::min(stall, writeDeadline_ - std::chrono::steady_clock::now()));
+        stallTimer_.async_wait([self = this->shared_from_this()](beast::error_code error) {
+            if (!error) self->Abort();
+        });
+        http::async_write_some(stream_, *serializer_,
+                               [self = this->shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+                                   self->stallTimer_.cancel();
+                                   if (!error && !self->serializer_->is_done()) return self->WriteSome(keepAlive);
+                                   self->serializer_.reset();
+                                   self->response_.reset();
+                                   if (error) return self->Abort();
+                                   if (keepAlive) return self->WaitForRequest();
+                                   self->Linger();
+                               });
     }
 
     /// After a last answer: stop sending, and read and drop what the client still sends for a
@@ -532,6 +553,15 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
                                 });
     }
 
+    /// For a client that stopped taking its answer: a reset instead of a close, so that the system
+    /// does not go on holding and resending the rest of the answer either.
+    void Abort()
+    {
+        beast::error_code ignored;
+        Lowest(stream_).socket().set_option(net::socket_base::linger(true, 0), ignored);
+        Drop();
+    }
+
     void Drop()
     {
         idle_ = false;
@@ -553,6 +583,9 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     std::optional<http::request_parser<http::string_body>> parser_;
     http::request<http::string_body> request_;
     std::optional<http::response<http::string_body>> response_;
+    std::optional<http::response_serializer<http::string_body>> serializer_;
+    std::chrono::steady_clock::time_point writeDeadline_{};
+    net::steady_timer stallTimer_{stream_.get_executor()};
     int answered_ = 0;
     bool idle_ = false;
     bool framingChecked_ = false;

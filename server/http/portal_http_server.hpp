@@ -24,6 +24,7 @@ struct HttpSettings
     std::size_t maxConnections = 10000; ///< 0: no cap
     std::size_t maxConnectionsPerAddress = 256; ///< 0: no cap
     std::string webRoot; ///< folder whose files are served beside /rest/ (GET, HEAD); empty: none
+    int writeStallSeconds = 2; ///< longest time an answer may wait for the client to take any of it
     int drainSeconds = 30; ///< on Stop, the longest wait for the requests in flight to be answered
 };
 

@@ -1,8 +1,6 @@
 #include "tests/server/portal_fixture.hpp"
 
 #include <atomic>
-#include <cstdlib>
-#include <optional>
 #include <thread>
 
 namespace portal_test {
@@ -14,22 +12,8 @@ constexpr int kHashSlots = 4;
 class HashMemoryTest : public PortalServerTest
 {
   protected:
-    // Under AddressSanitizer, freed memory waits in a quarantine of up to 256 MiB before reuse: that
-    // is the sanitizer's, not the server's, so it is kept small here. Other builds ignore it.
-    HashMemoryTest()
-    {
-        const char* options = std::getenv("ASAN_OPTIONS");
-        saved_ = options ? std::optional<std::string>(options) : std::nullopt;
-        setenv("ASAN_OPTIONS", (saved_.value_or("") + ":quarantine_size_mb=8").c_str(), 1);
-    }
-    ~HashMemoryTest() override
-    {
-        if (saved_)
-            setenv("ASAN_OPTIONS", saved_->c_str(), 1);
-        else
-            unsetenv("ASAN_OPTIONS");
-    }
-    std::optional<std::string> saved_;
+    // Built before the fixture starts the server.
+    SmallSanitizerQuarantine quarantine_;
 
     std::vector<std::string> ExtraServerArguments() const override
     {

@@ -142,6 +142,48 @@ TEST_P(HttpLimitsTest, RefusalLinesAreThrottledEvenWhenQuiet)
     EXPECT_NE(log.find("more refusal line(s) left out"), std::string::npos) << log.substr(0, 2000);
 }
 
+TEST_P(HttpLimitsTest, AClientThatNeverReadsItsAnswerIsDroppedSoonAndDoesNotPinItsMemory)
+{
+    server_.reset();
+    const SmallSanitizerQuarantine quarantine;
+    StartServer({"--max-body-bytes", "16777216", "--request-seconds", "30", "--keep-alive-seconds", "30"});
+    const std::string token = LoggedInToken();
+    // An answer of about 8 MiB, far more than the sockets' buffers take.
+    const std::string state(6u << 20, 'z');
+    ASSERT_EQ(client_->Call("AppState", "saveAppState",
+                            {{"token", token}, {"slotNumber", 0}, {"metaData", "m"}, {"data", {{{"name", "big"}, {"state", state}}}}})
+                  .data["status"],
+              "OK");
+    const std::string body =
+        ClientEnvelope("loadAppState", R"({"token":")" + token + R"(","slotNumber":0,"resourceName":"big"})");
+    const std::string load = "POST /rest/AppState/amfJson HTTP/1.1\r\nHost: a\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::size_t before = ResidentBytes(server_->Pid());
+    constexpr int kSleepers = 12;
+    std::vector<RawConnection> sleepers;
+    for (int index = 0; index < kSleepers; ++index)
+    {
+        sleepers.emplace_back(server_->Port(), "127.0.0.2");
+        ASSERT_TRUE(sleepers.back().Send(load));
+    }
+    const Clock::time_point start = Clock::now();
+    // They never read: each is closed once its answer has waited --write-stall-seconds (2) for it,
+    // long before the 30 s request time.
+    for (RawConnection& sleeper : sleepers)
+    {
+        EXPECT_TRUE(sleeper.DroppedWithoutReading(
+            std::chrono::duration_cast<std::chrono::milliseconds>(start + 12s - Clock::now())));
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_LT(seconds, 12.0);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_LT(ResidentBytes(server_->Pid()), before + (kSleepers * (4u << 20)))
+        << "the dropped answers are still held: " << (before >> 20) << " MiB before";
+    // A client that reads gets the whole answer.
+    const CallReply loaded = client_->Call("AppState", "loadAppState", {{"token", token}, {"slotNumber", 0}, {"resourceName", "big"}});
+    EXPECT_EQ(DecodeBase64(loaded.data.value("state", "")), state);
+}
+
 PORTAL_INSTANTIATE_SQLITE(HttpLimitsTest);
 
 } // namespace

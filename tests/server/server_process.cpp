@@ -234,6 +234,22 @@ int RunServeExpectingRefusal(const std::vector<std::string>& arguments, std::str
     return result.exitCode;
 }
 
+SmallSanitizerQuarantine::SmallSanitizerQuarantine()
+{
+    const char* options = std::getenv("ASAN_OPTIONS");
+    had_ = options != nullptr;
+    saved_ = options ? options : "";
+    setenv("ASAN_OPTIONS", (saved_ + ":quarantine_size_mb=8").c_str(), 1);
+}
+
+SmallSanitizerQuarantine::~SmallSanitizerQuarantine()
+{
+    if (had_)
+        setenv("ASAN_OPTIONS", saved_.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+}
+
 TempFolder::TempFolder()
 {
     std::random_device seed;

@@ -62,6 +62,22 @@ std::filesystem::path ServerExecutable();
 /// The resident memory of a process in bytes (VmRSS), 0 when it cannot be read.
 std::size_t ResidentBytes(pid_t pid);
 
+/// While it lives, servers started under AddressSanitizer keep freed memory in a small quarantine
+/// only (by default it holds up to 256 MiB), so that their resident memory shows the server's own
+/// use. Other builds ignore the setting.
+class SmallSanitizerQuarantine
+{
+  public:
+    SmallSanitizerQuarantine();
+    ~SmallSanitizerQuarantine();
+    SmallSanitizerQuarantine(const SmallSanitizerQuarantine&) = delete;
+    SmallSanitizerQuarantine& operator=(const SmallSanitizerQuarantine&) = delete;
+
+  private:
+    bool had_ = false;
+    std::string saved_;
+};
+
 /// A fresh folder removed at destruction.
 class TempFolder
 {
