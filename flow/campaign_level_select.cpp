@@ -1,6 +1,8 @@
 #include "flow/campaign_level_select.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/log/format.hpp"
+#include "engine/ui/ui_text.hpp"
 #include "flow/campaign_level_select_button.hpp"
 #include "flow/campaign_ui.hpp"
 #include "game/game_controller.hpp"
@@ -13,10 +15,59 @@ void CampaignLevelSelect::Awake()
         menuButton->SetActive(GameController::reachedCampaignLevelIndex == GameController::initialLevelIndex);
 }
 
+void CampaignLevelSelect::Start()
+{
+    if (!sealLegend) sealLegend = gameObject().FindDescendant("SealLegend");
+    if (!wonLegend) wonLegend = gameObject().FindDescendant("WonLegend");
+    if (!acquiredSpellNotice) acquiredSpellNotice = gameObject().FindDescendant("AcquiredSpellNotice");
+    if (!acquiredSpellText)
+        if (engine::GameObject* text = gameObject().FindDescendant("AcquiredSpellText"))
+            acquiredSpellText = text->GetComponent<engine::UiText>();
+    // A notice set before the panel first showed stays; otherwise there is nothing to tell yet.
+    if (acquiredSpellNotice && !noticeShown_) acquiredSpellNotice->SetActive(false);
+    UpdateLegend();
+}
+
 void CampaignLevelSelect::UpdateAllButtonsState()
 {
     for (CampaignLevelSelectButton* button : gameObject().GetComponentsInChildren<CampaignLevelSelectButton>(true))
         button->SetInitialButtonState();
+    UpdateLegend();
+}
+
+void CampaignLevelSelect::UpdateLegend()
+{
+    bool seal = false;
+    bool won = false;
+    for (CampaignLevelSelectButton* button : gameObject().GetComponentsInChildren<CampaignLevelSelectButton>(true))
+    {
+        seal = seal || button->SpellStillToWin();
+        won = won || button->Won();
+    }
+    if (sealLegend) sealLegend->SetActive(seal);
+    if (wonLegend) wonLegend->SetActive(won);
+    if (engine::GameObject* legend = gameObject().FindDescendant("Legend")) legend->SetActive(seal || won);
+}
+
+void CampaignLevelSelect::ShowAcquiredSpell(const std::string& spellName)
+{
+    if (!acquiredSpellNotice)
+        if (engine::GameObject* found = gameObject().FindDescendant("AcquiredSpellNotice")) acquiredSpellNotice = found;
+    if (!acquiredSpellText)
+        if (engine::GameObject* text = gameObject().FindDescendant("AcquiredSpellText"))
+            acquiredSpellText = text->GetComponent<engine::UiText>();
+    if (acquiredSpellText) acquiredSpellText->text = engine::Format(acquiredSpellFormat, spellName);
+    if (!acquiredSpellNotice) return;
+    noticeShown_ = true;
+    acquiredSpellNotice->SetActive(true);
+    StartSequence(HideNoticeLater());
+}
+
+engine::Sequence CampaignLevelSelect::HideNoticeLater()
+{
+    co_await engine::WaitForSeconds{acquiredSpellSeconds};
+    noticeShown_ = false;
+    if (acquiredSpellNotice) acquiredSpellNotice->SetActive(false);
 }
 
 void CampaignLevelSelect::LevelSelectButtonDown(CampaignLevelSelectButton& buttonDownRef)
