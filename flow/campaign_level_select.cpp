@@ -2,10 +2,13 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/log/format.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "flow/campaign_level_select_button.hpp"
 #include "flow/campaign_ui.hpp"
 #include "game/game_controller.hpp"
+
+#include <vector>
 
 void CampaignLevelSelect::Awake()
 {
@@ -46,7 +49,24 @@ void CampaignLevelSelect::UpdateLegend()
     }
     if (sealLegend) sealLegend->SetActive(seal);
     if (wonLegend) wonLegend->SetActive(won);
-    if (engine::GameObject* legend = gameObject().FindDescendant("Legend")) legend->SetActive(seal || won);
+    engine::GameObject* legend = gameObject().FindDescendant("Legend");
+    if (!legend) return;
+    legend->SetActive(seal || won);
+    // The plate holds the lines shown, one under the other, with no gap for a hidden one.
+    constexpr float rowHeight = 64.0f;
+    constexpr float margin = 4.0f;
+    std::vector<engine::GameObject*> rows;
+    if (seal && sealLegend) rows.push_back(sealLegend.Get());
+    if (won && wonLegend) rows.push_back(wonLegend.Get());
+    auto& plate = engine::RectTransform::Of(*legend);
+    const float height = rowHeight * static_cast<float>(rows.size()) + 2.0f * margin;
+    plate.SetSizeDelta({plate.sizeDelta().x, height});
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        auto& row = engine::RectTransform::Of(*rows[i]);
+        row.SetAnchoredPosition(
+            {row.anchoredPosition().x, height / 2.0f - margin - rowHeight * (static_cast<float>(i) + 0.5f)});
+    }
 }
 
 void CampaignLevelSelect::ShowAcquiredSpell(const std::string& spellName)
