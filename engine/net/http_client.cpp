@@ -159,6 +159,13 @@ struct HttpClient::Impl
     {
         HttpRequest& request = *transfer.request;
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &request.responseCode);
+        // An error status whose body ran over the limit is still an HTTP answer: the transfer was
+        // cut short only because the body is not wanted.
+        if (result != CURLE_OK && transfer.tooLarge && request.responseCode >= 400)
+        {
+            request.replyText.clear();
+            result = CURLE_OK;
+        }
         if (result != CURLE_OK)
         {
             request.networkError = true;

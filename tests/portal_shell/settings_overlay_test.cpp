@@ -10,6 +10,7 @@
 #include "portal/net/rest_api.hpp"
 #include "portal/shell/settings/local_storage.hpp"
 #include "tests/portal_shell/shell_fixture.hpp"
+#include "tests/support/loopback_http_server.hpp"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -231,6 +232,64 @@ TEST_F(OverlayTest, AStoppedServerShowsTheNetworkTextAndLosesNothing)
     Login(kNick, kPassword); // no token yet: its creation fails
     EXPECT_EQ(shell->overlay().ConsoleText(), kNoNetwork);
     EXPECT_EQ(LocalStorage::LoadCredentials(), (Zelvor::Network::Data::Credentials{kNick, kPassword}));
+}
+
+// A proxy or captive portal answers the login in the portal's place. The token call goes through
+// (the page often appears only later), the login gets a page that is not the portal's reply.
+TEST(OverlayGarbledLogin, AnUnreadableLoginReplyIsANetworkFaultThatForgetsAndBlamesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        int status;
+        std::string body;
+        std::string contentType;
+    };
+    const std::vector<Case> cases = {
+        {"captive portal page", 200, "<html><body>Přihlaste se k Wi-Fi</body></html>", "text/html"},
+        {"JSON that is no envelope", 200, R"({"error":"proxy"})", "application/json"},
+        {"envelope with a wrong type", 200, R"({"bodies":[{"data":[{"status":7}]}]})", "application/json"},
+        {"cut short", 200, R"({"bodies":[{"data":[{"sta)", "application/json"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        test_support::LoopbackHttpServer proxy;
+        proxy.Handle("POST", "/rest/Token/amfJson", [&c](const httplib::Request& request, httplib::Response& response) {
+            if (request.body.find("\"createToken\"") != std::string::npos)
+                response.set_content(R"({"bodies":[{"data":[{"flashvars":{"token":"T1","sessionCreated":"now"}}]}]})",
+                                     "application/json");
+            else if (request.body.find("\"getStatus\"") != std::string::npos)
+                response.set_content(R"({"bodies":[{"data":[{"tokenStatus":"alive"}]}]})", "application/json");
+            else
+            {
+                response.status = c.status;
+                response.set_content(c.body, c.contentType);
+            }
+        });
+        ShellGame::Options options;
+        options.portalHost = "127.0.0.1:" + std::to_string(proxy.Port());
+
+        // The automatic login with remembered credentials keeps them for the next start.
+        auto shell = std::make_unique<ShellGame>(options);
+        LocalStorage::SaveCredentials({kNick, kPassword});
+        shell->Load("1 Home");
+        ASSERT_TRUE(shell->StepUntil([&] { return shell->overlay().statusButtons == StatusButtons::ENABLED; }));
+        EXPECT_EQ(shell->DirectorLines(),
+                  (Lines{"TokenHandler eventStatus: OK", "LoginAutoHandler eventStatus: ERROR"}));
+        EXPECT_FALSE(RestAPI::UserLogged);
+        EXPECT_EQ(LocalStorage::LoadCredentials(), (Zelvor::Network::Data::Credentials{kNick, kPassword}));
+
+        // The manual login says the network failed, not that the nick or password is wrong.
+        shell->ClickOn("Menu/Button");
+        shell->TypeInto("FormLogin/InputUser", kNick);
+        shell->TypeInto("FormLogin/InputPassword", kPassword);
+        shell->ClickOn("FormLogin/LoginButton");
+        ASSERT_TRUE(shell->StepUntil([&] { return shell->overlay().statusButtons == StatusButtons::ENABLED; }));
+        EXPECT_EQ(shell->overlay().ConsoleText(), kNoNetwork);
+        EXPECT_FALSE(RestAPI::UserLogged);
+        EXPECT_EQ(LocalStorage::LoadCredentials(), (Zelvor::Network::Data::Credentials{kNick, kPassword}));
+    }
 }
 
 struct DeadTokenTest : OverlayTest
