@@ -12,6 +12,7 @@
 #include "engine/platform/standard_subsystems.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/render/text_mesh.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_image.hpp"
@@ -381,6 +382,25 @@ TEST(Jingle, PlaysItsAnimationAndSoundToTheEndThenLoadsHome)
     EXPECT_FALSE(j.InHome());
     ASSERT_TRUE(j.game.StepUntil([&] { return j.InHome(); }, 30));
     EXPECT_NEAR(j.game.time().time, 0.1 + 4.85, 0.05);
+}
+
+TEST(Jingle, NamesTheGameUnderTheMedallionAndFadesTheNameWithIt)
+{
+    JingleGame j(Zelvor::Animation::Jingle::Playback::DEFAULT);
+    engine::GameObject* logo = j.game.world().Find("Logo");
+    engine::GameObject* name = j.game.world().Find("Name");
+    ASSERT_NE(logo, nullptr);
+    ASSERT_NE(name, nullptr);
+    auto* text = name->GetComponent<engine::TextMesh>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "Kalich");
+    // From the first frame to the fade at the end, never brighter or dimmer than the medallion.
+    for (const double at : {0.2, 1.5, 4.7})
+    {
+        SCOPED_TRACE(at);
+        j.game.StepSeconds(at - j.game.time().time);
+        EXPECT_FLOAT_EQ(text->color.a, logo->GetComponent<engine::SpriteRenderer>()->color.a);
+    }
 }
 
 TEST(Jingle, AClickAKeyOrATapSkipsItAtOnce)
