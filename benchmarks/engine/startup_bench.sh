@@ -1,36 +1,89 @@
 #!/usr/bin/env bash
-# Time from process start to the first drawn frame of the demo, headless. Target: under 200 ms.
-# Headless frames are rasterised when read back, so each run saves the first frame as a screenshot;
-# a second set of runs saves it twice, and the difference (the cost of one PNG save) is taken off.
-# Prints medians of 20 runs each.
+# Time from process start to the first frame the game shows, read from the log line the engine writes
+# when it presents its first frame ("First frame presented ..."), not from the process's exit.
+#   - in a window: under Xvfb with Mesa's software OpenGL driver, with the machine's own sound set-up
+#     (no sound card here: the default output fails to open). Target: 100 ms.
+#   - headless (the frame recorded, not rasterised). No target; for comparison.
+# Prints medians of the runs and the machine's load average beside them.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 chalice="${CHALICE:-$here/../../app/chalice}"
 [[ -x "$chalice" ]] || { echo "startup_bench: $chalice not built" >&2; exit 1; }
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-printf 'screenshot %s/a.png\nquit\n' "$work" > "$work/one_shot.txt"
-printf 'screenshot %s/a.png\nscreenshot %s/b.png\nquit\n' "$work" "$work" > "$work/two_shots.txt"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-runs=20
+command -v Xvfb >/dev/null || { echo "startup_bench: Xvfb is missing (Debian package xvfb)" >&2; exit 1; }
+exec python3 - "$chalice" <<'PY'
+import os, select, signal, statistics, subprocess, sys, tempfile, time
 
-median_of_runs() {
-  local times=()
-  for ((i = 0; i < runs; ++i)); do
-    local start end
-    start=$(date +%s%N)
-    "$@" > /dev/null 2>&1
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
-}
+chalice = sys.argv[1]
+runs = int(os.environ.get("CHALICE_BENCH_RUNS", "15"))
+marker = "First frame presented"
+work = tempfile.mkdtemp(prefix="chalice-startup-")
 
-one=$(median_of_runs "$chalice" --headless --data-dir "$work/data" --script "$work/one_shot.txt")
-two=$(median_of_runs "$chalice" --headless --data-dir "$work/data" --script "$work/two_shots.txt")
-bare=$(median_of_runs /bin/true)
-awk -v one="$one" -v two="$two" -v bare="$bare" -v runs="$runs" 'BEGIN {
-  save = two - one; if (save < 0) save = 0
-  printf "startup to first drawn frame (headless demo): %.1f ms; target < 200 ms\n", (one - save) / 1000
-  printf "  medians of %d runs: one screenshot %.1f ms, two screenshots %.1f ms, bare process start %.1f ms\n", runs, one / 1000, two / 1000, bare / 1000
-}'
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            sys.exit("startup_bench: Xvfb did not start")
+        number += chunk
+    os.close(read_fd)
+    return xvfb, ":" + number.decode().strip()
+
+def until_first_frame(args, env, timeout=20.0):
+    """Milliseconds from launch to the first-frame log line; the process is then stopped."""
+    begin = time.monotonic()
+    proc = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    seen = None
+    buffer = b""
+    try:
+        while seen is None and time.monotonic() - begin < timeout:
+            ready, _, _ = select.select([proc.stderr], [], [], 0.5)
+            if not ready:
+                continue
+            chunk = os.read(proc.stderr.fileno(), 65536)
+            if not chunk:
+                break
+            buffer += chunk
+            if marker.encode() in buffer:
+                seen = (time.monotonic() - begin) * 1000.0
+    finally:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    if seen is None:
+        sys.exit("startup_bench: no \"%s\" line from %s\n%s" % (marker, " ".join(args), buffer.decode(errors="replace")[-2000:]))
+    return seen
+
+xvfb, display = start_xvfb()
+try:
+    window_env = dict(os.environ, DISPLAY=display, LIBGL_ALWAYS_SOFTWARE="1")
+    window_env.pop("WAYLAND_DISPLAY", None)
+    for name in ("SDL_VIDEODRIVER", "SDL_AUDIODRIVER"):
+        window_env.pop(name, None)
+    headless_env = dict(os.environ)
+    window_args = [chalice, "--data-dir", os.path.join(work, "window-data")]
+    headless_args = [chalice, "--headless", "--max-seconds", "5", "--data-dir", os.path.join(work, "headless-data")]
+    until_first_frame(window_args, window_env) # warms the file cache and Mesa's shader cache
+    window = [until_first_frame(window_args, window_env) for _ in range(runs)]
+    headless = [until_first_frame(headless_args, headless_env) for _ in range(runs)]
+    bare = []
+    for _ in range(runs):
+        begin = time.monotonic()
+        subprocess.run(["/bin/true"])
+        bare.append((time.monotonic() - begin) * 1000.0)
+finally:
+    xvfb.terminate()
+    xvfb.wait()
+
+load = os.getloadavg()
+print("first frame in a window (Xvfb, software GL): %.1f ms; target <= 100 ms" % statistics.median(window))
+print("  medians of %d runs; window min %.1f ms, max %.1f ms; headless %.1f ms; bare process start %.1f ms; "
+      "load average %.1f on %d cores" % (runs, min(window), max(window), statistics.median(headless),
+                                         statistics.median(bare), load[0], os.cpu_count()))
+PY

@@ -8,6 +8,7 @@
 #include "engine/platform/sdl/sdl_render_device.hpp"
 
 #include <SDL.h>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +16,11 @@
 namespace engine {
 
 namespace {
+// Taken while the program's globals are set up, just after the libraries are loaded: the start
+// the first frame's log line counts from.
+const auto programStart = std::chrono::steady_clock::now();
+bool firstFrameLogged = false;
+
 std::optional<Key> KeyFromScancode(SDL_Scancode code)
 {
     switch (code)
@@ -255,6 +261,15 @@ void SdlBackend::BeginFrame(Engine& engine)
 void SdlBackend::EndFrame(Engine& /*engine*/)
 {
     impl_->device->Present();
+    // Once per process: start-up benchmarks and tools wait for this line.
+    if (!firstFrameLogged)
+    {
+        firstFrameLogged = true;
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count();
+        Log::Info(Format("First frame presented {0} ms after start ({1})", static_cast<int>(ms + 0.5),
+                         impl_->headless ? "headless" : "window"));
+    }
 }
 
 } // namespace engine
