@@ -163,8 +163,11 @@ TEST_F(PictureMemory, APreloaderGetsTheNextScenesPicturesReadyAndHandsThemOver)
     });
     scenes.LoadNow(0);
     engine.StepFrames(1);
+    EXPECT_EQ(preloader->Remaining(), 0U) << "nothing read or decoded before the first frame is shown";
+    EXPECT_FALSE(Texture::Load("green.png")->IsUploaded());
+    engine.StepFrames(1);
     EXPECT_EQ(preloader->Remaining(), 1U) << "one picture a frame, each once";
-    engine.StepFrames(2);
+    engine.StepFrames(1);
     EXPECT_EQ(preloader->Remaining(), 0U);
     std::shared_ptr<Texture> red = Texture::Load("red.png");
     EXPECT_TRUE(red->IsUploaded());
