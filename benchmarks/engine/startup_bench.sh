@@ -4,7 +4,9 @@
 #   - in a window: under Xvfb with Mesa's software OpenGL driver, with the machine's own sound set-up
 #     (no sound card here: the default output fails to open). Target: 100 ms.
 #   - headless (the frame recorded, not rasterised). No target; for comparison.
-# Prints medians of the runs and the machine's load average beside them.
+# Then the Home menu left alone in the window for 600 frames: frames per second (at most the display's
+# refresh) and the CPU time the process takes per second. Prints medians of the runs and the machine's
+# load average beside them.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 chalice="${CHALICE:-$here/../../app/chalice}"
@@ -60,6 +62,36 @@ def until_first_frame(args, env, timeout=20.0):
         sys.exit("startup_bench: no \"%s\" line from %s\n%s" % (marker, " ".join(args), buffer.decode(errors="replace")[-2000:]))
     return seen
 
+def idle_in_home(env, frames=600):
+    """Frames per second and CPU seconds per second with the Home menu left alone in the window."""
+    a, b = os.path.join(work, "idle_a.png"), os.path.join(work, "idle_b.png")
+    for shot in (a, b):
+        if os.path.exists(shot):
+            os.remove(shot)
+    script = os.path.join(work, "idle.txt")
+    with open(script, "w") as f:
+        f.write("wait 3\nscreenshot %s\nframes %d\nscreenshot %s\nwait 1\nquit\n" % (a, frames, b))
+    proc = subprocess.Popen([chalice, "--data-dir", os.path.join(work, "idle-data"), "--scene", "1 Home",
+                             "--script", script], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def cpu():
+        with open("/proc/%d/stat" % proc.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    def wait_for(path):
+        deadline = time.monotonic() + 60
+        while not os.path.exists(path):
+            if time.monotonic() > deadline or proc.poll() is not None:
+                sys.exit("startup_bench: the idle run did not reach its screenshot %s" % path)
+            time.sleep(0.005)
+        return cpu()
+    try:
+        cpu_a = wait_for(a)
+        cpu_b = wait_for(b)
+    finally:
+        proc.wait(timeout=30)
+    seconds = os.stat(b).st_mtime - os.stat(a).st_mtime
+    return frames / seconds, (cpu_b - cpu_a) / seconds
+
 xvfb, display = start_xvfb()
 try:
     window_env = dict(os.environ, DISPLAY=display, LIBGL_ALWAYS_SOFTWARE="1")
@@ -72,6 +104,7 @@ try:
     until_first_frame(window_args, window_env) # warms the file cache and Mesa's shader cache
     window = [until_first_frame(window_args, window_env) for _ in range(runs)]
     headless = [until_first_frame(headless_args, headless_env) for _ in range(runs)]
+    idle = [idle_in_home(window_env) for _ in range(3)]
     bare = []
     for _ in range(runs):
         begin = time.monotonic()
@@ -86,4 +119,8 @@ print("first frame in a window (Xvfb, software GL): %.1f ms; target <= 100 ms" %
 print("  medians of %d runs; window min %.1f ms, max %.1f ms; headless %.1f ms; bare process start %.1f ms; "
       "load average %.1f on %d cores" % (runs, min(window), max(window), statistics.median(headless),
                                          statistics.median(bare), load[0], os.cpu_count()))
+fps = statistics.median(f for f, _ in idle)
+cpu = statistics.median(c for _, c in idle)
+print("idle in Home (window, software GL): %.1f frames/s, target <= the display's refresh (60 Hz under Xvfb); "
+      "CPU %.0f ms per second (%.0f %% of a core)" % (fps, cpu * 1000, cpu * 100))
 PY

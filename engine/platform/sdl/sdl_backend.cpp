@@ -59,6 +59,7 @@ struct SdlBackend::Impl
     // Video (and with it SDL's event queue and its SIGINT/SIGTERM handlers) for the event pump.
     std::unique_ptr<SdlLibrary> video;
     std::unique_ptr<SdlRenderDevice> device;
+    int refreshRate = 0;
     // SDL's finger ids are large numbers; Input gets small ones, reused once a finger lifts.
     std::map<SDL_FingerID, int> fingers;
 
@@ -80,6 +81,13 @@ struct SdlBackend::Impl
         }
         fingers.emplace(finger, id);
         return id;
+    }
+
+    void ReadRefreshRate()
+    {
+        SDL_Window* window = SDL_GetWindowFromID(device->WindowId());
+        SDL_DisplayMode mode;
+        refreshRate = window != nullptr && SDL_GetWindowDisplayMode(window, &mode) == 0 ? mode.refresh_rate : 0;
     }
 
     Vec2 FromWindow(int x, int y) const
@@ -105,6 +113,8 @@ struct SdlBackend::Impl
             if (event.window.windowID != device->WindowId()) break;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 device->RefreshViewport();
+            else if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                ReadRefreshRate();
             else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 engine.RequestQuit();
             break;
@@ -200,6 +210,7 @@ SdlBackend::SdlBackend(const EngineConfig& config) : impl_(std::make_unique<Impl
         impl_->ok = false;
     }
     if (!impl_->device) Log::Error("No render device could be created");
+    if (impl_->ok && !config.headless) impl_->ReadRefreshRate();
 }
 
 SdlBackend::~SdlBackend() = default;
@@ -247,6 +258,11 @@ bool SdlBackend::MinimizeWindow()
     if (!window) return false;
     SDL_MinimizeWindow(window);
     return true;
+}
+
+int SdlBackend::DisplayRefreshRate() const
+{
+    return impl_->refreshRate;
 }
 
 void SdlBackend::BeginFrame(Engine& engine)
