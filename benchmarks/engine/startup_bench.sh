@@ -35,7 +35,8 @@ def start_xvfb():
     return xvfb, ":" + number.decode().strip()
 
 def until_first_frame(args, env, timeout=20.0):
-    """Milliseconds from launch to the first-frame log line; the process is then stopped."""
+    """Milliseconds from launch to the first-frame log line, and the CPU milliseconds the line
+    reports the process had used by then; the process is then stopped."""
     begin = time.monotonic()
     proc = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     seen = None
@@ -49,8 +50,11 @@ def until_first_frame(args, env, timeout=20.0):
             if not chunk:
                 break
             buffer += chunk
-            if marker.encode() in buffer:
+            at = buffer.find(marker.encode())
+            if at >= 0 and b"\n" in buffer[at:]:
                 seen = (time.monotonic() - begin) * 1000.0
+                line = buffer[at:buffer.index(b"\n", at)].decode()
+                cpu = float(line.split(", ")[-1].split(" ms of CPU")[0])
     finally:
         proc.send_signal(signal.SIGTERM)
         try:
@@ -60,7 +64,7 @@ def until_first_frame(args, env, timeout=20.0):
             proc.wait()
     if seen is None:
         sys.exit("startup_bench: no \"%s\" line from %s\n%s" % (marker, " ".join(args), buffer.decode(errors="replace")[-2000:]))
-    return seen
+    return seen, cpu
 
 def idle_in_home(env, frames=600):
     """Frames per second and CPU seconds per second with the Home menu left alone in the window."""
@@ -115,10 +119,13 @@ finally:
     xvfb.wait()
 
 load = os.getloadavg()
-print("first frame in a window (Xvfb, software GL): %.1f ms; target <= 100 ms" % statistics.median(window))
-print("  medians of %d runs; window min %.1f ms, max %.1f ms; headless %.1f ms; bare process start %.1f ms; "
-      "load average %.1f on %d cores" % (runs, min(window), max(window), statistics.median(headless),
-                                         statistics.median(bare), load[0], os.cpu_count()))
+wall = [w for w, _ in window]
+print("first frame in a window (Xvfb, software GL): %.1f ms; target <= 100 ms (%.0f ms of CPU by then)"
+      % (statistics.median(wall), statistics.median(c for _, c in window)))
+print("  medians of %d runs; window min %.1f ms, max %.1f ms; headless %.1f ms (%.0f ms of CPU); bare process start "
+      "%.1f ms; load average %.1f on %d cores" % (runs, min(wall), max(wall), statistics.median(w for w, _ in headless),
+                                                  statistics.median(c for _, c in headless), statistics.median(bare),
+                                                  load[0], os.cpu_count()))
 fps = statistics.median(f for f, _ in idle)
 cpu = statistics.median(c for _, c in idle)
 print("idle in Home (window, software GL): %.1f frames/s, target <= the display's refresh (60 Hz under Xvfb); "

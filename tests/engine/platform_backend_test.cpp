@@ -286,9 +286,7 @@ TEST(BackendWindowed, OpensAWindowAndDrawsIntoIt)
     EXPECT_EQ(frame.Pixel(100, 60)[0], 255);
     engine.Step(1.0f / 60.0f);
 
-    auto* sdlDevice = dynamic_cast<SdlRenderDevice*>(&backend.device());
-    ASSERT_NE(sdlDevice, nullptr);
-    ASSERT_TRUE(inject::ResizeWindow(sdlDevice->WindowId(), 300, 160));
+    ASSERT_TRUE(inject::ResizeWindow(backend.WindowId(), 300, 160));
     engine.Step(1.0f / 60.0f);
     EXPECT_EQ(backend.device().Viewport().width, 300);
     EXPECT_EQ(backend.device().Viewport().height, 160);
