@@ -82,12 +82,11 @@ void AudioSource::OnEnable()
 void AudioSource::Update()
 {
     AudioSystem* system = AudioSystem::Current();
-    if (playing_ && voiceLoops_ && loop && !voice_ && system != nullptr && system->IsMixing() &&
-        voiceOutput_ != system->OutputGeneration())
+    if (playing_ && !voice_ && system != nullptr && system->IsMixing() && voiceOutput_ != system->OutputGeneration())
     {
-        // The output has opened since this loop started silent.
+        // The output has opened since this clip started silent (a start-up jingle, the music).
         voiceOutput_ = system->OutputGeneration();
-        voice_ = system->Start(playingClip_, true, volume_);
+        voice_ = system->Start(playingClip_, voiceLoops_, volume_);
     }
     if (playing_)
     {

@@ -229,7 +229,7 @@ TEST_F(DiskOutput, LongOggMusicIsStreamedAudiblyAtItsVolumeAndStops)
 namespace {
 
 // A window opens its sound output in the background: the game runs silent until it is there.
-TEST(BackgroundOutput, TheGameRunsSilentUntilTheOutputOpensThenALoopJoinsIn)
+TEST(BackgroundOutput, TheGameRunsSilentUntilTheOutputOpensThenPlayingClipsJoinIn)
 {
     test_support::TempDir dir;
     const std::filesystem::path output = dir / "mixed.raw";
@@ -247,14 +247,16 @@ TEST(BackgroundOutput, TheGameRunsSilentUntilTheOutputOpensThenALoopJoinsIn)
     auto& music = headless.world().CreateObject("music").AddComponent<AudioSource>();
     music.clip = AudioClip::Load((dir / "loop.wav").string());
     music.loop = true;
+    auto& jingle = headless.world().CreateObject("jingle").AddComponent<AudioSource>();
+    jingle.clip = AudioClip::Load((dir / "once.wav").string());
     auto& effect = headless.world().CreateObject("effect").AddComponent<AudioSource>();
-    effect.clip = AudioClip::Load((dir / "once.wav").string());
     ASSERT_TRUE(music.clip);
-    ASSERT_TRUE(effect.clip);
+    ASSERT_TRUE(jingle.clip);
     EXPECT_NEAR(music.clip.length(), 0.5f, 1e-3f) << "known from the file before any output";
     // Before any frame: the output is taken in at the start of one.
     music.Play();
-    effect.Play();
+    jingle.Play();
+    effect.PlayOneShot(jingle.clip);
     EXPECT_TRUE(music.IsPlaying());
     EXPECT_EQ(system.SoundingVoices(), 0);
 
@@ -267,8 +269,9 @@ TEST(BackgroundOutput, TheGameRunsSilentUntilTheOutputOpensThenALoopJoinsIn)
     EXPECT_FALSE(system.IsOpening());
     EXPECT_EQ(system.DriverName(), "disk");
     headless.StepFrames(1);
-    EXPECT_EQ(system.SoundingVoices(), 1) << "the loop joins in; the single pass started silent stays silent";
-    EXPECT_TRUE(effect.IsPlaying()) << "still tracked by time";
+    EXPECT_EQ(system.SoundingVoices(), 2) << "the loop and the single pass join in; the one-shot stays silent";
+    EXPECT_TRUE(jingle.IsPlaying());
+    EXPECT_EQ(effect.ActiveOneShots(), 1) << "still tracked by time";
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int peak = 0;
@@ -279,7 +282,7 @@ TEST(BackgroundOutput, TheGameRunsSilentUntilTheOutputOpensThenALoopJoinsIn)
         for (std::int16_t sample = 0; in.read(reinterpret_cast<char*>(&sample), 2);)
             peak = std::max(peak, std::abs(static_cast<int>(sample)));
     }
-    EXPECT_NEAR(peak, 0.3 * 32767, 0.03 * 32767) << "the loop is heard";
+    EXPECT_NEAR(peak, 0.6 * 32767, 0.05 * 32767) << "both are heard";
 }
 
 // A driver that will not start: opened at once the silent driver takes over; in the background

@@ -141,6 +141,28 @@ struct SdlMixer::Library
 
 std::unique_ptr<SdlMixer> SdlMixer::Open(bool headless)
 {
+    if (SdlLibrary::OnMainThread()) return OpenHere(headless);
+    // SDL keeps per-thread state (the text of its last error, which a failing driver sets) and frees
+    // it only for threads it made itself: off the main thread the opening runs on one of those.
+    struct Job
+    {
+        bool headless;
+        std::unique_ptr<SdlMixer> mixer;
+    } job{headless, nullptr};
+    SDL_Thread* thread = SDL_CreateThread(
+        [](void* data) {
+            auto* j = static_cast<Job*>(data);
+            j->mixer = OpenHere(j->headless);
+            return 0;
+        },
+        "SDLAudioOpen", &job);
+    if (thread == nullptr) return OpenHere(headless);
+    SDL_WaitThread(thread, nullptr);
+    return std::move(job.mixer);
+}
+
+std::unique_ptr<SdlMixer> SdlMixer::OpenHere(bool headless)
+{
     if (headless) SdlLibrary::SetDefaultEnv("SDL_AUDIODRIVER", "dummy");
     std::unique_ptr<SdlMixer> mixer(new SdlMixer());
     auto library = std::make_unique<Library>();
