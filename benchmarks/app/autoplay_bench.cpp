@@ -23,13 +23,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
-#include <ctime>
 #include <unistd.h>
 #include <vector>
 

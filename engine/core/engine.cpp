@@ -122,7 +122,7 @@ void Engine::Step(std::optional<float> realSeconds)
         // does not (software GL, virtual displays) the frame sleeps out its share here.
         const PlatformBackend* backend = Get<PlatformBackend>();
         const int refresh = backend != nullptr && backend->DisplayRefreshRate() > 0 ? backend->DisplayRefreshRate()
-                                                                                     : kAssumedRefreshRate;
+                                                                                    : kAssumedRefreshRate;
         const int rate = time_.targetFrameRate > 0 ? std::min(time_.targetFrameRate, refresh) : refresh;
         const double frameBudget = 1.0 / rate;
         const double spent = MonotonicSeconds() - lastFrameSeconds_;

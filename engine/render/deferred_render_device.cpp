@@ -22,7 +22,8 @@ bool DeferredRenderDevice::SameAsLastSubmitted() const
     static_assert(sizeof(Vertex) == 8 * sizeof(float), "vertices are compared as plain floats");
     return lastValid_ && commands_ == lastCommands_ && indices_ == lastIndices_ &&
            vertices_.size() == lastVertices_.size() &&
-           (vertices_.empty() || std::memcmp(vertices_.data(), lastVertices_.data(), vertices_.size() * sizeof(Vertex)) == 0);
+           (vertices_.empty() ||
+            std::memcmp(vertices_.data(), lastVertices_.data(), vertices_.size() * sizeof(Vertex)) == 0);
 }
 
 bool DeferredRenderDevice::SubmitIfChanged()

@@ -11,8 +11,8 @@
 #include "tests/support/temp_dir.hpp"
 
 #include <array>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <gtest/gtest.h>
 

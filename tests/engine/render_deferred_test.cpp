@@ -3,8 +3,8 @@
 
 #include <array>
 #include <functional>
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace engine;
 
@@ -87,28 +87,38 @@ TEST(DeferredRenderDevice, OnlyAFrameThatDrawsSomethingNewIsRasterisedAgain)
     };
     const std::vector<Case> cases{
         {"the same frame", base, false},
-        {"another background", [](DeferredRenderDevice& d) {
+        {"another background",
+         [](DeferredRenderDevice& d) {
              d.Clear({0, 1, 1, 1});
              d.DrawTriangles({}, Square(8, 8, 16, {1, 0, 0, 1}), kQuad);
-         }, true},
-        {"a square moved a little", [](DeferredRenderDevice& d) {
+         },
+         true},
+        {"a square moved a little",
+         [](DeferredRenderDevice& d) {
              d.Clear({0, 0, 1, 1});
              d.DrawTriangles({}, Square(8.25f, 8, 16, {1, 0, 0, 1}), kQuad);
-         }, true},
-        {"a square faded", [](DeferredRenderDevice& d) {
+         },
+         true},
+        {"a square faded",
+         [](DeferredRenderDevice& d) {
              d.Clear({0, 0, 1, 1});
              d.DrawTriangles({}, Square(8, 8, 16, {1, 0, 0, 0.99f}), kQuad);
-         }, true},
-        {"a clip", [](DeferredRenderDevice& d) {
+         },
+         true},
+        {"a clip",
+         [](DeferredRenderDevice& d) {
              d.Clear({0, 0, 1, 1});
              d.SetClip(PixelRect{0, 0, 16, 64});
              d.DrawTriangles({}, Square(8, 8, 16, {1, 0, 0, 1}), kQuad);
-         }, true},
-        {"one more square", [](DeferredRenderDevice& d) {
+         },
+         true},
+        {"one more square",
+         [](DeferredRenderDevice& d) {
              d.Clear({0, 0, 1, 1});
              d.DrawTriangles({}, Square(8, 8, 16, {1, 0, 0, 1}), kQuad);
              d.DrawTriangles({}, Square(30, 30, 4, {1, 0, 0, 1}), kQuad);
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases)
     {
