@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Time from process start to the first frame the game shows, read from the log line the engine writes
 # when it presents its first frame ("First frame presented ..."), not from the process's exit.
-#   - in a window: under Xvfb with Mesa's software OpenGL driver, with the machine's own sound set-up
-#     (no sound card here: the default output fails to open). Target: 100 ms.
-#   - headless (the frame recorded, not rasterised). No target; for comparison.
+#   in a window, under Xvfb with Mesa's software OpenGL driver, with the machine's own sound set-up
+#   (no sound card here: the default output fails to open). Target: 100 ms. The line also gives the
+#   CPU time used by then, which a busy machine inflates far less than the wall time.
 # Then the Home menu left alone in the window for 600 frames: frames per second (at most the display's
 # refresh) and the CPU time the process takes per second. Prints medians of the runs and the machine's
 # load average beside them.
@@ -102,12 +102,9 @@ try:
     window_env.pop("WAYLAND_DISPLAY", None)
     for name in ("SDL_VIDEODRIVER", "SDL_AUDIODRIVER"):
         window_env.pop(name, None)
-    headless_env = dict(os.environ)
     window_args = [chalice, "--data-dir", os.path.join(work, "window-data")]
-    headless_args = [chalice, "--headless", "--max-seconds", "5", "--data-dir", os.path.join(work, "headless-data")]
     until_first_frame(window_args, window_env) # warms the file cache and Mesa's shader cache
     window = [until_first_frame(window_args, window_env) for _ in range(runs)]
-    headless = [until_first_frame(headless_args, headless_env) for _ in range(runs)]
     idle = [idle_in_home(window_env) for _ in range(3)]
     bare = []
     for _ in range(runs):
@@ -122,10 +119,8 @@ load = os.getloadavg()
 wall = [w for w, _ in window]
 print("first frame in a window (Xvfb, software GL): %.1f ms; target <= 100 ms (%.0f ms of CPU by then)"
       % (statistics.median(wall), statistics.median(c for _, c in window)))
-print("  medians of %d runs; window min %.1f ms, max %.1f ms; headless %.1f ms (%.0f ms of CPU); bare process start "
-      "%.1f ms; load average %.1f on %d cores" % (runs, min(wall), max(wall), statistics.median(w for w, _ in headless),
-                                                  statistics.median(c for _, c in headless), statistics.median(bare),
-                                                  load[0], os.cpu_count()))
+print("  medians of %d runs; window min %.1f ms, max %.1f ms; bare process start %.1f ms; load average %.1f on %d cores"
+      % (runs, min(wall), max(wall), statistics.median(bare), load[0], os.cpu_count()))
 fps = statistics.median(f for f, _ in idle)
 cpu = statistics.median(c for _, c in idle)
 print("idle in Home (window, software GL): %.1f frames/s, target <= the display's refresh (60 Hz under Xvfb); "

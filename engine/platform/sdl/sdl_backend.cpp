@@ -297,16 +297,17 @@ void SdlBackend::EndFrame(Engine& /*engine*/)
 {
     if (impl_->recorder && !impl_->recorder->SubmitIfChanged()) return; // the window still shows this frame
     impl_->device->Present();
-    // Once per process: start-up benchmarks and tools wait for this line.
-    if (!firstFrameLogged)
+    // Once per process, in a window: start-up benchmarks and tools wait for this line. Headless runs
+    // leave it out, so a repeated run logs the same lines.
+    if (!firstFrameLogged && !impl_->headless)
     {
         firstFrameLogged = true;
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count();
         // The CPU time too: on a busy machine the wall time says more about the others.
         const double cpuMs = 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-        Log::Info(Format("First frame presented {0} ms after start ({1}, {2} ms of CPU)", static_cast<int>(ms + 0.5),
-                         impl_->headless ? "headless" : "window", static_cast<int>(cpuMs + 0.5)));
+        Log::Info(Format("First frame presented {0} ms after start (window, {1} ms of CPU)", static_cast<int>(ms + 0.5),
+                         static_cast<int>(cpuMs + 0.5)));
     }
 }
 
