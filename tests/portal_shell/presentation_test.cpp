@@ -137,9 +137,9 @@ TEST(SafeFrame, AWindowResizedOrTurnedIsFollowedWithinOneFrame)
     engine.scenes().LoadNow(0);
     engine.Step(1.0f / 60.0f);
     ExpectStrips(*SafeFrame::SI, kWide);
-    auto* device = dynamic_cast<engine::SdlRenderDevice*>(&subsystems.backend->device());
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(engine::SdlEventInjector::ResizeWindow(device->WindowId(), 800, 600));
+    auto* backend = dynamic_cast<engine::SdlBackend*>(subsystems.backend);
+    ASSERT_NE(backend, nullptr);
+    ASSERT_TRUE(engine::SdlEventInjector::ResizeWindow(backend->WindowId(), 800, 600));
     engine.Step(1.0f / 60.0f);
     ExpectStrips(*SafeFrame::SI, kTall);
     ResetShellState();
@@ -225,9 +225,9 @@ TEST(SafeFrame, TheOverlaysMenuStaysInTheFramesCornerAtTheFramesScaleAndAnswersT
         float height = static_cast<float>(c.height);
         if (c.resizedWidth != 0)
         {
-            auto* device = dynamic_cast<engine::SdlRenderDevice*>(&subsystems.backend->device());
-            ASSERT_NE(device, nullptr);
-            ASSERT_TRUE(engine::SdlEventInjector::ResizeWindow(device->WindowId(), c.resizedWidth, c.resizedHeight));
+            auto* backend = dynamic_cast<engine::SdlBackend*>(subsystems.backend);
+            ASSERT_NE(backend, nullptr);
+            ASSERT_TRUE(engine::SdlEventInjector::ResizeWindow(backend->WindowId(), c.resizedWidth, c.resizedHeight));
             engine.Step(1.0f / 60.0f);
             width = static_cast<float>(c.resizedWidth);
             height = static_cast<float>(c.resizedHeight);
