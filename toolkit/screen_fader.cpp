@@ -133,6 +133,9 @@ void ScreenFader::FadeOut(CallbackPreset callbackPreset, float preDelay)
 
 void ScreenFader::FadeOut(CallbackPreset callbackPreset, std::string sceneToLoad, float preDelay)
 {
+    // The scene to come gets its large pictures ready while this one fades.
+    if (callbackPreset == CallbackPreset::LoadScene && overlay.HasRenderer())
+        if (engine::Engine* owner = world().engine()) owner->scenes().Announce(sceneToLoad);
     FadeOut(
         defaultFadeColor,
         [this, callbackPreset, scene = std::move(sceneToLoad)] { FadeOutCallbackPreset(callbackPreset, scene); },
