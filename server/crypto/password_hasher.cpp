@@ -1,11 +1,13 @@
 #include "server/crypto/password_hasher.hpp"
 
 #include "server/crypto/secure_random.hpp"
+#include "server/metrics/server_metrics.hpp"
 
 #include <argon2.h>
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <sodium.h>
@@ -20,7 +22,13 @@ namespace {
 struct SlotGuard
 {
     std::counting_semaphore<>& slots;
-    explicit SlotGuard(std::counting_semaphore<>& semaphore) : slots(semaphore) { slots.acquire(); }
+    explicit SlotGuard(std::counting_semaphore<>& semaphore) : slots(semaphore)
+    {
+        const auto asked = std::chrono::steady_clock::now();
+        slots.acquire();
+        ServerMetrics::Get().ObserveHashSlotWait(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+    }
     ~SlotGuard() { slots.release(); }
     SlotGuard(const SlotGuard&) = delete;
     SlotGuard& operator=(const SlotGuard&) = delete;

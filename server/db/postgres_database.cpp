@@ -259,7 +259,10 @@ std::unique_ptr<PostgresConnection> PostgresDatabase::Borrow()
         std::unique_lock lock(mutex_);
         // With the database stalled every pooled connection is busy until its deadline: a call does
         // not wait for one longer than that either.
-        if (!returned_.wait_for(lock, deadline_, [&] { return !idle_.empty() || open_ < poolLimit_; }))
+        ++waiting_;
+        const bool free = returned_.wait_for(lock, deadline_, [&] { return !idle_.empty() || open_ < poolLimit_; });
+        --waiting_;
+        if (!free)
             throw DbError("no postgresql connection came free within " + std::to_string(deadline_.count()) + " ms");
         if (!idle_.empty())
         {
@@ -352,6 +355,12 @@ void PostgresDatabase::Run(bool transaction, const std::function<void(DbSession&
             throw;
         }
     }
+}
+
+Database::PoolFigures PostgresDatabase::Pool()
+{
+    std::lock_guard lock(mutex_);
+    return {open_, idle_.size(), waiting_};
 }
 
 void PostgresDatabase::Read(const std::function<void(DbSession&)>& work)

@@ -9,6 +9,7 @@
 #include "server/http/portal_http_server.hpp"
 #include "server/http/static_files.hpp"
 #include "server/log/server_log.hpp"
+#include "server/metrics/server_metrics.hpp"
 
 #include <atomic>
 #include <boost/asio/dispatch.hpp>
@@ -451,6 +452,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
 
     template <class Body> void WriteStatic(http::response<Body> response, const StaticAnswer& answer, bool keepAlive)
     {
+        ServerMetrics::Get().CountResponse(static_cast<unsigned>(answer.status));
         response.version(request_.version());
         response.result(answer.status);
         for (const auto& field : answer.fields)
@@ -473,6 +475,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         const std::string method =
             parser_ ? std::string(parser_->get().method_string()) : std::string(request_.method_string());
         const std::string target = parser_ ? std::string(parser_->get().target()) : std::string(request_.target());
+        ServerMetrics::Get().CountRefusal(why);
         ServerLog::Refusal(LogLevel::Warning,
                            "refused " +
                            (method.empty() ? std::string("request") : method + " " + target.substr(0, 200)) + " from " +
@@ -485,6 +488,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
 
     void Write(int status, std::string body, bool keepAlive, unsigned version, const char* allow = "POST")
     {
+        ServerMetrics::Get().CountResponse(static_cast<unsigned>(status));
         response_.emplace();
         response_->version(version);
         response_->result(static_cast<unsigned>(status));

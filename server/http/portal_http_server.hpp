@@ -25,7 +25,10 @@ struct HttpSettings
     std::size_t maxConnectionsPerAddress = 256; ///< 0: no cap
     std::string webRoot; ///< folder whose files are served beside /rest/ (GET, HEAD); empty: none
     int writeStallSeconds = 2; ///< longest time an answer may wait for the client to take any of it
-    int drainSeconds = 30; ///< on Stop, the longest wait for the requests in flight to be answered
+    int drainSeconds = 30;
+    /// Where GET /metrics answers (plain HTTP, its own listening socket); empty host: nowhere.
+    std::string metricsHost;
+    int metricsPort = 0; ///< on Stop, the longest wait for the requests in flight to be answered
 };
 
 /// The HTTP(S) front of the portal service: POST /rest/{service}/amfJson with keep-alive and
