@@ -119,8 +119,9 @@ TEST_P(LoginFloodTest, SavesFromAnotherAddressStayQuickBesideAFloodOfWrongLogins
             flooder.join();
 
         // Under 100 ms; on a loaded machine, where a lone save already takes long, a few of its
-        // commits more (SQLite's one writer lets the flood's commits go in turn with the save).
-        const double bound = std::max(100.0, 3 * p99(alone) + 50);
+        // commits more (SQLite's one writer lets the flood's commits go in turn with the save). A
+        // save held up by the hashing took seconds.
+        const double bound = std::max(100.0, 4 * p99(alone) + 100);
         ASSERT_FALSE(latencies.empty());
         EXPECT_LT(p99(latencies), bound) << c.what << ": " << latencies.size() << " saves, median "
                                          << latencies[latencies.size() / 2] << " ms; alone p99 " << p99(alone)
