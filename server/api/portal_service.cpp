@@ -100,10 +100,10 @@ ServiceReply PortalService::Handle(std::string_view service, std::string_view bo
         }
         for (const auto& [limiter, count] : limited)
             if (!limiter->Take(context.peer, count, environment_.NowMs()))
-                throw RequestRejected(429, "too many " + std::string(limiter == &environment_.loginsPerAddress
-                                                                         ? "logins"
-                                                                         : "new tokens") +
-                                               " from this address");
+                throw RequestRejected(
+                    429, "too many " +
+                             std::string(limiter == &environment_.loginsPerAddress ? "logins" : "new tokens") +
+                             " from this address");
         std::vector<nlohmann::json> results;
         for (std::size_t index = 0; index < calls.size(); ++index)
         {

@@ -148,9 +148,9 @@ nlohmann::json TokenCalls::Login(const nlohmann::json& data, const CallContext& 
     {
         nick = fields.Text("login", kMaxNickBytes);
         password = fields.Text("password", kMaxPasswordBytes);
-        attempt = environment_.accounts.ReserveLoginAttempt(
-            nick, session->tokenKey, environment_.NowMs(),
-            [this](std::int32_t failures) { return LockoutMs(failures); });
+        attempt =
+            environment_.accounts.ReserveLoginAttempt(nick, session->tokenKey, environment_.NowMs(),
+                                                      [this](std::int32_t failures) { return LockoutMs(failures); });
     }
     catch (...)
     {

@@ -147,8 +147,8 @@ int ServeCommand(ServeOptions options, std::ostream& out)
     {
         SecureRandom::Initialise();
         ServerLog::Info("opening database " + RedactDatabaseUrl(options.databaseUrl));
-        std::unique_ptr<Database> database = OpenDatabase(
-            options.databaseUrl, options.databasePool, static_cast<int>(options.databaseDeadlineSeconds * 1000));
+        std::unique_ptr<Database> database = OpenDatabase(options.databaseUrl, options.databasePool,
+                                                          static_cast<int>(options.databaseDeadlineSeconds * 1000));
         const int hashSlots = options.hashSlots > 0
                                   ? options.hashSlots
                                   : static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
@@ -158,11 +158,11 @@ int ServeCommand(ServeOptions options, std::ostream& out)
         ServerMetrics::Get().AddGauges([&database](std::string& text) {
             const Database::PoolFigures pool = database->Pool();
             text += "# HELP portal_db_pool_connections Pooled database connections (SQLite: its readers).\n"
-                   "# TYPE portal_db_pool_connections gauge\n";
+                    "# TYPE portal_db_pool_connections gauge\n";
             text += "portal_db_pool_connections{state=\"open\"} " + std::to_string(pool.open) + "\n";
             text += "portal_db_pool_connections{state=\"idle\"} " + std::to_string(pool.idle) + "\n";
             text += "# HELP portal_db_pool_waiting Calls waiting for a pooled connection (SQLite: writes queued).\n"
-                   "# TYPE portal_db_pool_waiting gauge\n";
+                    "# TYPE portal_db_pool_waiting gauge\n";
             text += "portal_db_pool_waiting " + std::to_string(pool.waiting) + "\n";
         });
         PortalService service(environment);

@@ -17,7 +17,7 @@ struct ServeOptions
     bool allowPlainHttp = false;
     bool quiet = false;
     std::string metricsListen; ///< HOST:PORT for GET /metrics; empty: off
-    int hashSlots = 0; ///< password hashes computed at once; 0: one per core (at least 2)
+    int hashSlots = 0;         ///< password hashes computed at once; 0: one per core (at least 2)
     HttpSettings http;
     ServiceSettings service;
 };

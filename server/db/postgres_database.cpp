@@ -34,7 +34,8 @@ class PostgresConnection final : public DbSession
         if (connection_ == nullptr) throw DbError("cannot connect to postgresql: out of memory", true);
         const auto until = Clock::now() + deadline_;
         PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
-        while (PQstatus(connection_) != CONNECTION_BAD && polling != PGRES_POLLING_OK && polling != PGRES_POLLING_FAILED)
+        while (PQstatus(connection_) != CONNECTION_BAD && polling != PGRES_POLLING_OK &&
+               polling != PGRES_POLLING_FAILED)
         {
             if (!WaitForSocket(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT, until))
             {

@@ -111,10 +111,17 @@ class PortalHttpServer::Loop
           workers_(static_cast<std::size_t>(std::max(1, settings.threads))),
           loginWorkers_(static_cast<std::size_t>(std::max(1, settings.loginThreads))),
           staticFiles_(settings.webRoot.empty() ? nullptr : std::make_unique<StaticFiles>(settings.webRoot)),
-          shared_{service,       settings_,     settings.tlsCertificate.empty() ? "http://" : "https://",
-                  "",            workers_,      loginWorkers_,
-                  loginsQueued_, limiter_,      registry_,
-                  stopping_,     staticFiles_.get()},
+          shared_{service,
+                  settings_,
+                  settings.tlsCertificate.empty() ? "http://" : "https://",
+                  "",
+                  workers_,
+                  loginWorkers_,
+                  loginsQueued_,
+                  limiter_,
+                  registry_,
+                  stopping_,
+                  staticFiles_.get()},
           ioThreads_(settings.ioThreads > 0 ? settings.ioThreads : DefaultIoThreads()), io_(ioThreads_), acceptor_(io_),
           metricsAcceptor_(io_), stopTimer_(io_)
     {
@@ -124,7 +131,8 @@ class PortalHttpServer::Loop
             out += "# HELP portal_logins_queued Login requests waiting for or running on the login workers.\n"
                    "# TYPE portal_logins_queued gauge\n";
             out += "portal_logins_queued " + std::to_string(loginsQueued_.load()) + "\n";
-            out += "# HELP portal_draining 1 once the server stops accepting and drains.\n# TYPE portal_draining gauge\n";
+            out +=
+                "# HELP portal_draining 1 once the server stops accepting and drains.\n# TYPE portal_draining gauge\n";
             out += std::string("portal_draining ") + (stopping_ ? "1" : "0") + "\n";
         });
         if (!settings.tlsCertificate.empty())
@@ -189,10 +197,10 @@ class PortalHttpServer::Loop
                 throw std::runtime_error("cannot listen for metrics on " + settings_.metricsHost + ":" +
                                          std::to_string(settings_.metricsPort) + ": " + error.message());
             const tcp::endpoint bound = metricsAcceptor_.local_endpoint();
-            ServerLog::Info("metrics on http://" +
-                            (bound.address().is_v6() ? "[" + bound.address().to_string() + "]"
-                                                     : bound.address().to_string()) +
-                            ":" + std::to_string(bound.port()) + "/metrics");
+            ServerLog::Info(
+                "metrics on http://" +
+                (bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string()) +
+                ":" + std::to_string(bound.port()) + "/metrics");
         }
         return local.port();
     }

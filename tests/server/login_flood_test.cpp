@@ -26,12 +26,19 @@ std::string Post(const std::string& service, const std::string& body)
 std::string WrongLogins(const std::string& token, int sender)
 {
     nlohmann::json bodies = nlohmann::json::array();
+    // Appended rather than added to a literal: GCC 12 warns about a memcpy it imagines in the latter.
+    std::string nick = "flood-";
+    nick += std::to_string(sender);
     for (int index = 0; index < 16; ++index)
+    {
+        std::string responseUri = "/";
+        responseUri += std::to_string(index);
+        std::string password = "guess-";
+        password += std::to_string(index);
         bodies.push_back({{"targetURI", "login"},
-                          {"responseURI", "/" + std::to_string(index)},
-                          {"data", {{{"token", token},
-                                     {"login", "flood-" + std::to_string(sender)},
-                                     {"password", "guess-" + std::to_string(index)}}}}});
+                          {"responseURI", responseUri},
+                          {"data", {{{"token", token}, {"login", nick}, {"password", password}}}}});
+    }
     return nlohmann::json({{"version", 3}, {"headers", nlohmann::json::array()}, {"bodies", bodies}}).dump();
 }
 
@@ -44,8 +51,8 @@ struct FloodCase
 
 TEST_P(LoginFloodTest, SavesFromAnotherAddressStayQuickBesideAFloodOfWrongLogins)
 {
-    const std::vector<std::string> common = {"--db-pool", "4", "--threads", "16", "--hash-slots", "2",
-                                             "--max-connections-per-address", "1000"};
+    const std::vector<std::string> common = {
+        "--db-pool", "4", "--threads", "16", "--hash-slots", "2", "--max-connections-per-address", "1000"};
     const std::vector<FloodCase> cases = {
         {"the default per-address login rate", {}, 429},
         {"no per-address rate: the bounded login queue", {"--login-rate", "0", "--login-queue", "32"}, 503},
@@ -61,8 +68,9 @@ TEST_P(LoginFloodTest, SavesFromAnotherAddressStayQuickBesideAFloodOfWrongLogins
         const std::string floodToken = client_->CreateToken(kAppUuid);
         RawConnection player(server_->Port(), "127.0.0.2");
         const std::string save = Post(
-            "AppState", ClientEnvelope("saveAppState", R"({"token":")" + saver +
-                                                           R"(","slotNumber":1,"metaData":"m","data":[{"name":"s","state":"x"}]})"));
+            "AppState", ClientEnvelope("saveAppState",
+                                       R"({"token":")" + saver +
+                                           R"(","slotNumber":1,"metaData":"m","data":[{"name":"s","state":"x"}]})"));
         const auto saveFor = [&](std::chrono::milliseconds span) {
             std::vector<double> latencies;
             const Clock::time_point begin = Clock::now();
@@ -124,8 +132,7 @@ TEST_P(LoginFloodTest, SavesFromAnotherAddressStayQuickBesideAFloodOfWrongLogins
         const double bound = std::max(100.0, 4 * p99(alone) + 100);
         ASSERT_FALSE(latencies.empty());
         EXPECT_LT(p99(latencies), bound) << c.what << ": " << latencies.size() << " saves, median "
-                                         << latencies[latencies.size() / 2] << " ms; alone p99 " << p99(alone)
-                                         << " ms";
+                                         << latencies[latencies.size() / 2] << " ms; alone p99 " << p99(alone) << " ms";
         EXPECT_GT(floodStatuses[c.refusalStatus], 0) << c.what << ": the flood was never refused";
         EXPECT_GT(floodStatuses[200], 0) << c.what << ": no login of the flood was carried out at all";
     }

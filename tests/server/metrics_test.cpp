@@ -47,8 +47,9 @@ TEST_P(MetricsTest, TheMetricsAddressReportsCallsRefusalsPoolHashWaitsLockoutsAn
     const int port = MetricsPort();
     ASSERT_GT(port, 0) << server_->Log();
     const std::string token = LoggedInToken();
-    ASSERT_EQ(client_->Call("AppState", "saveAppState",
-                            {{"token", token}, {"slotNumber", 0}, {"metaData", "m"}, {"data", nlohmann::json::array()}})
+    ASSERT_EQ(client_
+                  ->Call("AppState", "saveAppState",
+                         {{"token", token}, {"slotNumber", 0}, {"metaData", "m"}, {"data", nlohmann::json::array()}})
                   .data["status"],
               "OK");
     for (int attempt = 0; attempt < 10; ++attempt)
