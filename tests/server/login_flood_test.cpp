@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -126,13 +127,17 @@ TEST_P(LoginFloodTest, SavesFromAnotherAddressStayQuickBesideAFloodOfWrongLogins
         for (std::thread& flooder : flooders)
             flooder.join();
 
-        // Under 100 ms; on a loaded machine, where a lone save already takes long, a few of its
-        // commits more (SQLite's one writer lets the flood's commits go in turn with the save). A
-        // save held up by the hashing took seconds.
-        const double bound = std::max(100.0, 4 * p99(alone) + 100);
+        // Held up by the hashing, every save took seconds. On a quiet machine the p99 stays under
+        // 100 ms; a loaded one (a lone durable save already slow, SQLite's one writer letting the
+        // flood's commits go in turn with the save) gets a wide margin, so that one stray sample
+        // cannot fail the run.
         ASSERT_FALSE(latencies.empty());
-        EXPECT_LT(p99(latencies), bound) << c.what << ": " << latencies.size() << " saves, median "
-                                         << latencies[latencies.size() / 2] << " ms; alone p99 " << p99(alone) << " ms";
+        const double median = latencies[latencies.size() / 2];
+        const double aloneMedian = alone.empty() ? 0 : alone[alone.size() / 2];
+        std::cout << c.what << ": " << latencies.size() << " saves beside the flood, median " << median << " ms, p99 "
+                  << p99(latencies) << " ms; alone median " << aloneMedian << " ms, p99 " << p99(alone) << " ms\n";
+        EXPECT_LT(median, std::max(100.0, 2 * aloneMedian + 50)) << c.what;
+        EXPECT_LT(p99(latencies), std::max(500.0, 4 * p99(alone) + 100)) << c.what;
         EXPECT_GT(floodStatuses[c.refusalStatus], 0) << c.what << ": the flood was never refused";
         EXPECT_GT(floodStatuses[200], 0) << c.what << ": no login of the flood was carried out at all";
     }
