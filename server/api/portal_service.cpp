@@ -4,8 +4,10 @@
 #include "server/api/field_reader.hpp"
 #include "server/db/db_value.hpp"
 #include "server/log/server_log.hpp"
+#include "server/metrics/server_metrics.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 namespace portal_server {
 
@@ -23,7 +25,10 @@ PortalService::PortalService(CallEnvironment& environment)
     appStateCalls_.Register(table_);
     scoreCalls_.Register(table_);
     for (const CallEntry& entry : table_)
+    {
         calls_.emplace(std::make_pair(entry.service, entry.targetUri), &entry);
+        ServerMetrics::Get().RegisterCall(entry.service + "." + entry.targetUri);
+    }
 }
 
 bool PortalService::KnowsService(std::string_view service) const
@@ -66,6 +71,7 @@ ServiceReply PortalService::Handle(std::string_view service, std::string_view bo
     const auto where = [&] { return "/rest/" + std::string(service) + "/amfJson from " + context.peer; };
     if (!KnowsService(service))
     {
+        ServerMetrics::Get().CountRefusal("unknown service");
         ServerLog::Refusal(LogLevel::Warning, "refused " + where() + ": unknown service");
         return {404, ErrorBody("unknown service")};
     }
@@ -94,17 +100,24 @@ ServiceReply PortalService::Handle(std::string_view service, std::string_view bo
         }
         for (const auto& [limiter, count] : limited)
             if (!limiter->Take(context.peer, count, environment_.NowMs()))
-                throw RequestRejected(429, "too many " + std::string(limiter == &environment_.loginsPerAddress
-                                                                         ? "logins"
-                                                                         : "new tokens") +
-                                               " from this address");
+                throw RequestRejected(
+                    429, "too many " +
+                             std::string(limiter == &environment_.loginsPerAddress ? "logins" : "new tokens") +
+                             " from this address");
         std::vector<nlohmann::json> results;
         for (std::size_t index = 0; index < calls.size(); ++index)
         {
             const CallEntry& entry = *entries[index];
+            const auto started = std::chrono::steady_clock::now();
+            const auto observe = [&] {
+                ServerMetrics::Get().ObserveCall(
+                    entry.service + "." + entry.targetUri,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+            };
             try
             {
                 results.push_back(entry.handler(calls[index].data, context));
+                observe();
             }
             catch (const CallError& error)
             {
@@ -113,12 +126,14 @@ ServiceReply PortalService::Handle(std::string_view service, std::string_view bo
                 ServerLog::Refusal(LogLevel::Info, entry.service + "." + entry.targetUri + " from " + context.peer +
                                                        " not carried out: " + error.what());
                 results.push_back(std::move(failure));
+                observe();
             }
         }
         return {200, BuildReplyEnvelope(calls, results)};
     }
     catch (const RequestRejected& rejected)
     {
+        ServerMetrics::Get().CountRefusal(rejected.what());
         ServerLog::Refusal(LogLevel::Warning, "refused " + where() + ": " + rejected.what());
         return {rejected.HttpStatus(), ErrorBody(rejected.what())};
     }

@@ -3,6 +3,7 @@
 #include "server/api/field_reader.hpp"
 #include "server/crypto/secure_random.hpp"
 #include "server/log/server_log.hpp"
+#include "server/metrics/server_metrics.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -147,9 +148,9 @@ nlohmann::json TokenCalls::Login(const nlohmann::json& data, const CallContext& 
     {
         nick = fields.Text("login", kMaxNickBytes);
         password = fields.Text("password", kMaxPasswordBytes);
-        attempt = environment_.accounts.ReserveLoginAttempt(
-            nick, session->tokenKey, environment_.NowMs(),
-            [this](std::int32_t failures) { return LockoutMs(failures); });
+        attempt =
+            environment_.accounts.ReserveLoginAttempt(nick, session->tokenKey, environment_.NowMs(),
+                                                      [this](std::int32_t failures) { return LockoutMs(failures); });
     }
     catch (...)
     {
@@ -166,11 +167,13 @@ nlohmann::json TokenCalls::CheckPassword(const TokenSession& session, const Logi
     {
         // An unknown or locked nick costs the same hash (and the same one commit, above) as a
         // wrong password, so that the time taken does not tell them apart.
+        if (attempt.verdict == LoginAttempt::Verdict::Locked) ServerMetrics::Get().CountLockedAttempt();
         environment_.hasher.VerifyDummy(password);
         throw CallError("wrong nick or password");
     }
     if (!environment_.hasher.Verify(attempt.passwordHash, password))
     {
+        if (attempt.lockedUntilMs > 0) ServerMetrics::Get().CountLockout();
         if (attempt.lockedUntilMs > 0)
             ServerLog::Warning("user " + std::to_string(attempt.userId) + " locked out for " +
                                std::to_string((attempt.lockedUntilMs - environment_.NowMs() + 500) / 1000) +

@@ -98,6 +98,8 @@ int RunCommandLine(int argc, char** argv)
                      "also serve this folder's files (the web page) with GET and HEAD on every path outside /rest/")
         ->check(CLI::ExistingDirectory);
     serveCommand->add_flag("--quiet", serve.quiet, "log warnings and errors only");
+    serveCommand->add_option("--metrics-listen", serve.metricsListen,
+                             "HOST:PORT where GET /metrics answers in the Prometheus text format (default: off)");
     serveCommand
         ->add_option("--hash-slots", serve.hashSlots,
                      "password hashes computed at once, each on a login worker of its own (0: one per core)")

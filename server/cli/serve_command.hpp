@@ -16,7 +16,8 @@ struct ServeOptions
     double databaseDeadlineSeconds = 2; ///< PostgreSQL: bound on a connect, a statement, a pool wait
     bool allowPlainHttp = false;
     bool quiet = false;
-    int hashSlots = 0; ///< password hashes computed at once; 0: one per core (at least 2)
+    std::string metricsListen; ///< HOST:PORT for GET /metrics; empty: off
+    int hashSlots = 0;         ///< password hashes computed at once; 0: one per core (at least 2)
     HttpSettings http;
     ServiceSettings service;
 };

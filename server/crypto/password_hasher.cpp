@@ -1,11 +1,13 @@
 #include "server/crypto/password_hasher.hpp"
 
 #include "server/crypto/secure_random.hpp"
+#include "server/metrics/server_metrics.hpp"
 
-#include <argon2.h>
 #include <algorithm>
+#include <argon2.h>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <sodium.h>
@@ -20,7 +22,13 @@ namespace {
 struct SlotGuard
 {
     std::counting_semaphore<>& slots;
-    explicit SlotGuard(std::counting_semaphore<>& semaphore) : slots(semaphore) { slots.acquire(); }
+    explicit SlotGuard(std::counting_semaphore<>& semaphore) : slots(semaphore)
+    {
+        const auto asked = std::chrono::steady_clock::now();
+        slots.acquire();
+        ServerMetrics::Get().ObserveHashSlotWait(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+    }
     ~SlotGuard() { slots.release(); }
     SlotGuard(const SlotGuard&) = delete;
     SlotGuard& operator=(const SlotGuard&) = delete;
@@ -48,8 +56,8 @@ class HashMemoryPool
                 return ARGON2_OK;
             }
         }
-        void* mapped = ::mmap(nullptr, std::max(bytes, kBlockBytes), PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* mapped =
+            ::mmap(nullptr, std::max(bytes, kBlockBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) return ARGON2_MEMORY_ALLOCATION_ERROR;
         *memory = static_cast<std::uint8_t*>(mapped);
         return ARGON2_OK;
@@ -180,8 +188,8 @@ bool PasswordHasher::Verify(const std::string& encodedHash, std::string_view pas
     EncodedHash stored;
     if (!Decode(encodedHash, stored)) return false;
     std::vector<unsigned char> computed(stored.hash.size());
-    argon2_context context = Context(password, stored.salt.data(), stored.salt.size(), stored.memoryKiB,
-                                     stored.passes, stored.lanes, computed.data(), computed.size());
+    argon2_context context = Context(password, stored.salt.data(), stored.salt.size(), stored.memoryKiB, stored.passes,
+                                     stored.lanes, computed.data(), computed.size());
     SlotGuard guard(*slots_);
     return argon2id_verify_ctx(&context, reinterpret_cast<const char*>(stored.hash.data())) == ARGON2_OK;
 }

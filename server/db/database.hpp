@@ -36,6 +36,15 @@ class Database
     virtual DbDialect Dialect() const = 0;
     virtual void Read(const std::function<void(DbSession&)>& work) = 0;
     virtual void Write(const std::function<void(DbSession&)>& work) = 0;
+
+    /// For /metrics: the pool's connections, open and idle, and the calls waiting for one.
+    struct PoolFigures
+    {
+        std::size_t open = 0;
+        std::size_t idle = 0;
+        std::size_t waiting = 0;
+    };
+    virtual PoolFigures Pool() = 0;
 };
 
 /// The default bound on a PostgreSQL connect, statement or pool wait.

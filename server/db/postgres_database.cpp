@@ -34,7 +34,8 @@ class PostgresConnection final : public DbSession
         if (connection_ == nullptr) throw DbError("cannot connect to postgresql: out of memory", true);
         const auto until = Clock::now() + deadline_;
         PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
-        while (PQstatus(connection_) != CONNECTION_BAD && polling != PGRES_POLLING_OK && polling != PGRES_POLLING_FAILED)
+        while (PQstatus(connection_) != CONNECTION_BAD && polling != PGRES_POLLING_OK &&
+               polling != PGRES_POLLING_FAILED)
         {
             if (!WaitForSocket(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT, until))
             {
@@ -259,7 +260,10 @@ std::unique_ptr<PostgresConnection> PostgresDatabase::Borrow()
         std::unique_lock lock(mutex_);
         // With the database stalled every pooled connection is busy until its deadline: a call does
         // not wait for one longer than that either.
-        if (!returned_.wait_for(lock, deadline_, [&] { return !idle_.empty() || open_ < poolLimit_; }))
+        ++waiting_;
+        const bool free = returned_.wait_for(lock, deadline_, [&] { return !idle_.empty() || open_ < poolLimit_; });
+        --waiting_;
+        if (!free)
             throw DbError("no postgresql connection came free within " + std::to_string(deadline_.count()) + " ms");
         if (!idle_.empty())
         {
@@ -352,6 +356,12 @@ void PostgresDatabase::Run(bool transaction, const std::function<void(DbSession&
             throw;
         }
     }
+}
+
+Database::PoolFigures PostgresDatabase::Pool()
+{
+    std::lock_guard lock(mutex_);
+    return {open_, idle_.size(), waiting_};
 }
 
 void PostgresDatabase::Read(const std::function<void(DbSession&)>& work)

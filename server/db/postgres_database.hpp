@@ -24,6 +24,7 @@ class PostgresDatabase final : public Database
     DbDialect Dialect() const override { return DbDialect::Postgres; }
     void Read(const std::function<void(DbSession&)>& work) override;
     void Write(const std::function<void(DbSession&)>& work) override;
+    PoolFigures Pool() override;
 
   private:
     std::unique_ptr<PostgresConnection> Borrow();
@@ -36,6 +37,7 @@ class PostgresDatabase final : public Database
     std::condition_variable returned_;
     std::vector<std::unique_ptr<PostgresConnection>> idle_;
     std::size_t open_ = 0;
+    std::size_t waiting_ = 0;
     std::chrono::milliseconds deadline_;
 };
 

@@ -9,6 +9,7 @@
 #include "server/http/portal_http_server.hpp"
 #include "server/http/static_files.hpp"
 #include "server/log/server_log.hpp"
+#include "server/metrics/server_metrics.hpp"
 
 #include <atomic>
 #include <boost/asio/dispatch.hpp>
@@ -286,7 +287,8 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     {
         const std::string_view head(bytes, size);
         const std::size_t end = std::min(head.find("\r\n\r\n"), size);
-        for (std::size_t at = head.find('\n'); at != std::string_view::npos && at + 1 < end; at = head.find('\n', at + 1))
+        for (std::size_t at = head.find('\n'); at != std::string_view::npos && at + 1 < end;
+             at = head.find('\n', at + 1))
             if (head[at + 1] == ' ' || head[at + 1] == '\t') return true;
         return false;
     }
@@ -365,12 +367,13 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     void RunOn(net::thread_pool& pool, const std::string& service, CallContext context,
                std::atomic<std::size_t>* queued)
     {
-        net::post(pool, [self = this->shared_from_this(), service, context = std::move(context), queued,
-                         home = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked)]() mutable {
-            ServiceReply reply = Call(self->shared_.service, service, self->request_.body(), context);
-            if (queued) --*queued;
-            net::post(home, [self, reply = std::move(reply)]() mutable { self->Answer(std::move(reply)); });
-        });
+        net::post(pool,
+                  [self = this->shared_from_this(), service, context = std::move(context), queued,
+                   home = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked)]() mutable {
+                      ServiceReply reply = Call(self->shared_.service, service, self->request_.body(), context);
+                      if (queued) --*queued;
+                      net::post(home, [self, reply = std::move(reply)]() mutable { self->Answer(std::move(reply)); });
+                  });
     }
 
     /// For the load balancer: 200 while this instance serves and its database answers; 503 once it
@@ -426,7 +429,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
                                      std::string(request_.target().substr(0, 200)) + " from " + peer_ + ": HTTP " +
                                      std::to_string(static_cast<unsigned>(answer.status)) + " (" + answer.problem + ")";
             ServerLog::Refusal(answer.suspicious || answer.status != http::status::not_found ? LogLevel::Warning
-                                                                                              : LogLevel::Info,
+                                                                                             : LogLevel::Info,
                                line);
         }
         ++answered_;
@@ -452,6 +455,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
 
     template <class Body> void WriteStatic(http::response<Body> response, const StaticAnswer& answer, bool keepAlive)
     {
+        ServerMetrics::Get().CountResponse(static_cast<unsigned>(answer.status));
         response.version(request_.version());
         response.result(answer.status);
         for (const auto& field : answer.fields)
@@ -474,10 +478,11 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         const std::string method =
             parser_ ? std::string(parser_->get().method_string()) : std::string(request_.method_string());
         const std::string target = parser_ ? std::string(parser_->get().target()) : std::string(request_.target());
+        ServerMetrics::Get().CountRefusal(why);
         ServerLog::Refusal(LogLevel::Warning,
                            "refused " +
-                           (method.empty() ? std::string("request") : method + " " + target.substr(0, 200)) + " from " +
-                           peer_ + ": HTTP " + std::to_string(status) + " (" + why + ")");
+                               (method.empty() ? std::string("request") : method + " " + target.substr(0, 200)) +
+                               " from " + peer_ + ": HTTP " + std::to_string(status) + " (" + why + ")");
         const unsigned version = parser_ ? parser_->get().version() : request_.version();
         const bool keepAlive = !close && request_.keep_alive() && !shared_.stopping;
         parser_.reset();
@@ -486,6 +491,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
 
     void Write(int status, std::string body, bool keepAlive, unsigned version, const char* allow = "POST")
     {
+        ServerMetrics::Get().CountResponse(static_cast<unsigned>(status));
         response_.emplace();
         response_->version(version);
         response_->result(static_cast<unsigned>(status));
@@ -505,7 +511,8 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     /// memory for the whole request time.
     void WriteSome(bool keepAlive)
     {
-        const auto stall = std::chrono::steady_clock::duration(std::chrono::seconds(shared_.settings.writeStallSeconds));
+        const auto stall =
+            std::chrono::steady_clock::duration(std::chrono::seconds(shared_.settings.writeStallSeconds));
         // Our own timer rather than the stream's, whose expiry would close gracefully and leave the
         // system holding the unsent rest.
         Lowest(stream_).expires_never();

@@ -114,8 +114,7 @@ std::optional<UserRecord> AccountStore::FindUser(const std::string& nick)
     return found;
 }
 
-LoginAttempt AccountStore::ReserveLoginAttempt(const std::string& nick, const std::string& tokenKey,
-                                               std::int64_t nowMs,
+LoginAttempt AccountStore::ReserveLoginAttempt(const std::string& nick, const std::string& tokenKey, std::int64_t nowMs,
                                                const std::function<std::int64_t(std::int32_t)>& lockoutMs)
 {
     // SQLite runs every write transaction alone on its one writer connection; PostgreSQL needs the

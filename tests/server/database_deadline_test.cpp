@@ -52,10 +52,8 @@ class TableLock
 TEST_P(DatabaseDeadlineTest, ACallBlockedInTheDatabaseGets500WithinTheDeadlineAndTheNextOnesSucceed)
 {
     const std::string token = LoggedInToken();
-    const nlohmann::json save = {{"token", token},
-                                 {"slotNumber", 0},
-                                 {"metaData", "m"},
-                                 {"data", {{{"name", "s"}, {"state", "kept"}}}}};
+    const nlohmann::json save = {
+        {"token", token}, {"slotNumber", 0}, {"metaData", "m"}, {"data", {{{"name", "s"}, {"state", "kept"}}}}};
     const nlohmann::json load = {{"token", token}, {"slotNumber", 0}, {"resourceName", "s"}};
     {
         TableLock lock(Url(), "app_slots, app_slot_states");
@@ -91,7 +89,8 @@ TEST(DatabaseDeadline, AServerThatTakesConnectionsButNeverAnswersStopsTheStartWi
 
     const Clock::time_point start = Clock::now();
     std::string err;
-    const int code = RunServeExpectingRefusal({"--db", url, "--listen", "127.0.0.1:0", "--db-timeout-seconds", "1"}, err);
+    const int code =
+        RunServeExpectingRefusal({"--db", url, "--listen", "127.0.0.1:0", "--db-timeout-seconds", "1"}, err);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     ::close(listener);
     EXPECT_NE(code, 0);

@@ -62,8 +62,8 @@ TEST_P(HttpLimitsTest, ALongChunkExtensionIsRefusedWith400AndTheServerDoesNotKee
         peak = std::max(peak, ResidentBytes(server_->Pid()));
         EXPECT_EQ(AnswerStatuses(answer), std::vector<int>{400}) << c.what << ":\n" << answer.substr(0, 300);
         EXPECT_NE(answer.find("chunk"), std::string::npos) << c.what << ":\n" << answer.substr(0, 300);
-        EXPECT_LT(peak, before + (24u << 20)) << c.what << ": the server's memory grew from " << (before >> 20)
-                                              << " MiB to " << (peak >> 20) << " MiB";
+        EXPECT_LT(peak, before + (24u << 20))
+            << c.what << ": the server's memory grew from " << (before >> 20) << " MiB to " << (peak >> 20) << " MiB";
     }
     // A chunk line of ordinary length is still read.
     RawConnection chunked(server_->Port());
@@ -84,14 +84,17 @@ struct ExpectCase
 TEST_P(HttpLimitsTest, ExpectContinueIsAnsweredBeforeTheBodyIsSent)
 {
     const std::string body = ClientEnvelope("getServerStatus", R"({"token":""})");
-    const std::string head = "POST /rest/ServerStatus/amfJson HTTP/1.1\r\nHost: a\r\nContent-Length: " +
-                             std::to_string(body.size()) + "\r\n";
+    const std::string head =
+        "POST /rest/ServerStatus/amfJson HTTP/1.1\r\nHost: a\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\n";
     const std::vector<ExpectCase> cases = {
         {"Expect: 100-continue", head + "Expect: 100-continue\r\n\r\n", true, {100, 200}},
         {"expect in another case", head + "expect: 100-Continue\r\n\r\n", true, {100, 200}},
-        {"a body over the limit", "POST /rest/ServerStatus/amfJson HTTP/1.1\r\nHost: a\r\nContent-Length: 99999999\r\n"
-                                  "Expect: 100-continue\r\n\r\n",
-         false, {413}},
+        {"a body over the limit",
+         "POST /rest/ServerStatus/amfJson HTTP/1.1\r\nHost: a\r\nContent-Length: 99999999\r\n"
+         "Expect: 100-continue\r\n\r\n",
+         false,
+         {413}},
         {"an expectation the server cannot meet", head + "Expect: something-else\r\n\r\n", false, {417}},
     };
     for (const ExpectCase& c : cases)
@@ -138,7 +141,8 @@ TEST_P(HttpLimitsTest, RefusalLinesAreThrottledEvenWhenQuiet)
     const std::string log = server_->Log();
     const std::size_t lines = CountLines(log, "refused request from");
     EXPECT_GT(lines, 0u) << log;
-    EXPECT_LE(lines, static_cast<std::size_t>(20 * (seconds + 2) + 1)) << kRefused << " refusals in " << seconds << " s";
+    EXPECT_LE(lines, static_cast<std::size_t>(20 * (seconds + 2) + 1))
+        << kRefused << " refusals in " << seconds << " s";
     EXPECT_NE(log.find("more refusal line(s) left out"), std::string::npos) << log.substr(0, 2000);
 }
 
@@ -150,14 +154,19 @@ TEST_P(HttpLimitsTest, AClientThatNeverReadsItsAnswerIsDroppedSoonAndDoesNotPinI
     const std::string token = LoggedInToken();
     // An answer of about 8 MiB, far more than the sockets' buffers take.
     const std::string state(6u << 20, 'z');
-    ASSERT_EQ(client_->Call("AppState", "saveAppState",
-                            {{"token", token}, {"slotNumber", 0}, {"metaData", "m"}, {"data", {{{"name", "big"}, {"state", state}}}}})
+    ASSERT_EQ(client_
+                  ->Call("AppState", "saveAppState",
+                         {{"token", token},
+                          {"slotNumber", 0},
+                          {"metaData", "m"},
+                          {"data", {{{"name", "big"}, {"state", state}}}}})
                   .data["status"],
               "OK");
     const std::string body =
         ClientEnvelope("loadAppState", R"({"token":")" + token + R"(","slotNumber":0,"resourceName":"big"})");
-    const std::string load = "POST /rest/AppState/amfJson HTTP/1.1\r\nHost: a\r\nContent-Length: " +
-                             std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::string load =
+        "POST /rest/AppState/amfJson HTTP/1.1\r\nHost: a\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\n\r\n" + body;
     const std::size_t before = ResidentBytes(server_->Pid());
     constexpr int kSleepers = 12;
     std::vector<RawConnection> sleepers;
@@ -180,7 +189,8 @@ TEST_P(HttpLimitsTest, AClientThatNeverReadsItsAnswerIsDroppedSoonAndDoesNotPinI
     EXPECT_LT(ResidentBytes(server_->Pid()), before + (kSleepers * (4u << 20)))
         << "the dropped answers are still held: " << (before >> 20) << " MiB before";
     // A client that reads gets the whole answer.
-    const CallReply loaded = client_->Call("AppState", "loadAppState", {{"token", token}, {"slotNumber", 0}, {"resourceName", "big"}});
+    const CallReply loaded =
+        client_->Call("AppState", "loadAppState", {{"token", token}, {"slotNumber", 0}, {"resourceName", "big"}});
     EXPECT_EQ(DecodeBase64(loaded.data.value("state", "")), state);
 }
 

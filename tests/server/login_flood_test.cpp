@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -26,12 +27,19 @@ std::string Post(const std::string& service, const std::string& body)
 std::string WrongLogins(const std::string& token, int sender)
 {
     nlohmann::json bodies = nlohmann::json::array();
+    // Appended rather than added to a literal: GCC 12 warns about a memcpy it imagines in the latter.
+    std::string nick = "flood-";
+    nick += std::to_string(sender);
     for (int index = 0; index < 16; ++index)
+    {
+        std::string responseUri = "/";
+        responseUri += std::to_string(index);
+        std::string password = "guess-";
+        password += std::to_string(index);
         bodies.push_back({{"targetURI", "login"},
-                          {"responseURI", "/" + std::to_string(index)},
-                          {"data", {{{"token", token},
-                                     {"login", "flood-" + std::to_string(sender)},
-                                     {"password", "guess-" + std::to_string(index)}}}}});
+                          {"responseURI", responseUri},
+                          {"data", {{{"token", token}, {"login", nick}, {"password", password}}}}});
+    }
     return nlohmann::json({{"version", 3}, {"headers", nlohmann::json::array()}, {"bodies", bodies}}).dump();
 }
 
@@ -44,8 +52,8 @@ struct FloodCase
 
 TEST_P(LoginFloodTest, SavesFromAnotherAddressStayQuickBesideAFloodOfWrongLogins)
 {
-    const std::vector<std::string> common = {"--db-pool", "4", "--threads", "16", "--hash-slots", "2",
-                                             "--max-connections-per-address", "1000"};
+    const std::vector<std::string> common = {
+        "--db-pool", "4", "--threads", "16", "--hash-slots", "2", "--max-connections-per-address", "1000"};
     const std::vector<FloodCase> cases = {
         {"the default per-address login rate", {}, 429},
         {"no per-address rate: the bounded login queue", {"--login-rate", "0", "--login-queue", "32"}, 503},
@@ -61,8 +69,9 @@ TEST_P(LoginFloodTest, SavesFromAnotherAddressStayQuickBesideAFloodOfWrongLogins
         const std::string floodToken = client_->CreateToken(kAppUuid);
         RawConnection player(server_->Port(), "127.0.0.2");
         const std::string save = Post(
-            "AppState", ClientEnvelope("saveAppState", R"({"token":")" + saver +
-                                                           R"(","slotNumber":1,"metaData":"m","data":[{"name":"s","state":"x"}]})"));
+            "AppState", ClientEnvelope("saveAppState",
+                                       R"({"token":")" + saver +
+                                           R"(","slotNumber":1,"metaData":"m","data":[{"name":"s","state":"x"}]})"));
         const auto saveFor = [&](std::chrono::milliseconds span) {
             std::vector<double> latencies;
             const Clock::time_point begin = Clock::now();
@@ -118,13 +127,17 @@ TEST_P(LoginFloodTest, SavesFromAnotherAddressStayQuickBesideAFloodOfWrongLogins
         for (std::thread& flooder : flooders)
             flooder.join();
 
-        // Under 100 ms; on a loaded machine, where a lone save already takes long, a few of its
-        // commits more (SQLite's one writer lets the flood's commits go in turn with the save).
-        const double bound = std::max(100.0, 3 * p99(alone) + 50);
+        // Held up by the hashing, every save took seconds. On a quiet machine the p99 stays under
+        // 100 ms; a loaded one (a lone durable save already slow, SQLite's one writer letting the
+        // flood's commits go in turn with the save) gets a wide margin, so that one stray sample
+        // cannot fail the run.
         ASSERT_FALSE(latencies.empty());
-        EXPECT_LT(p99(latencies), bound) << c.what << ": " << latencies.size() << " saves, median "
-                                         << latencies[latencies.size() / 2] << " ms; alone p99 " << p99(alone)
-                                         << " ms";
+        const double median = latencies[latencies.size() / 2];
+        const double aloneMedian = alone.empty() ? 0 : alone[alone.size() / 2];
+        std::cout << c.what << ": " << latencies.size() << " saves beside the flood, median " << median << " ms, p99 "
+                  << p99(latencies) << " ms; alone median " << aloneMedian << " ms, p99 " << p99(alone) << " ms\n";
+        EXPECT_LT(median, std::max(100.0, 2 * aloneMedian + 50)) << c.what;
+        EXPECT_LT(p99(latencies), std::max(500.0, 4 * p99(alone) + 100)) << c.what;
         EXPECT_GT(floodStatuses[c.refusalStatus], 0) << c.what << ": the flood was never refused";
         EXPECT_GT(floodStatuses[200], 0) << c.what << ": no login of the flood was carried out at all";
     }
