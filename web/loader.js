@@ -6,7 +6,6 @@ var Module = window.Module = window.Module || {};
 
 (function () {
   const $ = (id) => document.getElementById(id);
-  const query = new URLSearchParams(location.search);
   const contentFolder = "/content/";
   const dataFolder = "/data";
   const progress = {wasm: [0, 1], definitions: [0, 1]};
@@ -296,15 +295,16 @@ var Module = window.Module = window.Module || {};
   try { muted = localStorage.getItem("chalice-muted") === "1"; } catch (e) { /* private mode */ }
   $("sound").setAttribute("aria-pressed", String(muted));
 
-  // The game's arguments: its content and data folders, and a start scene from ?scene=.
+  // The game's arguments: its content and data folders.
   // The portal's services are served beside the page, so the game talks to the page's own host.
   const args = ["--content-dir", "/content", "--data-dir", dataFolder, "--portal-host", location.host];
-  if (query.get("scene")) args.push("--scene", query.get("scene"));
-  // Development switches: the host's bridge trace, and the autoplayer with its seed and side.
-  if (query.has("verbose")) args.push("--portal-trace");
-  if (query.has("autoplay")) args.push("--autoplay");
-  if (query.get("seed")) args.push("--seed", query.get("seed"));
-  if (query.get("faction")) args.push("--faction", query.get("faction"));
+  // Development switches (portal.js): the start scene, the host's bridge trace, and the autoplayer
+  // with its seed and side.
+  if (Development.get("scene")) args.push("--scene", Development.get("scene"));
+  if (Development.has("verbose")) args.push("--portal-trace");
+  if (Development.has("autoplay")) args.push("--autoplay");
+  if (Development.get("seed")) args.push("--seed", Development.get("seed"));
+  if (Development.get("faction")) args.push("--faction", Development.get("faction"));
   Module.arguments = args;
   Module.canvas = $("canvas");
   Module.chaliceFontFamily = '"DejaVu Sans", Verdana, "Noto Sans", sans-serif';

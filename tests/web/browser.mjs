@@ -24,3 +24,14 @@ export function collectConsole(page) {
   page.on("pageerror", (error) => problems.push(error.message));
   return {lines, problems};
 }
+
+/// Writes the page's development switches ("scene=0 Demo&verbose"; web/portal.js keeps them in the
+/// origin's localStorage, never in the address) from a missing file of `origin`, before the game's
+/// page is opened there. An empty text clears them.
+export async function setDevelopmentSwitches(page, origin, switches) {
+  await page.goto(new URL("development-switches", origin).href);
+  await page.evaluate((text) => {
+    if (text) localStorage.setItem("chalice-development", text);
+    else localStorage.removeItem("chalice-development");
+  }, switches);
+}
