@@ -193,11 +193,15 @@ var Module = window.Module = window.Module || {};
     Module.resumeMainLoop();
   }
 
+  // Only the startup scene makes the ready call; a game started in another scene (the development
+  // switch "scene") is ready once its first frame is drawn.
+  const startScene = Development.get("scene") || "";
   Module.chaliceFirstFrame = function () {
     firstFrame = true;
     Module.chaliceFirstFrameAt = performance.now();
     firstFrameDrawn();
     loadRestOfContent();
+    if (startScene && startScene !== "0 Startup" && !ready) window.chalicePage.gameReady();
     holdGame();
   };
 

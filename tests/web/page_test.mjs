@@ -205,3 +205,23 @@ test("a link's address cannot send the sign-in elsewhere or switch on the develo
     elsewhere.close();
   }
 });
+
+test("a game started in any scene by the development switch says it is ready and shows that scene", async () => {
+  for (const scene of ["1 Home", "2 Campaign", "3 Battle", "4 Summary"]) {
+    const {page, problems} = await openGame("scene=" + scene);
+    await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000})
+      .catch(async () => assert.fail(scene + ": no ready call; the page says " +
+                                     JSON.stringify(await page.textContent("#loading-text"))));
+    assert.ok(await page.locator("#loading").isHidden(), scene + ": the loading bar stays");
+    await page.click("#guest-button");
+    let view = null;
+    for (let i = 0; i < 100 && !(view && view.scene === scene); ++i) {
+      await page.waitForTimeout(50);
+      view = await gameView(page);
+    }
+    assert.equal(view && view.scene, scene);
+    await page.screenshot({path: path.join(shots, "web_start_" + scene.replace(/\W+/g, "_") + ".png")});
+    assert.deepEqual(problems, [], scene);
+    await page.close();
+  }
+});
