@@ -115,6 +115,8 @@ case "$mode" in
     if [[ "${CHALICE_WEB_TESTS:-1}" != "0" ]]; then
       ensure_npm
       build_web
+      # The site names no build folder (the full two-folder check: tools/web/check_reproducible.sh).
+      tools/web/check_reproducible.sh --paths-only
     fi
     start_test_env
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"

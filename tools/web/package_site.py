@@ -95,7 +95,8 @@ def main():
     definitions = {}
     files = []
     content_out = os.path.join(args.out, "content")
-    for root, _dirs, names in os.walk(args.content):
+    for root, dirs, names in os.walk(args.content):
+        dirs.sort()
         for name in sorted(names):
             src = os.path.join(root, name)
             rel = os.path.relpath(src, args.content).replace(os.sep, "/")
