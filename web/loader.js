@@ -236,7 +236,66 @@ var Module = window.Module = window.Module || {};
     const nick = Portal.state.nick;
     $("player").hidden = !nick;
     $("player").textContent = nick ? "Hraje: " + nick : "";
+    placeToolbar();
   }
+
+  // The toolbar: in a black bar beside the stage (a column) or below it (a row) when one is wide
+  // enough, else over the stage's top right corner, where no scene has a button. A column too
+  // narrow for the player's name goes without it.
+  function placeToolbar() {
+    const bar = $("toolbar");
+    const stage = $("stage").getBoundingClientRect();
+    const margin = 6;
+    const fits = (width, room) => width + 2 * margin <= room;
+    bar.style.right = bar.style.top = "";
+    bar.classList.add("column");
+    $("player").hidden = !Portal.state.nick;
+    const side = innerWidth - stage.right;
+    if (!fits(bar.getBoundingClientRect().width, side)) $("player").hidden = true;
+    const column = bar.getBoundingClientRect();
+    if (fits(column.width, side)) {
+      bar.style.right = (side - column.width) / 2 + "px";
+      bar.style.top = stage.top + margin + "px";
+      return;
+    }
+    bar.classList.remove("column");
+    $("player").hidden = !Portal.state.nick;
+    const row = bar.getBoundingClientRect();
+    const below = innerHeight - stage.bottom;
+    bar.style.right = side + margin + "px";
+    bar.style.top = (fits(row.height, below) ? stage.bottom + (below - row.height) / 2 : stage.top + margin) + "px";
+  }
+  addEventListener("resize", placeToolbar);
+
+  // Fullscreen where the browser offers it; a phone in fullscreen is held in landscape where the
+  // browser lets a page lock the orientation.
+  const fullscreen = $("fullscreen");
+  fullscreen.hidden = !(document.fullscreenEnabled && document.documentElement.requestFullscreen);
+  fullscreen.addEventListener("click", async () => {
+    Module.chaliceAudio.resume();
+    if (document.fullscreenElement) {
+      await document.exitFullscreen().catch(() => {});
+      return;
+    }
+    try {
+      await document.documentElement.requestFullscreen({navigationUI: "hide"});
+    } catch (error) {
+      console.info("Fullscreen refused: " + error.message);
+      return;
+    }
+    if (screen.orientation && screen.orientation.lock) {
+      await screen.orientation.lock("landscape").catch((error) => console.info("No orientation lock: " + error.message));
+    }
+  });
+  document.addEventListener("fullscreenchange", () => {
+    const on = Boolean(document.fullscreenElement);
+    fullscreen.setAttribute("aria-pressed", String(on));
+    const label = on ? "Ukončit celou obrazovku" : "Celá obrazovka";
+    fullscreen.setAttribute("aria-label", label);
+    fullscreen.title = label;
+    placeToolbar();
+    $("canvas").focus();
+  });
 
   $("signin").addEventListener("submit", async (event) => {
     event.preventDefault();
@@ -298,6 +357,7 @@ var Module = window.Module = window.Module || {};
 
   try { muted = localStorage.getItem("chalice-muted") === "1"; } catch (e) { /* private mode */ }
   $("sound").setAttribute("aria-pressed", String(muted));
+  placeToolbar();
 
   // The game's arguments: its content and data folders.
   // The portal's services are served beside the page, so the game talks to the page's own host.

@@ -26,12 +26,15 @@ export function collectConsole(page) {
 }
 
 /// Writes the page's development switches ("scene=0 Demo&verbose"; web/portal.js keeps them in the
-/// origin's localStorage, never in the address) from a missing file of `origin`, before the game's
-/// page is opened there. An empty text clears them.
+/// origin's localStorage, never in the address) from a blank page of `origin` (answered here, so
+/// the server logs no missing file), before the game's page is opened there. An empty text clears them.
 export async function setDevelopmentSwitches(page, origin, switches) {
-  await page.goto(new URL("development-switches", origin).href);
+  const blank = new URL("development-switches", origin).href;
+  await page.route(blank, (route) => route.fulfill({contentType: "text/html", body: "<title>switches</title>"}));
+  await page.goto(blank);
   await page.evaluate((text) => {
     if (text) localStorage.setItem("chalice-development", text);
     else localStorage.removeItem("chalice-development");
   }, switches);
+  await page.unroute(blank);
 }
