@@ -35,33 +35,42 @@ var Module = window.Module = window.Module || {};
     $("loading-text").textContent = percent < 100 ? "Nahrávám hru… " + percent + " %" : "Skoro hotovo…";
   }
 
-  async function fetchWithProgress(url, part) {
+  // The sizes of the files as built (package_site.py writes them in): a compressed answer names
+  // only the compressed length, while the bytes read come out decompressed.
+  const builtSizes = {wasm: 0 /*size:chalice.wasm*/, definitions: 0 /*size:definitions.json*/};
+
+  // The answer for `url`, its body counted into the loading bar as it streams in.
+  async function fetchCounted(url, part) {
     const reply = await fetch(url);
     if (!reply.ok) throw new Error(url + ": HTTP " + reply.status);
-    const length = Number(reply.headers.get("Content-Length")) || 0;
-    if (!reply.body || !length || reply.headers.get("Content-Encoding")) {
-      // Compressed answers give no usable length for the bytes that come out.
-      const bytes = new Uint8Array(await reply.arrayBuffer());
-      progress[part] = [1, 1];
-      showProgress();
-      return bytes;
+    const length = builtSizes[part] || (reply.headers.get("Content-Encoding") ? 0 : Number(reply.headers.get("Content-Length")));
+    if (!reply.body || !length) {
+      progress[part] = [0, 1];
+      return new Response(await reply.arrayBuffer().then((bytes) => {
+        progress[part] = [1, 1];
+        showProgress();
+        return bytes;
+      }), {headers: {"Content-Type": reply.headers.get("Content-Type") || ""}});
     }
     progress[part] = [0, length];
     const reader = reply.body.getReader();
-    const chunks = [];
     let received = 0;
-    for (;;) {
-      const {done, value} = await reader.read();
-      if (done) break;
-      chunks.push(value);
-      received += value.length;
-      progress[part] = [received, length];
-      showProgress();
-    }
-    const bytes = new Uint8Array(received);
-    let at = 0;
-    for (const chunk of chunks) { bytes.set(chunk, at); at += chunk.length; }
-    return bytes;
+    const counted = new ReadableStream({
+      async pull(controller) {
+        const {done, value} = await reader.read();
+        if (done) {
+          progress[part] = [length, length];
+          showProgress();
+          controller.close();
+          return;
+        }
+        received += value.length;
+        progress[part] = [Math.min(received, length), length];
+        showProgress();
+        controller.enqueue(value);
+      },
+    });
+    return new Response(counted, {headers: {"Content-Type": reply.headers.get("Content-Type") || ""}});
   }
 
   function showError(text) {
@@ -380,9 +389,13 @@ var Module = window.Module = window.Module || {};
   };
   Module.onAbort = (what) => showError("Hra spadla. Zkus stránku načíst znovu. (" + what + ")");
 
-  const wasm = fetchWithProgress("chalice.wasm", "wasm");
-  const definitions = fetchWithProgress("content/definitions.json", "definitions")
-    .then((bytes) => JSON.parse(new TextDecoder().decode(bytes)));
+  // The wasm compiles while it downloads; the game's script brings the imports for it later.
+  const wasm = fetchCounted("chalice.wasm", "wasm").then((reply) => {
+    if (!WebAssembly.compileStreaming) return reply.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+    const copy = new Response(reply.body, {headers: {"Content-Type": "application/wasm"}});
+    return WebAssembly.compileStreaming(copy);
+  });
+  const definitions = fetchCounted("content/definitions.json", "definitions").then((reply) => reply.json());
   const session = definitions.then((bundle) => {
     let uuid = "";
     try { uuid = JSON.parse(bundle.definitions["portal_deployment.json"]).applicationUuid || ""; } catch (e) { /* none */ }
@@ -390,8 +403,7 @@ var Module = window.Module = window.Module || {};
   });
 
   Module.instantiateWasm = function (imports, receive) {
-    wasm.then((bytes) => WebAssembly.instantiate(bytes, imports))
-      .then((result) => receive(result.instance, result.module))
+    wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
       .catch((error) => showError("Hru se nepodařilo nahrát: " + error.message));
     return {};
   };

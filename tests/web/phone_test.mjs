@@ -1,6 +1,6 @@
 // The web page as a phone plays it, in real headless Chromium with phone emulation (844x390 and
-// 390x844, DPR 3, touch): the rotate prompt in portrait, the page's toolbar off every button, the
-// fullscreen button.
+// 390x844, DPR 3, touch) and a throttled network: the rotate prompt in portrait, the page's toolbar
+// off every button, the fullscreen button, the loading bar counting bytes.
 //   node --test phone_test.mjs   with the environment of page_test.mjs (run_page_test.sh).
 import assert from "node:assert/strict";
 import path from "node:path";
@@ -141,6 +141,26 @@ test("the fullscreen button takes the page to fullscreen and back", async () => 
   await button.click();
   await page.waitForFunction(() => document.fullscreenElement === null, null, {timeout: 5000});
   assert.equal(await button.getAttribute("aria-pressed"), "false");
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("on a slow phone network the loading bar counts up", async () => {
+  const {context, page, problems, requests} = await openPhone({network: slow, go: false});
+  const shown = [];
+  await page.exposeFunction("chaliceTestBar", (value) => shown.push(Number(value)));
+  await page.addInitScript(() => {
+    new MutationObserver(() => {
+      const bar = document.querySelector("#loading .bar");
+      if (bar) window.chaliceTestBar(bar.getAttribute("aria-valuenow"));
+    }).observe(document, {subtree: true, attributes: true, attributeFilter: ["aria-valuenow"]});
+  });
+  await page.goto(origin);
+  await waitReady(page, 120000);
+  const steps = [...new Set(shown)];
+  assert.ok(steps.filter((value) => value > 0 && value < 100).length >= 5, "the bar showed only " + steps.join(", "));
+  for (let i = 1; i < shown.length; ++i) assert.ok(shown[i] >= shown[i - 1], "the bar went back: " + shown.join(", "));
+
   assert.deepEqual(problems, []);
   await context.close();
 });

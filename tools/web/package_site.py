@@ -128,6 +128,10 @@ def main():
     for name, stored in game_names.items():
         loader = replace_once(loader, f'"{name}"', f'"{stored}"', "loader.js")
     loader = replace_once(loader, '"content/definitions.json"', f'"{definitions_name}"', "loader.js")
+    # The loading bar counts the bytes read against the sizes as built.
+    sizes = {"chalice.wasm": os.path.getsize(os.path.join(game_dir, "chalice.wasm")), "definitions.json": len(bundle)}
+    for name, size in sizes.items():
+        loader = replace_once(loader, f"0 /*size:{name}*/", str(size), "loader.js")
 
     page = read(os.path.join(args.page, "index.html")).decode("utf-8")
     for name in page_files:
