@@ -78,17 +78,37 @@ var Module = window.Module = window.Module || {};
     $("loading-text").textContent = text;
   }
 
-  // Content files that are known to the game but not fetched yet: each is an empty file until
-  // the game opens it (Module.chaliceFetchContentSync) or the background loading brings it, so
-  // the game's checks that a referenced file exists hold from the start.
+  // Content files that are known to the game but not fetched yet. Each is a placeholder until it
+  // arrives, so the game's checks that a referenced file exists hold from the start: a picture's
+  // placeholder is the head of its PNG, which names its size (engine/platform/web/web_content.cpp),
+  // anything else is empty. Nothing is ever fetched synchronously: a file the game asks for while
+  // it is not here yet is fetched first of all, and the game's frames wait until it has arrived.
   const pending = new Set();
   // Where each content file is served: its name there carries a hash of its content.
   const contentUrls = new Map();
   // Sounds are fetched and decoded without holding up the game; their length is known up front.
   const soundSeconds = new Map();
+  function pngHead(width, height) {
+    const head = new Uint8Array(24);
+    head.set([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]);
+    new DataView(head.buffer).setUint32(16, width);
+    new DataView(head.buffer).setUint32(20, height);
+    return head;
+  }
 
-  // The file system before main: the definitions in memory, the other content as placeholders,
-  // the saved data from IndexedDB.
+  // The content's list, as soon as the definitions are in: where each file is, which are to come.
+  function listFiles(bundle) {
+    for (const entry of bundle.files) {
+      const file = contentFolder + entry.path;
+      contentUrls.set(file, entry.url || "content/" + entry.path);
+      if (entry.size > 0) pending.add(file);
+      if (entry.seconds !== undefined) soundSeconds.set(file, entry.seconds);
+    }
+  }
+
+  // The file system before main: the definitions in memory, the other content as placeholders
+  // (or as fetched already), the saved data from IndexedDB.
+  let filesReady = false;
   function prepareFiles(bundle) {
     const FS = Module.FS;
     for (const [path, text] of Object.entries(bundle.definitions)) {
@@ -99,11 +119,11 @@ var Module = window.Module = window.Module || {};
     for (const entry of bundle.files) {
       const file = contentFolder + entry.path;
       FS.mkdirTree(file.substring(0, file.lastIndexOf("/")));
-      FS.writeFile(file, new Uint8Array(0));
-      contentUrls.set(file, entry.url || "content/" + entry.path);
-      if (entry.size > 0) pending.add(file);
-      if (entry.seconds !== undefined) soundSeconds.set(file, entry.seconds);
+      const early = early_.get(file);
+      FS.writeFile(file, early || (entry.width ? pngHead(entry.width, entry.height) : new Uint8Array(0)));
     }
+    early_.clear();
+    filesReady = true;
     FS.mkdirTree(dataFolder);
     FS.mount(FS.filesystems.IDBFS, {}, dataFolder);
     Module.addRunDependency("chalice-data");
@@ -111,6 +131,21 @@ var Module = window.Module = window.Module || {};
       if (error) console.warn("Saved data cannot be read: " + error);
       Module.removeRunDependency("chalice-data");
     });
+  }
+
+  // The pictures scene descriptions name (strings that are content paths of pictures), in order.
+  function picturesOfScenes(bundle, descriptions) {
+    const found = new Set();
+    function walk(value) {
+      if (typeof value === "string") {
+        if (value.endsWith(".png") && contentUrls.has(contentFolder + value)) found.add(contentFolder + value);
+      } else if (Array.isArray(value)) value.forEach(walk);
+      else if (value && typeof value === "object") Object.values(value).forEach(walk);
+    }
+    for (const description of descriptions) {
+      try { walk(JSON.parse(bundle.definitions[description])); } catch (error) { /* the game reports it */ }
+    }
+    return [...found];
   }
 
   let persisting = false, persistAgain = false;
@@ -129,10 +164,84 @@ var Module = window.Module = window.Module || {};
     return url.split("/").map(encodeURIComponent).join("/");
   }
 
+  // Files fetched before the file system exists (the first scene's, while the game downloads).
+  const early_ = new Map();
   function storeContent(path, bytes) {
-    Module.FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
-    Module.FS.writeFile(path, bytes);
     pending.delete(path);
+    if (!filesReady) { early_.set(path, bytes); return; }
+    Module.FS.writeFile(path, bytes);
+    if (Module.calledRun) Module.ccall("chalice_content_arrived", null, ["string"], [path]);
+  }
+
+  // One file from the page's server, stored in the file system. A file the server does not have is
+  // given up (the game draws its placeholder); a lost connection is tried again, when the browser
+  // says it is back online or after a pause that grows, for as long as the visit lasts.
+  const inFlight = new Map();
+  let networkLost = false;
+  function fetchContent(path) {
+    if (inFlight.has(path)) return inFlight.get(path);
+    const attempt = (async () => {
+      for (let delay = 1000; pending.has(path); delay = Math.min(delay * 2, 10000)) {
+        try {
+          const reply = await fetch(contentUrl(path));
+          if (reply.status === 404 || reply.status === 410) {
+            console.warn("Content " + path + " is not on the server (HTTP " + reply.status + ")");
+            storeContent(path, new Uint8Array(0));
+            break;
+          }
+          if (!reply.ok) throw new Error("HTTP " + reply.status);
+          const bytes = new Uint8Array(await reply.arrayBuffer());
+          if (pending.has(path)) storeContent(path, bytes);
+          if (networkLost) { networkLost = false; showWaiting(); }
+        } catch (error) {
+          networkLost = true;
+          showWaiting();
+          await new Promise((resolve) => {
+            const again = () => { removeEventListener("online", again); clearTimeout(timer); resolve(); };
+            const timer = setTimeout(again, delay);
+            addEventListener("online", again);
+          });
+        }
+      }
+      inFlight.delete(path);
+    })();
+    inFlight.set(path, attempt);
+    return attempt;
+  }
+
+  // Files the game asked for and waits on: its frames are held until they are all here.
+  const wanted = new Set();
+  Module.chaliceContentPending = (path) => (pending.has(path) ? 1 : 0);
+  Module.chaliceRequestContent = function (path) {
+    if (!pending.has(path) || wanted.has(path)) return;
+    wanted.add(path);
+    updateRunning();
+    fetchContent(path).then(() => {
+      wanted.delete(path);
+      updateRunning();
+      showWaiting();
+    });
+  };
+
+  // One line on the page while the game waits for its files: for the network when it is lost,
+  // else for the download once it takes a moment.
+  let waitingSince = 0, waitingTimer = 0;
+  function showWaiting() {
+    const line = $("waiting");
+    clearTimeout(waitingTimer);
+    const waits = wanted.size > 0 || (!firstFrame && networkLost);
+    if (!waits) { line.hidden = true; waitingSince = 0; return; }
+    if (!waitingSince) waitingSince = performance.now();
+    if (networkLost) {
+      line.textContent = "Čekám na připojení k internetu…";
+      line.hidden = false;
+    } else if (performance.now() - waitingSince > 800) {
+      line.textContent = "Nahrávám obrázky…";
+      line.hidden = false;
+    } else {
+      line.hidden = true;
+      waitingTimer = setTimeout(showWaiting, 850);
+    }
   }
 
   // A sound not fetched yet: the audio output fetches it itself (audio.js, decodeUrl).
@@ -144,62 +253,48 @@ var Module = window.Module = window.Module || {};
   const firstFrameShown = new Promise((resolve) => { firstFrameDrawn = resolve; });
   Module.chaliceFetchContent = async function (path) {
     await firstFrameShown;
-    const reply = await fetch(contentUrl(path));
-    if (!reply.ok) throw new Error(path + ": HTTP " + reply.status);
-    const bytes = new Uint8Array(await reply.arrayBuffer());
-    if (pending.has(path)) storeContent(path, bytes);
-    return bytes;
+    if (pending.has(path)) await fetchContent(path);
+    return Module.FS.readFile(path);
   };
 
-  // A file the game opens before the background loading brought it (engine/platform/web/web_content.cpp).
-  Module.chaliceFetchContentSync = function (path) {
-    if (!pending.has(path)) return Module.FS.analyzePath(path).exists ? 1 : 0;
-    const request = new XMLHttpRequest();
-    request.open("GET", contentUrl(path), false);
-    request.overrideMimeType("text/plain; charset=x-user-defined");
-    try { request.send(null); } catch (error) { return 0; }
-    if (request.status !== 200) return 0;
-    const text = request.responseText;
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
-    storeContent(path, bytes);
-    return 1;
-  };
-
-  // After the first frame the rest of the content comes in the background, a few files at a time.
+  // After the first frame the rest of the content comes in the background, a few files at a time,
+  // Home's first, and never while the game waits for a file of its own.
+  let homeFiles = [];
   async function loadRestOfContent() {
-    const waiting = Array.from(pending);
+    const waiting = [...new Set([...homeFiles, ...pending])];
     async function worker() {
       while (waiting.length) {
+        while (wanted.size) await Promise.race([...inFlight.values()]);
         const path = waiting.shift();
-        if (!pending.has(path)) continue;
-        try {
-          const reply = await fetch(contentUrl(path));
-          if (!reply.ok) continue;
-          const bytes = new Uint8Array(await reply.arrayBuffer());
-          if (pending.has(path)) storeContent(path, bytes);
-        } catch (error) {
-          console.warn("Content " + path + " did not arrive: " + error);
-        }
+        if (pending.has(path)) await fetchContent(path);
       }
     }
     await Promise.all([worker(), worker(), worker(), worker()]);
     Module.chaliceContentComplete = true;
+    showWaiting();
   }
 
   // The game waits behind the cover once its first frame is drawn: the player's session is chosen
   // there (the host reads it when Home starts), and the jingle's sound would be lost while the
-  // browser still holds audio.
-  let held = false;
+  // browser still holds audio. It waits too while a file it asked for is on the way.
+  let held = false, paused = false;
+  function updateRunning() {
+    if (!firstFrame) return;
+    const pause = held || wanted.size > 0;
+    if (pause === paused) return;
+    paused = pause;
+    if (pause) Module.pauseMainLoop();
+    else Module.resumeMainLoop();
+  }
   function holdGame() {
     if (held || !firstFrame || !ready || $("cover").hidden) return;
     held = true;
-    Module.pauseMainLoop();
+    updateRunning();
   }
   function releaseGame() {
     if (!held) return;
     held = false;
-    Module.resumeMainLoop();
+    updateRunning();
   }
 
   // Only the startup scene makes the ready call; a game started in another scene (the development
@@ -212,6 +307,7 @@ var Module = window.Module = window.Module || {};
     loadRestOfContent();
     if (startScene && startScene !== "0 Startup" && !ready) window.chalicePage.gameReady();
     holdGame();
+    updateRunning();
   };
 
   // The page's own parts.
@@ -396,6 +492,13 @@ var Module = window.Module = window.Module || {};
     return WebAssembly.compileStreaming(copy);
   });
   const definitions = fetchCounted("content/definitions.json", "definitions").then((reply) => reply.json());
+  // The startup scene's pictures come while the game downloads, so its first frame has them; Home's
+  // come first after it, while the cover waits for the tap.
+  const startupPictures = definitions.then((bundle) => {
+    listFiles(bundle);
+    homeFiles = picturesOfScenes(bundle, ["scenes/home.json"]);
+    return Promise.all(picturesOfScenes(bundle, ["scenes/startup.json", "scenes/jingle.json"]).map(fetchContent));
+  });
   const session = definitions.then((bundle) => {
     let uuid = "";
     try { uuid = JSON.parse(bundle.definitions["portal_deployment.json"]).applicationUuid || ""; } catch (e) { /* none */ }
@@ -409,7 +512,7 @@ var Module = window.Module = window.Module || {};
   };
   Module.preRun = [function () {
     Module.addRunDependency("chalice-definitions");
-    Promise.all([definitions, session]).then(([bundle]) => {
+    Promise.all([definitions, session, startupPictures]).then(([bundle]) => {
       prepareFiles(bundle);
       Module.removeRunDependency("chalice-definitions");
     }).catch((error) => showError("Hru se nepodařilo nahrát: " + error.message));

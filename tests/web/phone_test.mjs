@@ -1,6 +1,7 @@
 // The web page as a phone plays it, in real headless Chromium with phone emulation (844x390 and
-// 390x844, DPR 3, touch) and a throttled network: the rotate prompt in portrait, the page's toolbar
-// off every button, the fullscreen button, the loading bar counting bytes.
+// 390x844, DPR 3, touch) and throttled or lost networks: the rotate prompt in portrait, the page's
+// toolbar off every button, the loading bar counting bytes, Home reached on a slow network with no
+// synchronous request, and a network lost at the tap coming back with no placeholder left.
 //   node --test phone_test.mjs   with the environment of page_test.mjs (run_page_test.sh).
 import assert from "node:assert/strict";
 import path from "node:path";
@@ -145,7 +146,7 @@ test("the fullscreen button takes the page to fullscreen and back", async () => 
   await context.close();
 });
 
-test("on a slow phone network the loading bar counts up", async () => {
+test("on a slow phone network the loading bar counts up, and Home comes whole with no synchronous request", async () => {
   const {context, page, problems, requests} = await openPhone({network: slow, go: false});
   const shown = [];
   await page.exposeFunction("chaliceTestBar", (value) => shown.push(Number(value)));
@@ -161,6 +162,31 @@ test("on a slow phone network the loading bar counts up", async () => {
   assert.ok(steps.filter((value) => value > 0 && value < 100).length >= 5, "the bar showed only " + steps.join(", "));
   for (let i = 1; i < shown.length; ++i) assert.ok(shown[i] >= shown[i - 1], "the bar went back: " + shown.join(", "));
 
+  await page.click("#guest-button");
+  await waitForScene(page, "1 Home", 120000);
+  await page.waitForFunction(() => document.getElementById("waiting").hidden, null, {timeout: 60000});
+  assert.equal(await magentaPixels(page, "phone_slow_home.png"), 0, "placeholders on Home");
+  const synchronous = requests.filter((request) => request.resourceType() === "xhr").map((request) => request.url());
+  assert.deepEqual(synchronous, [], "requests made with XMLHttpRequest");
   assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("a network lost at the tap: the page says it waits, and once it is back Home has no placeholder left", async () => {
+  const {context, page, cdp, problems} = await openPhone({network: slow});
+  await waitReady(page, 120000);
+  await cdp.send("Network.emulateNetworkConditions", {...slow, offline: true});
+  await page.click("#guest-button");
+  const line = page.locator("#waiting");
+  await line.waitFor({state: "visible", timeout: 30000});
+  assert.equal(await line.textContent(), "Čekám na připojení k internetu…");
+  await page.screenshot({path: path.join(shots, "phone_offline_wait.png"), scale: "css"});
+  await page.waitForTimeout(3000);
+  await cdp.send("Network.emulateNetworkConditions", slow);
+  await waitForScene(page, "1 Home", 120000);
+  await line.waitFor({state: "hidden", timeout: 60000});
+  await page.waitForTimeout(500);
+  assert.equal(await magentaPixels(page, "phone_offline_recovered_home.png"), 0, "placeholders on Home after the network came back");
+  assert.deepEqual(problems.filter((text) => !lostNetwork(text)), []);
   await context.close();
 });

@@ -35,6 +35,14 @@ def ogg_seconds(path):
     return granule / rate if rate else 0.0
 
 
+def png_size(path):
+    """Width and height from a PNG's header chunk."""
+    head = open(path, "rb").read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        sys.exit(f"package_site: {path} is not a PNG")
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
 def hashed_name(name, data):
     """`name` with a hash of `data` before its extension: 12 hex digits, more when those lack a digit
     or a letter (a server tells a hash from a date or a version by having both)."""
@@ -110,6 +118,9 @@ def main():
                          "size": os.path.getsize(src)}
                 if name.endswith(".ogg"):
                     entry["seconds"] = round(ogg_seconds(src), 6)
+                if name.endswith(".png"):
+                    # The page's placeholder for a picture not fetched yet names its size.
+                    entry["width"], entry["height"] = png_size(src)
                 files.append(entry)
     files.sort(key=lambda f: f["path"])
     bundle = json.dumps({"definitions": dict(sorted(definitions.items())), "files": files}, ensure_ascii=False,

@@ -1,15 +1,23 @@
 #include "engine/platform/web/web_content.hpp"
 
+#include "engine/core/engine.hpp"
+#include "engine/render/renderer.hpp"
+
+#include <array>
+#include <cstring>
 #include <emscripten.h>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sys/stat.h>
 
-// A synchronous request, so that loading stays a plain call for the engine. The page's loader
-// (Module.chaliceFetchContentSync) maps the file system path to the page's address for it.
+// The page's loader (web/loader.js) keeps the list of files still on the server and fetches them.
 // clang-format off
-EM_JS(int, chalice_fetch_content_sync, (const char* path), {
-    return Module.chaliceFetchContentSync ? Module.chaliceFetchContentSync(UTF8ToString(path)) : 0;
+EM_JS(int, chalice_content_pending, (const char* path), {
+    return Module.chaliceContentPending ? Module.chaliceContentPending(UTF8ToString(path)) : 0;
+});
+EM_JS(void, chalice_request_content, (const char* path), {
+    if (Module.chaliceRequestContent) Module.chaliceRequestContent(UTF8ToString(path));
 });
 EM_JS(double, chalice_deferred_sound_seconds, (const char* path), {
     return Module.chaliceDeferredSoundSeconds ? Module.chaliceDeferredSoundSeconds(UTF8ToString(path)) : -1;
@@ -18,12 +26,29 @@ EM_JS(double, chalice_deferred_sound_seconds, (const char* path), {
 
 namespace engine {
 
+namespace {
+// Pictures drawn from their placeholder, to be decoded again when their file arrives.
+std::set<std::string>& StandIns()
+{
+    static std::set<std::string> paths;
+    return paths;
+}
+} // namespace
+
+bool WebContent::IsPending(const std::string& path)
+{
+    return chalice_content_pending(path.c_str()) != 0;
+}
+
 bool WebContent::Ensure(const std::string& path)
 {
-    // A content file not fetched yet is an empty placeholder; the page knows which ones are.
+    if (IsPending(path))
+    {
+        chalice_request_content(path.c_str());
+        return false;
+    }
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) return true;
-    return chalice_fetch_content_sync(path.c_str()) != 0;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::optional<double> WebContent::DeferredSoundSeconds(const std::string& path)
@@ -42,4 +67,41 @@ bool WebContent::Read(const std::string& path, std::string& bytes)
     return true;
 }
 
+std::optional<WebContent::Size> WebContent::StandInFor(const std::string& path)
+{
+    if (!IsPending(path)) return std::nullopt;
+    chalice_request_content(path.c_str());
+    // The placeholder: the PNG signature and the header chunk's start, which holds the size.
+    std::array<unsigned char, 24> head{};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return std::nullopt;
+    if (std::memcmp(head.data() + 12, "IHDR", 4) != 0) return std::nullopt;
+    const auto big = [&](std::size_t at) {
+        return static_cast<int>((std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
+                                (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]});
+    };
+    const Size size{big(16), big(20)};
+    if (size.width <= 0 || size.height <= 0 || size.width > 1 << 16 || size.height > 1 << 16) return std::nullopt;
+    StandIns().insert(path);
+    return size;
+}
+
+void WebContent::Arrived(const std::string& path)
+{
+    if (StandIns().erase(path) == 0) return;
+    const Engine* engine = Engine::CurrentOrNull();
+    Renderer* renderer = Renderer::Current();
+    if (engine == nullptr || renderer == nullptr) return;
+    // The cache knows pictures by content path, relative to the content folder.
+    const std::string folder = engine->config().contentDir + "/";
+    if (path.compare(0, folder.size(), folder) != 0) return;
+    renderer->textures().Reload(path.substr(folder.size()));
+}
+
 } // namespace engine
+
+/// The page's word that a content file has arrived (web/loader.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void chalice_content_arrived(const char* path)
+{
+    if (path != nullptr) engine::WebContent::Arrived(path);
+}
