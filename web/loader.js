@@ -211,6 +211,13 @@ var Module = window.Module = window.Module || {};
 
   // Files the game asked for and waits on: its frames are held until they are all here.
   const wanted = new Set();
+  let nothingWanted = null, nothingWantedNow = () => {};
+  // Resolves once the game waits on no file.
+  function whenNothingWanted() {
+    if (!wanted.size) return Promise.resolve();
+    if (!nothingWanted) nothingWanted = new Promise((resolve) => { nothingWantedNow = resolve; });
+    return nothingWanted;
+  }
   Module.chaliceContentPending = (path) => (pending.has(path) ? 1 : 0);
   Module.chaliceRequestContent = function (path) {
     if (!pending.has(path) || wanted.has(path)) return;
@@ -218,6 +225,7 @@ var Module = window.Module = window.Module || {};
     updateRunning();
     fetchContent(path).then(() => {
       wanted.delete(path);
+      if (!wanted.size && nothingWanted) { nothingWanted = null; nothingWantedNow(); }
       updateRunning();
       showWaiting();
     });
@@ -264,7 +272,7 @@ var Module = window.Module = window.Module || {};
     const waiting = [...new Set([...homeFiles, ...pending])];
     async function worker() {
       while (waiting.length) {
-        while (wanted.size) await Promise.race([...inFlight.values()]);
+        await whenNothingWanted();
         const path = waiting.shift();
         if (pending.has(path)) await fetchContent(path);
       }
