@@ -280,6 +280,8 @@ var Module = window.Module = window.Module || {};
     await Promise.all([worker(), worker(), worker(), worker()]);
     Module.chaliceContentComplete = true;
     showWaiting();
+    // The offline copy gets whatever came before its worker took over.
+    if (navigator.serviceWorker) navigator.serviceWorker.ready.then((registration) => registration.active.postMessage("fill"));
   }
 
   // The game waits behind the cover once its first frame is drawn: the player's session is chosen
@@ -312,6 +314,10 @@ var Module = window.Module = window.Module || {};
     firstFrame = true;
     Module.chaliceFirstFrameAt = performance.now();
     firstFrameDrawn();
+    // The offline copy of the game (sw.js), once the first frame no longer waits for the network.
+    if (navigator.serviceWorker) {
+      navigator.serviceWorker.register("sw.js").catch((error) => console.info("No offline copy: " + error.message));
+    }
     loadRestOfContent();
     if (startScene && startScene !== "0 Startup" && !ready) window.chalicePage.gameReady();
     holdGame();
@@ -429,7 +435,8 @@ var Module = window.Module = window.Module || {};
     } else if (result === "wrong") {
       status.textContent = "Přezdívka nebo heslo nesedí. Zkus to znovu.";
     } else {
-      status.textContent = "Portál teď neodpovídá. Můžeš hrát jako host.";
+      status.textContent = navigator.onLine === false ? "Jsi offline. Zatím můžeš hrát jako host."
+                                                      : "Portál teď neodpovídá. Můžeš hrát jako host.";
     }
   });
   $("guest-button").addEventListener("click", startPlaying);
