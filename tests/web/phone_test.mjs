@@ -1,14 +1,15 @@
 // The web page as a phone plays it, in real headless Chromium with phone emulation (844x390 and
 // 390x844, DPR 3, touch) and throttled or lost networks: the rotate prompt in portrait, the page's
 // toolbar off every button, the loading bar counting bytes, Home reached on a slow network with no
-// synchronous request, and a network lost at the tap coming back with no placeholder left.
+// synchronous request, a network lost at the tap coming back with no placeholder left, and a
+// skirmish played by touch drags.
 //   node --test phone_test.mjs   with the environment of page_test.mjs (run_page_test.sh).
 import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
 import { collectConsole, launchChromium, setDevelopmentSwitches } from "./browser.mjs";
-import { gameView } from "./game_pointer.mjs";
+import { gameView, playBattle, startSkirmish, touchPointer } from "./game_pointer.mjs";
 import { decodePng } from "./png.mjs";
 
 const origin = process.env.CHALICE_ORIGIN;
@@ -188,5 +189,25 @@ test("a network lost at the tap: the page says it waits, and once it is back Hom
   await page.waitForTimeout(500);
   assert.equal(await magentaPixels(page, "phone_offline_recovered_home.png"), 0, "placeholders on Home after the network came back");
   assert.deepEqual(problems.filter((text) => !lostNetwork(text)), []);
+  await context.close();
+});
+
+test("a skirmish on a phone played by touch alone reaches its Summary, and no touch scrolls or zooms the page", async () => {
+  const {context, page, cdp, lines, problems} = await openPhone();
+  await waitReady(page);
+  await page.tap("#guest-button");
+  await waitForScene(page, "1 Home");
+  const finger = touchPointer(cdp);
+  await startSkirmish(page, "Hussites", finger);
+  const moves = await playBattle(page, {pointer: finger});
+  assert.ok(moves.cards >= 1 && moves.fights >= 1, JSON.stringify(moves));
+  const played = lines.filter((line) => line.includes("Hussites played a card.")).length;
+  assert.equal(played, moves.cards, "cards dragged " + moves.cards + ", played " + played);
+  await waitForScene(page, "4 Summary");
+  await page.screenshot({path: path.join(shots, "phone_touch_summary.png"), scale: "css"});
+  // The drags and taps left the page where it was, at its own scale, with nothing selected.
+  const state = await page.evaluate(() => ({scrollX, scrollY, scale: visualViewport.scale, selected: String(getSelection())}));
+  assert.deepEqual(state, {scrollX: 0, scrollY: 0, scale: 1, selected: ""});
+  assert.deepEqual(problems, []);
   await context.close();
 });
