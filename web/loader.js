@@ -133,14 +133,17 @@ var Module = window.Module = window.Module || {};
     });
   }
 
-  // The pictures scene descriptions name (strings that are content paths of pictures), in order.
+  // The pictures scene descriptions name (strings that are content paths of pictures), in order;
+  // not the application's icon, which only a window shows.
   function picturesOfScenes(bundle, descriptions) {
     const found = new Set();
     function walk(value) {
       if (typeof value === "string") {
         if (value.endsWith(".png") && contentUrls.has(contentFolder + value)) found.add(contentFolder + value);
       } else if (Array.isArray(value)) value.forEach(walk);
-      else if (value && typeof value === "object") Object.values(value).forEach(walk);
+      else if (value && typeof value === "object") {
+        for (const [key, inner] of Object.entries(value)) if (key !== "applicationIcon") walk(inner);
+      }
     }
     for (const description of descriptions) {
       try { walk(JSON.parse(bundle.definitions[description])); } catch (error) { /* the game reports it */ }
@@ -219,8 +222,15 @@ var Module = window.Module = window.Module || {};
     return nothingWanted;
   }
   Module.chaliceContentPending = (path) => (pending.has(path) ? 1 : 0);
-  Module.chaliceRequestContent = function (path) {
+  // Asked for before the first frame (pictures prepared ahead for Home): fetched once it is drawn,
+  // so the first frame waits for nothing but its own.
+  const askedEarly = [];
+  // A file asked for without `urgent` (a picture prepared ahead of its scene) only goes to the
+  // front of the background downloads; the game goes on meanwhile.
+  Module.chaliceRequestContent = function (path, urgent = true) {
     if (!pending.has(path) || wanted.has(path)) return;
+    if (!urgent) { backgroundFirst(path); return; }
+    if (!firstFrame) { askedEarly.push(path); return; }
     wanted.add(path);
     updateRunning();
     fetchContent(path).then(() => {
@@ -268,20 +278,33 @@ var Module = window.Module = window.Module || {};
   // After the first frame the rest of the content comes in the background, a few files at a time,
   // Home's first, and never while the game waits for a file of its own.
   let homeFiles = [];
+  const background = [];
+  function backgroundFirst(path) {
+    const at = background.indexOf(path);
+    if (at > 0) { background.splice(at, 1); background.unshift(path); }
+    else if (at < 0) background.unshift(path);
+  }
   async function loadRestOfContent() {
-    const waiting = [...new Set([...homeFiles, ...pending])];
+    background.push(...new Set([...background, ...homeFiles, ...pending]));
+    background.splice(0, background.length, ...new Set(background));
     async function worker() {
-      while (waiting.length) {
+      while (background.length) {
         await whenNothingWanted();
-        const path = waiting.shift();
-        if (pending.has(path)) await fetchContent(path);
+        const path = background.shift();
+        if (path && pending.has(path)) await fetchContent(path);
       }
     }
     await Promise.all([worker(), worker(), worker(), worker()]);
     Module.chaliceContentComplete = true;
     showWaiting();
-    // The offline copy gets whatever came before its worker took over.
-    if (navigator.serviceWorker) navigator.serviceWorker.ready.then((registration) => registration.active.postMessage("fill"));
+    // The offline copy of the game (sw.js) once the page has its content, so the worker's copy comes
+    // from the browser's cache and never competes with the first visit's downloads.
+    if (navigator.serviceWorker) {
+      navigator.serviceWorker.register("sw.js")
+        .then(() => navigator.serviceWorker.ready)
+        .then((registration) => registration.active.postMessage("fill"))
+        .catch((error) => console.info("No offline copy: " + error.message));
+    }
   }
 
   // The game waits behind the cover once its first frame is drawn: the player's session is chosen
@@ -314,10 +337,7 @@ var Module = window.Module = window.Module || {};
     firstFrame = true;
     Module.chaliceFirstFrameAt = performance.now();
     firstFrameDrawn();
-    // The offline copy of the game (sw.js), once the first frame no longer waits for the network.
-    if (navigator.serviceWorker) {
-      navigator.serviceWorker.register("sw.js").catch((error) => console.info("No offline copy: " + error.message));
-    }
+    for (const path of askedEarly.splice(0)) Module.chaliceRequestContent(path);
     loadRestOfContent();
     if (startScene && startScene !== "0 Startup" && !ready) window.chalicePage.gameReady();
     holdGame();

@@ -18,7 +18,7 @@ async function usableHome(page, timeout = 120000) {
   const end = Date.now() + timeout;
   for (;;) {
     const view = await gameView(page);
-    const waiting = await page.evaluate(() => !document.getElementById("waiting").hidden);
+    const waiting = await page.evaluate(() => document.getElementById("waiting")?.hidden === false);
     if (view && view.scene === "1 Home" && !view.fading && view.buttons.length > 0 && !waiting) return;
     if (Date.now() > end) throw new Error("Home did not become usable: " + JSON.stringify(view));
     await page.waitForTimeout(50);
@@ -47,7 +47,8 @@ for (let run = 0; run < runs; ++run) {
   await page.goto(origin);
   await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady() && window.chalicePage.firstFrameDrawn(),
                              null, {timeout: 120000});
-  figures.cover.push(await page.evaluate(() => performance.now()));
+  const coverAt = await page.evaluate(() => performance.now());
+  figures.cover.push(coverAt);
   const tapped = Date.now();
   await page.tap("#guest-button");
   await usableHome(page);
@@ -55,34 +56,51 @@ for (let run = 0; run < runs; ++run) {
   const tasks = await page.evaluate(() => window.chaliceLongTasks);
   figures.longest.push(Math.max(0, ...tasks.map((task) => task.duration)));
   figures.blocked.push(tasks.reduce((sum, task) => sum + task.duration, 0));
+  if (run === 0) {
+    const worst = [...tasks].sort((a, b) => b.duration - a.duration).slice(0, 4);
+    figures.worst = worst.map((task) => task.duration.toFixed(0) + " ms at " +
+                              (task.start < coverAt ? (task.start - coverAt).toFixed(0) + " ms before the cover"
+                                                    : "+" + (task.start - coverAt).toFixed(0) + " ms after the cover"));
+  }
 
   // The second visit: every file in the worker's copy, then no server at all.
   await page.waitForFunction(() => Module.chaliceContentComplete === true, null, {timeout: 300000});
   await page.waitForTimeout(3000);
   await cdp.send("Network.emulateNetworkConditions", {...slow, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
-  await page.evaluate(() => navigator.serviceWorker.ready);
+  // The worker's copy is complete (it lists every file the site has).
+  const copied = await page.waitForFunction(async () => {
+    if (!navigator.serviceWorker || !navigator.serviceWorker.controller) return false;
+    const listed = await (await fetch("sw.js")).text();
+    const files = JSON.parse(listed.slice(listed.indexOf("const files = ") + 14, listed.indexOf(";", listed.indexOf("const files = "))));
+    const cache = await caches.open("chalice");
+    for (const name of files) if (!(await cache.match(name))) return false;
+    return true;
+  }, null, {timeout: 120000, polling: 500}).then(() => true, () => false);
   const closed = new Promise((resolve) => server.close(resolve));
   server.closeAllConnections();
   await closed;
-  const second = await context.newPage();
-  await second.goto(origin);
-  await second.waitForFunction(() => window.Module && Module.chaliceFirstFrameAt, null, {timeout: 60000});
-  figures.offlineFirstFrame.push(await second.evaluate(() => Module.chaliceFirstFrameAt));
-  await second.waitForFunction(() => window.chalicePage.isReady(), null, {timeout: 60000});
-  const secondTap = Date.now();
-  await second.tap("#guest-button");
-  await usableHome(second, 60000);
-  figures.offlineHome.push(Date.now() - secondTap);
+  if (copied) {
+    const second = await context.newPage();
+    await second.goto(origin);
+    await second.waitForFunction(() => window.Module && Module.chaliceFirstFrameAt, null, {timeout: 60000});
+    figures.offlineFirstFrame.push(await second.evaluate(() => Module.chaliceFirstFrameAt));
+    await second.waitForFunction(() => window.chalicePage.isReady(), null, {timeout: 60000});
+    const secondTap = Date.now();
+    await second.tap("#guest-button");
+    await usableHome(second, 60000);
+    figures.offlineHome.push(Date.now() - secondTap);
+  }
   await context.close();
 }
 await browser.close();
 
-const ms = (values) => median(values).toFixed(0) + " ms";
+const ms = (values) => (values.length ? median(values).toFixed(0) + " ms" : "not reached (no offline copy)");
 console.log("Web page on a phone (844x390, DPR 3, touch), 1.6 Mbit/s with 150 ms, " + runs + " cold loads (medians)");
 console.log("  navigation to the cover: " + ms(figures.cover));
 console.log("  tap to usable Home: " + ms(figures.home) + " (target at most 6000 ms)");
 console.log("  longest main-thread task while loading: " + ms(figures.longest) + " (target at most 200 ms)");
 console.log("  main thread blocked in tasks over 50 ms: " + ms(figures.blocked));
+console.log("  the longest tasks of the first load: " + (figures.worst || []).join(", "));
 console.log("Second visit with no server (the service worker's copy)");
 console.log("  navigation to first frame: " + ms(figures.offlineFirstFrame));
 console.log("  tap to usable Home: " + ms(figures.offlineHome));

@@ -22,6 +22,10 @@ export function collectConsole(page) {
     if (message.type() === "error") problems.push(message.text());
   });
   page.on("pageerror", (error) => problems.push(error.message));
+  // The browser's "Failed to load resource" names no address: the line before it does.
+  page.on("response", (response) => {
+    if (response.status() >= 400) lines.push("HTTP " + response.status() + " " + response.url());
+  });
   return {lines, problems};
 }
 

@@ -82,6 +82,11 @@ test("the page installs with its manifest, keeps every file offline, and a secon
     }
   }
 
+  // The worker keeps its name and is asked again on every start, so a new build's worker is found.
+  const worker = await first.request.get(portal.origin + "sw.js");
+  assert.equal(worker.status(), 200);
+  assert.equal(worker.headers()["cache-control"], "no-cache");
+
   // The first visit: the guest plays into Home; the worker takes over and fills its cache.
   await first.click("#guest-button");
   await waitForScene(first, "1 Home");

@@ -179,7 +179,11 @@ test("a network lost at the tap: the page says it waits, and once it is back Hom
   await cdp.send("Network.emulateNetworkConditions", {...slow, offline: true});
   await page.click("#guest-button");
   const line = page.locator("#waiting");
-  await line.waitFor({state: "visible", timeout: 30000});
+  await line.waitFor({state: "visible", timeout: 30000}).catch(async (error) => {
+    console.log("# " + JSON.stringify(await gameView(page)));
+    await page.screenshot({path: path.join(shots, "phone_offline_debug.png"), scale: "css"});
+    throw error;
+  });
   assert.equal(await line.textContent(), "Čekám na připojení k internetu…");
   await page.screenshot({path: path.join(shots, "phone_offline_wait.png"), scale: "css"});
   await page.waitForTimeout(3000);

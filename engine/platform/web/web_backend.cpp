@@ -229,8 +229,15 @@ void WebBackend::BeginFrame(Engine& engine)
     if (impl_->device) impl_->device->FitToCanvas();
 }
 
+void WebBackend::AfterUpdate(Engine& /*engine*/)
+{
+    WebContent::DropPreparedStandIns();
+    WebContent::SetDrawing(true);
+}
+
 void WebBackend::EndFrame(Engine& /*engine*/)
 {
+    WebContent::SetDrawing(false);
     if (impl_->firstFrameTold) return;
     impl_->firstFrameTold = true;
     chalice_first_frame_drawn();

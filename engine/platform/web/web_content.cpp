@@ -16,8 +16,8 @@
 EM_JS(int, chalice_content_pending, (const char* path), {
     return Module.chaliceContentPending ? Module.chaliceContentPending(UTF8ToString(path)) : 0;
 });
-EM_JS(void, chalice_request_content, (const char* path), {
-    if (Module.chaliceRequestContent) Module.chaliceRequestContent(UTF8ToString(path));
+EM_JS(void, chalice_request_content, (const char* path, int urgent), {
+    if (Module.chaliceRequestContent) Module.chaliceRequestContent(UTF8ToString(path), urgent !== 0);
 });
 EM_JS(double, chalice_deferred_sound_seconds, (const char* path), {
     return Module.chaliceDeferredSoundSeconds ? Module.chaliceDeferredSoundSeconds(UTF8ToString(path)) : -1;
@@ -33,6 +33,22 @@ std::set<std::string>& StandIns()
     static std::set<std::string> paths;
     return paths;
 }
+bool drawingNow = false;
+// Stand-ins made outside drawing (pictures prepared ahead), to be let go of before the frame draws.
+std::set<std::string>& Prepared()
+{
+    static std::set<std::string> paths;
+    return paths;
+}
+
+// The picture cache's name for a file of the content folder, or "" for another file.
+std::string ContentPathOf(const std::string& path)
+{
+    const Engine* engine = Engine::CurrentOrNull();
+    if (engine == nullptr) return {};
+    const std::string folder = engine->config().contentDir + "/";
+    return path.compare(0, folder.size(), folder) == 0 ? path.substr(folder.size()) : std::string();
+}
 } // namespace
 
 bool WebContent::IsPending(const std::string& path)
@@ -44,7 +60,7 @@ bool WebContent::Ensure(const std::string& path)
 {
     if (IsPending(path))
     {
-        chalice_request_content(path.c_str());
+        chalice_request_content(path.c_str(), 1);
         return false;
     }
     struct stat info;
@@ -70,7 +86,7 @@ bool WebContent::Read(const std::string& path, std::string& bytes)
 std::optional<WebContent::Size> WebContent::StandInFor(const std::string& path)
 {
     if (!IsPending(path)) return std::nullopt;
-    chalice_request_content(path.c_str());
+    chalice_request_content(path.c_str(), drawingNow ? 1 : 0);
     // The placeholder: the PNG signature and the header chunk's start, which holds the size.
     std::array<unsigned char, 24> head{};
     std::ifstream in(path, std::ios::binary);
@@ -83,19 +99,32 @@ std::optional<WebContent::Size> WebContent::StandInFor(const std::string& path)
     const Size size{big(16), big(20)};
     if (size.width <= 0 || size.height <= 0 || size.width > 1 << 16 || size.height > 1 << 16) return std::nullopt;
     StandIns().insert(path);
+    if (!drawingNow) Prepared().insert(path);
     return size;
+}
+
+void WebContent::SetDrawing(bool drawing)
+{
+    drawingNow = drawing;
+}
+
+void WebContent::DropPreparedStandIns()
+{
+    Renderer* renderer = Renderer::Current();
+    for (const std::string& path : Prepared())
+        if (const std::string name = ContentPathOf(path); renderer != nullptr && !name.empty() && IsPending(path))
+            renderer->textures().Reload(name);
+    Prepared().clear();
 }
 
 void WebContent::Arrived(const std::string& path)
 {
+    Prepared().erase(path);
     if (StandIns().erase(path) == 0) return;
-    const Engine* engine = Engine::CurrentOrNull();
     Renderer* renderer = Renderer::Current();
-    if (engine == nullptr || renderer == nullptr) return;
     // The cache knows pictures by content path, relative to the content folder.
-    const std::string folder = engine->config().contentDir + "/";
-    if (path.compare(0, folder.size(), folder) != 0) return;
-    renderer->textures().Reload(path.substr(folder.size()));
+    if (const std::string name = ContentPathOf(path); renderer != nullptr && !name.empty())
+        renderer->textures().Reload(name);
 }
 
 } // namespace engine

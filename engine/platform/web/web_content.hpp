@@ -36,6 +36,13 @@ class WebContent
     /// The page's word that a file arrived: a picture drawn as a stand-in meanwhile is decoded
     /// again from its file.
     static void Arrived(const std::string& path);
+    /// Whether the frame is drawing now (the backend says so): a picture the drawing needs holds
+    /// the game's frames until it is in, while one prepared ahead in an update (the start-up
+    /// screen's preloader) only comes first among the background downloads.
+    static void SetDrawing(bool drawing);
+    /// Pictures prepared ahead as stand-ins in this frame's updates are let go of again before the
+    /// frame draws, so a scene that draws one asks for it then, and waits for it.
+    static void DropPreparedStandIns();
 };
 
 } // namespace engine
