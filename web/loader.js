@@ -379,14 +379,29 @@ var Module = window.Module = window.Module || {};
   }
 
   // The toolbar: in a black bar beside the stage (a column) or below it (a row) when one is wide
-  // enough, else over the stage's top right corner, where no scene has a button. A column too
-  // narrow for the player's name goes without it.
+  // enough, else over the corner of the stage farthest from the scene's buttons (the game's
+  // pointer-targets view), the top right one when several are clear. A column too narrow for the
+  // player's name goes without it.
+  function sceneTargets() {
+    if (!Module.calledRun || !Module._chalice_page_view) return null;
+    try {
+      const view = JSON.parse(Module.ccall("chalice_page_view", "string", ["string"], ["pointer-targets"]) || "null");
+      if (!view) return null;
+      const battle = view.battle;
+      const points = [...view.buttons, ...(battle ? [...battle.hand, battle.slot, ...battle.spells] : [])].filter(Boolean);
+      return {screen: view.screen, points, scene: view.scene, count: points.length};
+    } catch (error) {
+      return null;
+    }
+  }
+  let placedFor = "", overStage = false;
   function placeToolbar() {
     const bar = $("toolbar");
     const stage = $("stage").getBoundingClientRect();
     const margin = 6;
     const fits = (width, room) => width + 2 * margin <= room;
     bar.style.right = bar.style.top = "";
+    overStage = false;
     bar.classList.add("column");
     $("player").hidden = !Portal.state.nick;
     const side = innerWidth - stage.right;
@@ -401,9 +416,40 @@ var Module = window.Module = window.Module || {};
     $("player").hidden = !Portal.state.nick;
     const row = bar.getBoundingClientRect();
     const below = innerHeight - stage.bottom;
-    bar.style.right = side + margin + "px";
-    bar.style.top = (fits(row.height, below) ? stage.bottom + (below - row.height) / 2 : stage.top + margin) + "px";
+    if (fits(row.height, below)) {
+      bar.style.right = side + margin + "px";
+      bar.style.top = stage.bottom + (below - row.height) / 2 + "px";
+      return;
+    }
+    // Over the stage: each corner scored by its distance to the nearest button.
+    overStage = true;
+    const targets = sceneTargets();
+    placedFor = targets ? targets.scene + ":" + targets.count : "";
+    const corners = [[false, true], [true, true], [false, false], [true, false]]; // [bottom, right]
+    let best = corners[0], bestScore = -1;
+    for (const corner of corners) {
+      const [bottom, right] = corner;
+      const left = right ? stage.right - margin - row.width : stage.left + margin;
+      const top = bottom ? stage.bottom - margin - row.height : stage.top + margin;
+      let score = Infinity;
+      for (const point of targets ? targets.points : []) {
+        const x = stage.left + (point.x / targets.screen[0]) * stage.width, y = stage.top + (point.y / targets.screen[1]) * stage.height;
+        const dx = Math.max(left - x, 0, x - (left + row.width)), dy = Math.max(top - y, 0, y - (top + row.height));
+        score = Math.min(score, Math.hypot(dx, dy));
+      }
+      if (score >= 60) { best = corner; break; }
+      if (score > bestScore) { best = corner; bestScore = score; }
+    }
+    const [bottom, right] = best;
+    bar.style.right = (right ? side + margin : innerWidth - stage.left - margin - row.width) + "px";
+    bar.style.top = (bottom ? stage.bottom - margin - row.height : stage.top + margin) + "px";
   }
+  // Over the stage the corner follows the scene: looked at again when the scene or its buttons change.
+  setInterval(() => {
+    if (!overStage) return;
+    const targets = sceneTargets();
+    if (targets && targets.scene + ":" + targets.count !== placedFor) placeToolbar();
+  }, 1000);
   addEventListener("resize", placeToolbar);
 
   // Fullscreen where the browser offers it; a phone in fullscreen is held in landscape where the

@@ -103,7 +103,8 @@ test("a phone held upright is asked to turn, and turned it gets the game with th
 test("the toolbar covers no button of any scene, on a phone, on a desktop and on wide and tall windows", async () => {
   const windows = [["phone", landscape], ["desktop", {width: 1280, height: 720}], ["wide", {width: 1600, height: 700}],
                    ["tall", {width: 1024, height: 768}]];
-  for (const scene of ["1 Home", "2 Campaign", "3 Battle", "4 Summary"]) {
+  // The engine's demo has buttons in both top corners.
+  for (const scene of ["1 Home", "2 Campaign", "3 Battle", "4 Summary", "0 Demo"]) {
     const {context, page, problems} = await openPhone({switches: "scene=" + scene});
     await waitReady(page);
     await page.click("#guest-button");
