@@ -506,6 +506,13 @@ var Module = window.Module = window.Module || {};
     }
   });
   $("guest-button").addEventListener("click", startPlaying);
+  // "Klepni a hraj!": a tap on the cover beside the sign-in box plays as a guest, unless the player
+  // has begun to sign in.
+  $("cover").addEventListener("click", (event) => {
+    if (event.target.closest("#signin")) return;
+    if ($("nick").value.trim() || $("password").value) { $("nick").focus(); return; }
+    startPlaying();
+  });
   $("sound").addEventListener("click", () => { Module.chaliceAudio.resume(); setMuted(!muted); });
   $("canvas").addEventListener("pointerdown", () => { Module.chaliceAudio.resume(); $("canvas").focus(); });
 

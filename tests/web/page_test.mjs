@@ -60,8 +60,13 @@ test("the page loads with its bar, the game says it is ready and draws its scene
 
   await page.click("#guest-button");
   assert.ok(await page.locator("#cover").isHidden());
-  await page.waitForTimeout(500); // the emblem's bounce settles
-  const frame = decodePng(await page.screenshot({path: path.join(shots, "web_game.png")}));
+  // The emblem jumps now and then: the frame is taken while it rests.
+  let frame;
+  for (let i = 0; i < 20; ++i) {
+    await page.waitForTimeout(250);
+    frame = decodePng(await page.screenshot({path: path.join(shots, "web_game.png")}));
+    if (near(frame.pixel(598, 230), [242, 182, 50])) break;
+  }
   // The demo's scene: the golden emblem in the middle, the blue card below it, the slot's
   // label on the right and the evening sky; none of them are the page's own colours.
   const emblem = frame.pixel(598, 230), chalice = frame.pixel(640, 255), card = frame.pixel(672, 440);
@@ -208,7 +213,7 @@ test("a link's address cannot send the sign-in elsewhere or switch on the develo
 
 test("a game started in any scene by the development switch says it is ready and shows that scene", async () => {
   for (const scene of ["1 Home", "2 Campaign", "3 Battle", "4 Summary"]) {
-    const {page, problems} = await openGame("scene=" + scene);
+    const {page, lines, problems} = await openGame("scene=" + scene);
     await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000})
       .catch(async () => assert.fail(scene + ": no ready call; the page says " +
                                      JSON.stringify(await page.textContent("#loading-text"))));
@@ -221,7 +226,26 @@ test("a game started in any scene by the development switch says it is ready and
     }
     assert.equal(view && view.scene, scene);
     await page.screenshot({path: path.join(shots, "web_start_" + scene.replace(/\W+/g, "_") + ".png")});
-    assert.deepEqual(problems, [], scene);
+    assert.deepEqual(problems, [], scene + "; " + lines.filter((line) => line.startsWith("HTTP ")).join(", "));
+    await page.close();
+  }
+});
+
+test("a tap on the cover beside the sign-in box plays as a guest, but not once the player has begun to sign in", async () => {
+  const cases = [
+    {typed: {}, plays: true},
+    {typed: {"#nick": "honza"}, plays: false},
+    {typed: {"#password": "kalich"}, plays: false},
+  ];
+  for (const {typed, plays} of cases) {
+    const {page, problems} = await openGame();
+    await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
+    for (const [field, text] of Object.entries(typed)) await page.fill(field, text);
+    await page.click("#cover .hint", {force: true}); // it pulses, so it never holds still
+    await page.waitForTimeout(300);
+    assert.equal(await page.locator("#cover").isHidden(), plays, JSON.stringify(typed));
+    assert.equal(await page.evaluate(() => window.chalicePage.isHeld()), !plays, JSON.stringify(typed));
+    assert.deepEqual(problems, []);
     await page.close();
   }
 });
