@@ -175,9 +175,14 @@ test("on a slow phone network the loading bar counts up, and Home comes whole wi
 });
 
 test("a network lost at the tap: the page says it waits, and once it is back Home has no placeholder left", async () => {
-  const {context, page, cdp, problems} = await openPhone({network: slow});
-  await waitReady(page, 120000);
+  const {context, page, cdp, problems} = await openPhone({network: slow, go: false});
+  // The network goes as the game starts: the startup scene's pictures are in, none of Home's.
+  const started = page.waitForEvent("console", {predicate: (message) => message.text().includes("Sound output:"),
+                                                timeout: 120000});
+  await page.goto(origin);
+  await started;
   await cdp.send("Network.emulateNetworkConditions", {...slow, offline: true});
+  await waitReady(page, 120000);
   await page.click("#guest-button");
   const line = page.locator("#waiting");
   await line.waitFor({state: "visible", timeout: 30000}).catch(async (error) => {
