@@ -16,12 +16,9 @@ void BattleScore::UpdateValues(int hVal, int cVal)
     if (auto* display = text.Get()) display->text = engine::Format(format, hVal, cVal);
 }
 
-void BattleScore::Increment(GameController::GameFaction faction)
+void BattleScore::Increment(const ScoreValues& score)
 {
-    if (faction == GameController::GameFaction::Crusaders)
-        UpdateValues(hVal_, cVal_ + 1);
-    else if (faction == GameController::GameFaction::Hussites)
-        UpdateValues(hVal_ + 1, cVal_);
+    UpdateValues(score.HVal, score.CVal);
     auto* display = text.Get();
     if (!display) return;
     engine::Tween::Kill(display->transform());
@@ -29,11 +26,4 @@ void BattleScore::Increment(GameController::GameFaction faction)
     engine::TweenSequence::Create()
         .Append(engine::Tween::Scale(display->transform(), 1.15f, 0.125f).SetEase(engine::Ease::OutCubic))
         .Append(engine::Tween::Scale(display->transform(), 1.0f, 0.25f).SetEase(engine::Ease::InOutCubic));
-}
-
-GameController::GameFaction BattleScore::LeadingFaction() const
-{
-    if (hVal_ > cVal_) return GameController::GameFaction::Hussites;
-    if (hVal_ == cVal_) return GameController::GameFaction::Both;
-    return GameController::GameFaction::Crusaders;
 }

@@ -13,12 +13,12 @@ class BattleScore : public IBattleScore
     /// {0} is the Hussite score, {1} the Crusader score.
     std::string format = "{0} : {1}";
 
-    int HVal() const override { return hVal_; }
-    int CVal() const override { return cVal_; }
+    /// The score shown.
+    int HVal() const { return hVal_; }
+    int CVal() const { return cVal_; }
     void UpdateValues(int hVal, int cVal) override;
-    void Initialize() override { UpdateValues(0, 0); }
-    void Increment(GameController::GameFaction faction) override;
-    GameController::GameFaction LeadingFaction() const override;
+    void Initialize() { UpdateValues(0, 0); }
+    void Increment(const ScoreValues& score) override;
 
   protected:
     void Awake() override;

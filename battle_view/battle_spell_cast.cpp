@@ -63,14 +63,17 @@ void BattleSpellCast::SpellCastButtonDown(BattleSpellCastButton& buttonDownRef)
     if (!spell) return;
     IBattle* battle = BattleAssets::Battle(world());
     IBattlefield* battlefield = world().FindObjectOfType<IBattlefield>();
+    // The battle decides whether the spell may be cast; a refused one stays on its button.
+    if (battle == nullptr || !battle->CanCastSpell(spell->spellType)) return;
     switch (spell->spellType)
     {
     case SpellSO::SpellType::Scout:
+        battle->CastSpell(SpellSO::SpellType::Scout);
         if (IBattlefieldSlot* slot = battlefield ? battlefield->BattlefieldSlotAI() : nullptr)
             if (ICard* card = slot->DroppedCard()) card->AnimateFrontFacingIn();
         break;
     case SpellSO::SpellType::Tactics:
-        if (battle) battle->ForceAIToOpenTurnInstadOfPlayer();
+        battle->ForceAIToOpenTurnInstadOfPlayer();
         break;
     case SpellSO::SpellType::Defense:
     case SpellSO::SpellType::WarCry:

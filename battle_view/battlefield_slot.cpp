@@ -1,12 +1,10 @@
 #include "battle_view/battlefield_slot.hpp"
 
-#include "battle_view/battle_assets.hpp"
 #include "battle_view/card.hpp"
 #include "engine/core/world.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
 #include "engine/tween/tween.hpp"
-#include "game/hand.hpp"
 #include "input/draggable.hpp"
 
 namespace {
@@ -79,11 +77,6 @@ void BattlefieldSlot::ParentDroppedCard(ICard& droppedCard)
     engine::Log::Info(engine::Format("parenting.. current parent of {0} is {1}", NameOf(&droppedCard.gameObject()),
                                      NameOf(droppedCard.gameObject().Parent())));
     if (Draggable* draggable = card ? card->OwnDraggable() : nullptr) draggable->SetEnabled(false);
-    if (IBattle* battle = BattleAssets::Battle(world()))
-    {
-        Hand* hand = faction == GameController::PlayerFaction ? battle->PlayerHand() : battle->AIHand();
-        if (hand) hand->RemovePlayedCard(droppedCard.CardDef());
-    }
     DeactivateForCardDrop();
     if (IBattlefield* battlefield = parentBattlefield_.Get()) battlefield->CardDroppedInOneOfSlots(faction);
 }

@@ -146,15 +146,16 @@ void BattlefieldStrength::SetValue(int strength, bool withUnitAnimation, bool wi
     RecenterWrapper(withCenteringAnimation);
 }
 
-bool BattlefieldStrength::DecreaseByOneInFightCycle()
+bool BattlefieldStrength::DecreaseByOneInFightCycle(int strength)
 {
-    SetValue(strength_ - 1, false, true);
+    SetValue(strength, false, true);
     return strength_ > 0;
 }
 
-void BattlefieldStrength::UpdateValueWithMorale(int morale)
+void BattlefieldStrength::UpdateValueWithMorale(int strengthWithMorale)
 {
-    if (morale != 0) SetValue(strength_ + morale, true, true);
+    // A morale of 0 leaves the value as it is, which SetValue leaves alone.
+    SetValue(strengthWithMorale, true, true);
 }
 
 void BattlefieldStrength::ResetAndHide()

@@ -17,10 +17,11 @@ class BattlefieldStrength : public IBattlefieldStrength
     /// Placed where the second marker goes; only its distance to the first is used.
     SceneRef<engine::GameObject> secondUnitDummy;
 
-    int Strength() const override { return strength_; }
+    /// The strength shown; -1 while hidden.
+    int Strength() const { return strength_; }
     void SetValue(int strength, bool withUnitAnimation, bool withCenteringAnimation) override;
-    bool DecreaseByOneInFightCycle() override;
-    void UpdateValueWithMorale(int morale) override;
+    bool DecreaseByOneInFightCycle(int strength) override;
+    void UpdateValueWithMorale(int strengthWithMorale) override;
     void ResetAndHide() override;
 
     void Show();

@@ -1,7 +1,6 @@
 #include "battle_view/card_morale.hpp"
 
 #include "battle_view/battle_assets.hpp"
-#include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/log/log.hpp"
 #include "engine/tween/tween.hpp"
@@ -22,9 +21,9 @@ void CardMorale::Awake()
     moraleVisual.Resolve(gameObject());
 }
 
-void CardMorale::RandomizeAndShow()
+void CardMorale::RandomizeAndShow(int rolledLevel)
 {
-    moraleIndex_ = engine::Random::Range(0, moraleLevels);
+    moraleIndex_ = rolledLevel;
     Show();
 }
 

@@ -13,10 +13,12 @@ class CardMorale : public ICardMorale
     /// Indexed by the morale level 0, 1, 2.
     std::vector<engine::Sprite> moraleSprites;
 
-    void RandomizeAndShow() override;
+    void RandomizeAndShow(int rolledLevel) override;
     void HardSetAsGreatAndShow() override;
-    std::optional<int> MoraleIndex() const override { return moraleIndex_; }
-    int Morale() const override;
+    /// The level shown, empty when none is.
+    std::optional<int> MoraleIndex() const { return moraleIndex_; }
+    /// MoraleIndex() - 1; logs an error and returns 0 when no level is shown.
+    int Morale() const;
     void ResetAndHide(bool withHideAnimation) override;
 
     void Show();

@@ -3,6 +3,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/platform/app_window.hpp"
 #include "engine/platform/platform_info.hpp"
+#include "flow/game_menu.hpp"
 #include "toolkit/app_exit.hpp"
 
 #include <atomic>
@@ -39,7 +40,12 @@ void AppController::Init()
 void AppController::Exit()
 {
     ++exitCount;
-    engine::AppWindow::Minimize();
+    // A phone's back key leaves the app. On the desktop and in the web page leaving would only
+    // minimise the window or do nothing, and a child would be stuck; the game menu opens instead.
+    if (engine::PlatformInfo::BuiltKind() == engine::PlatformKind::Phone)
+        engine::AppWindow::Minimize();
+    else
+        GameMenu::Open();
 }
 
 int AppController::ExitCount()

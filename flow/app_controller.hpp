@@ -34,7 +34,8 @@ class AppController
     /// 60 frames per second, Exit as the toolkit's way out of the app, and the desktop build
     /// running as the phone build.
     static void Init();
-    /// Sends the application to the background; the game state and the scene stay as they are.
+    /// Sends the application to the background on a phone; on the desktop and the web page opens
+    /// the game menu. The game state and the scene stay as they are.
     static void Exit();
     /// How many times Exit ran in this process.
     static int ExitCount();

@@ -6,6 +6,7 @@
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
 #include "portal/shell/settings/settings.hpp"
+#include "toolkit/back_key_stack.hpp"
 
 namespace Game {
 
@@ -44,6 +45,11 @@ void Director::Awake()
     SettingsEvent::AddEventListener(SettingsEvent::Type::LOGOUT, *this, &Director::LogoutHandler);
 }
 
+void Director::OnDestroy()
+{
+    BackKeyStack::Remove(this);
+}
+
 void Director::OnLoadCallback(const std::string& scene, int /*mode*/)
 {
     if (scene.find("Home") != std::string::npos) InitHome();
@@ -54,11 +60,21 @@ void Director::InitHome() {}
 void Director::MenuOpenHandler(const Response& response)
 {
     LogStatus("SettingsMenuOpenHandler", response);
+    // The back key closes the open overlay before it reaches the scene below.
+    const void* owner = this;
+    BackKeyStack::Push(owner, [owner] {
+        if (auto* overlay = Zelvor::Settings::Settings::instance.Get();
+            overlay && overlay->statusMenu == Zelvor::Settings::StatusMenu::OPENED)
+            overlay->ButtonMenuHandler_Inspector();
+        else
+            BackKeyStack::Remove(owner);
+    });
 }
 
 void Director::MenuCloseHandler(const Response& response)
 {
     LogStatus("SettingsCloseHandler", response);
+    BackKeyStack::Remove(this);
 }
 
 void Director::TokenHandler(const Response& response)

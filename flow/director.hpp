@@ -30,6 +30,7 @@ class Director : public engine::Component
 
   protected:
     void Awake() override;
+    void OnDestroy() override;
 
   private:
     engine::Subscription sceneLoads_;

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/component_registry.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene_manager.hpp"
 #include "engine/core/world.hpp"
@@ -24,6 +25,7 @@
 #include "flow/flow_assets.hpp"
 #include "flow/flow_button.hpp"
 #include "flow/game_debug.hpp"
+#include "flow/game_menu.hpp"
 #include "flow/home_faction_select.hpp"
 #include "flow/home_main_menu.hpp"
 #include "flow/home_tutorial.hpp"
@@ -36,6 +38,7 @@
 #include "toolkit/music.hpp"
 #include "toolkit/music_tracklist_so.hpp"
 #include "toolkit/screen_fader.hpp"
+#include "toolkit/toolkit_components.hpp"
 
 #include <filesystem>
 #include <map>
@@ -86,14 +89,11 @@ void RegisterToolkitComponents(engine::ComponentRegistry& types)
 {
     engine::ComponentRegistry::Entry fader;
     fader.make = [] { return std::make_unique<ScreenFader>(); };
-    fader.read = [](engine::Component& c, FieldReader& f) {
-        auto& screenFader = static_cast<ScreenFader&>(c);
-        f.Read("defaultFadeColor", screenFader.defaultFadeColor);
-        f.Read("duration", screenFader.duration);
-    };
+    fader.read = [](engine::Component& c, FieldReader& f) { ReadScreenFaderFields(static_cast<ScreenFader&>(c), f); };
     // The overlay is the picture on the fader's own object, bound before the fader wakes.
     fader.attach = [](engine::Component& c, engine::GameObject&) { static_cast<ScreenFader&>(c).BindOverlayToSelf(); };
     types.Add("ScreenFader", std::move(fader));
+    RegisterMotionComponents(types);
 
     // The music's volume is the level its audio source starts at; the source is on the object
     // before the player wakes (it reads the level as initialVolume), so the reader keeps the value
@@ -142,6 +142,11 @@ void RegisterFlowComponents(engine::World& world)
     RegisterProgressComponents(world);
     types.Register<FlowButton>("FlowButton", [](FlowButton& c, FieldReader& f) { f.Read("handler", c.handler); });
     types.Register<GameDebug>("GameDebug");
+    types.Register<GameMenu>("GameMenu", [](GameMenu& c, FieldReader& f) {
+        f.Read("firstEntryFromTop", c.firstEntryFromTop);
+        f.Read("entrySpacing", c.entrySpacing);
+        f.Read("plateBottomMargin", c.plateBottomMargin);
+    });
     types.Register<HomeUI>("HomeUI");
     types.Register<HomeMainMenu>("HomeMainMenu");
     types.Register<HomeFactionSelect>("HomeFactionSelect");
@@ -290,6 +295,14 @@ void RegisterGameScenes(engine::SceneManager& scenes, const std::function<void(e
         Zelvor::AddSafeFrame(world);
     });
     registerBattle(scenes);
+    // Every scene but the startup offers the game menu: one copy survives scene loads, and a scene
+    // started on its own builds it.
+    scenes.loaded
+        .Subscribe([](const std::string& scene, int) {
+            engine::Engine* engine = engine::Engine::CurrentOrNull();
+            if (engine && scene != "0 Startup") GameMenu::AddTo(engine->world());
+        })
+        .Release();
     if (scenes.IndexOf(AppController::Scenes::Battle().Name) != 3)
         engine::Log::Error("The battle scene must be registered as \"3 Battle\" at build position 3");
     scenes.Register(AppController::Scenes::Summary().Name, [](engine::World& world) {

@@ -39,15 +39,18 @@ void HomeMainMenu::Awake()
     if (!defaultButtonSet) defaultButtonSet = find("DefaultButtonSet");
     if (!signInClaim) signInClaim = find("SignInClaim");
     if (!newCampaignConfirmation) newCampaignConfirmation = find("NewCampaignConfirmation");
+    if (!storedCampaignUnreadable) storedCampaignUnreadable = find("StoredCampaignUnreadable");
 }
 
 void HomeMainMenu::Start()
 {
     SetButtonSetState(ButtonSetState::AllHidden);
     ShowConfirmation(false);
+    SetShown(storedCampaignUnreadable, false);
     if (GameProgressSyncSO* progress = GameProgressSyncSO::Shared())
-        progress->LoadProgress([this](bool loaded) {
+        progress->LoadProgress([this, progress](bool loaded) {
             SetButtonSetState(loaded ? ButtonSetState::SetContinue : ButtonSetState::SetDefault);
+            SetShown(storedCampaignUnreadable, progress->StoredProgressUnreadable());
         });
     else
         SetButtonSetState(ButtonSetState::SetDefault);
@@ -130,6 +133,7 @@ void HomeMainMenu::StartNewCampaign()
     if (home) home->PlayUIClick();
     if (GameProgressSyncSO* progress = GameProgressSyncSO::Shared()) progress->ClearSavedProgress();
     SetButtonSetState(ButtonSetState::SetDefault);
+    SetShown(storedCampaignUnreadable, false);
     GameController::ResetGameState();
     GameController::GameType = GameController::GameTypeSelection::Campaign;
     if (home) home->SetState(HomeUI::State::FactionSelect);

@@ -28,6 +28,9 @@ class HomeMainMenu : public engine::Component, public ButtonHandlerTarget
     engine::Handle<engine::GameObject> defaultButtonSet;
     engine::Handle<engine::GameObject> signInClaim;
     engine::Handle<engine::GameObject> newCampaignConfirmation;
+    /// The line telling the player that the stored campaign could not be read (and was set aside);
+    /// shown after a load that found such a text, until a new campaign starts.
+    engine::Handle<engine::GameObject> storedCampaignUnreadable;
     engine::Handle<HomeUI> home;
 
     void SetButtonSetState(ButtonSetState newState);

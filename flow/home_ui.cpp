@@ -71,6 +71,9 @@ void HomeUI::ProceedToLevelSelection()
 
 void HomeUI::AndroidBackButtonDown()
 {
+    // A fade-out carries the chosen game to the next scene; stepping the menu back under it would
+    // clear the game type (and the faction) that scene is about to use.
+    if (screenFader && screenFader->TransitionInProgress()) return;
     switch (state)
     {
     case State::FactionSelect:

@@ -12,6 +12,7 @@
 #include "flow/flow_assets.hpp"
 #include "game/game_content.hpp"
 #include "input/android_back_event.hpp"
+#include "progress/game_progress_sync_so.hpp"
 #include "toolkit/music.hpp"
 #include "toolkit/screen_fader.hpp"
 #include "toolkit/visual_database_so.hpp"
@@ -71,6 +72,9 @@ void Summary::Start()
         GameController::PlayerFaction = simulatedFaction;
         GameController::LastBattleWonByFaction = simulatedLastBattleWinner;
         GameController::enteredBattleLevelIndex = simulatedEnteredBattleLevelIndex;
+        // Stand-in values are for looking at the scene; going on to the map must not save them over
+        // a stored campaign.
+        if (GameProgressSyncSO* progress = GameProgressSyncSO::Shared()) progress->SetRunningOnSimulatedValues(true);
     }
     RecordBattleResult();
 
@@ -212,6 +216,9 @@ void Summary::ContinueToCampaignMapButtonDown()
 
 void Summary::AndroidBackButtonDown()
 {
+    // As on Home: the menu button's reset under a running fade-out would leave the next scene on
+    // stand-in values.
+    if (screenFader && screenFader->TransitionInProgress()) return;
     switch (GameController::GameType)
     {
     case GameType::Skirmish:

@@ -11,7 +11,6 @@
 #include "game/battle_messages.hpp"
 #include "game/battlefield.hpp"
 #include "game/game_content.hpp"
-#include "game/hand.hpp"
 #include "game/sound_database_paths.hpp"
 #include "input/drag_controller.hpp"
 #include "toolkit/music.hpp"
@@ -132,28 +131,12 @@ void Battle::InitializeBattleState()
     if (const LevelSO* level = CurrentLevel(); level != nullptr && background && !level->backgroundVisual.empty())
         background->sprite = engine::Sprite::Load(level->backgroundVisual);
 
-    BattleHands dealt = BattleHands::Deal(*gameConfig, CurrentLevel(), GameController::PlayerFaction);
-    handHussites_ = std::move(dealt.hussites);
-    handCrusaders_ = std::move(dealt.crusaders);
-    playerHand_ = aiHand_ = nullptr;
-    if (GameController::PlayerFaction == GameFaction::Crusaders)
-    {
-        playerHand_ = &handCrusaders_;
-        aiHand_ = &handHussites_;
-    }
-    else if (GameController::PlayerFaction == GameFaction::Hussites)
-    {
-        playerHand_ = &handHussites_;
-        aiHand_ = &handCrusaders_;
-    }
-
+    stepper_.Deal(*gameConfig, CurrentLevel());
     if (score) score->UpdateValues(0, 0);
     if (battlefield) battlefield->Initialize();
-    if (battleHandPlayer && playerHand_) battleHandPlayer->Initialize(*gameConfig, *playerHand_);
-    if (battleHandAI && aiHand_) battleHandAI->Initialize(*gameConfig, *aiHand_);
-    // Also drops a Tactics override left from the last turn of an earlier battle.
-    BattleRules::InitializeTurnState();
-    SetGameState(BattleState::BattleBegin);
+    if (battleHandPlayer && PlayerHand()) battleHandPlayer->Initialize(*gameConfig, *PlayerHand());
+    if (battleHandAI && AIHand()) battleHandAI->Initialize(*gameConfig, *AIHand());
+    stepper_.Start();
 }
 
 void Battle::SetGameState(BattleState newState)
@@ -164,24 +147,22 @@ void Battle::SetGameState(BattleState newState)
     switch (newState)
     {
     case BattleState::Init:
-    case BattleState::Leaving:
-        break;
     case BattleState::BattleBegin:
-        SetGameState(BattleState::TurnBegin);
+    case BattleState::Leaving:
         break;
     case BattleState::TurnBegin:
         if (IBattlefieldSlot* slot = PlayerSlot()) slot->DeactivateForCardDrop();
         if (IBattlefieldSlot* slot = AISlot()) slot->DeactivateForCardDrop();
-        SetGameState(BattleRules::StateForOpener(BattleRules::BeginTurn()));
         break;
     case BattleState::AITurn:
-        EnterAITurn();
+        SetDragging(false);
+        if (IBattlefieldSlot* slot = AISlot()) slot->ActivateForCardDrop();
         break;
     case BattleState::PlayerTurn:
         EnterPlayerTurn();
         break;
     case BattleState::Duel:
-        EnterDuel();
+        SetDragging(false);
         break;
     case BattleState::ProceedToSummary:
         EnterProceedToSummary();
@@ -189,13 +170,11 @@ void Battle::SetGameState(BattleState newState)
     }
 }
 
-void Battle::EnterAITurn()
+void Battle::ComputerCardChosen(const CardSO& cardDef, Facing facing)
 {
-    SetDragging(false);
     IBattlefieldSlot* slot = AISlot();
     if (slot == nullptr || !battleHandAI) return;
-    slot->ActivateForCardDrop();
-    ICard* picked = battleHandAI->PickCardToPlay();
+    ICard* picked = battleHandAI->PickCardToPlay(cardDef);
     if (picked == nullptr) return; // the hand has logged why; the turn cannot go on
     engine::Handle<ICard> card = picked;
     engine::Handle<IBattlefieldSlot> slotHandle = slot;
@@ -204,7 +183,7 @@ void Battle::EnterAITurn()
     slot->ParentDroppedCard(*card);
     if (!card || !slotHandle) return;
     card->ParkToPosition(slotHandle->transform().Position());
-    card->SetVisibleVisual(BattleRules::AICardFacing(GameController::CurrentTurnOpenedBy));
+    card->SetVisibleVisual(facing);
 }
 
 void Battle::EnterPlayerTurn()
@@ -214,48 +193,74 @@ void Battle::EnterPlayerTurn()
     if (spellCast) spellCast->ReEnableSpellCastInteractability();
 }
 
-void Battle::EnterDuel()
-{
-    SetDragging(false);
-    if (battlefield) battlefield->InitiateDuel();
-}
-
 void Battle::EnterProceedToSummary()
 {
-    const ScoreValues final{score ? score->HVal() : 0, score ? score->CVal() : 0};
-    GameController::LastBattleWonByFaction = final.LeadingFaction();
     if (Music::instance) Music::instance->StopWithFadeOut();
     if (screenFader && screenFader->overlay.HasRenderer())
         screenFader->FadeOut(CallbackPreset::LoadScene, std::string(summarySceneName), 0.0f);
-    SetGameState(BattleState::Leaving);
 }
 
 void Battle::CardPlayed(GameFaction factionThatDroppedCard, bool bothBattlefieldSlotsWithCardsNow)
 {
-    engine::Log::Info(BattleMessages::CardPlayed(factionThatDroppedCard));
-    if (factionThatDroppedCard == GameController::PlayerFaction && spellCast)
-        spellCast->DisableSpellCastInteractability();
-    SetGameState(BattleRules::NextStateAfterCardPlayed(factionThatDroppedCard, bothBattlefieldSlotsWithCardsNow));
+    (void)bothBattlefieldSlotsWithCardsNow; // the stepper knows both slots
+    IBattlefieldSlot* slot = factionThatDroppedCard == GameController::PlayerFaction ? PlayerSlot() : AISlot();
+    const ICard* card = slot != nullptr ? slot->DroppedCard() : nullptr;
+    if (card == nullptr || card->CardDef() == nullptr || !stepper_.PlaceCard(factionThatDroppedCard, *card->CardDef()))
+        engine::Log::Error(BattleMessages::CardRefused(factionThatDroppedCard, ToText(state)));
+}
+
+void Battle::CardPlaced(GameFaction faction, const CardSO&)
+{
+    engine::Log::Info(BattleMessages::CardPlayed(faction));
+    if (faction == GameController::PlayerFaction && spellCast) spellCast->DisableSpellCastInteractability();
+}
+
+void Battle::DuelPrepared(const DuelPreparation& duel)
+{
+    if (battlefield) battlefield->InitiateDuel(duel);
+}
+
+void Battle::FightCycle(const FightCycleStep& step)
+{
+    if (battlefield) battlefield->TakeFightCycle(step);
+}
+
+void Battle::DuelResolved(const DuelResolution& duel)
+{
+    if (battlefield) battlefield->TakeResolution(duel);
 }
 
 void Battle::DuelResultedAndPlayerAcknowledged()
 {
     // After the battle has ended (a shortcut during a duel) nothing more happens.
-    if (state == BattleState::ProceedToSummary || state == BattleState::Leaving) return;
-    const std::size_t player = playerHand_ ? playerHand_->cards.size() : 0;
-    const std::size_t ai = aiHand_ ? aiHand_->cards.size() : 0;
-    engine::Log::Info(BattleMessages::CardsRemaining(player, ai));
-    const BattleState next = BattleRules::NextStateAfterDuel(player, ai);
-    if (next == BattleState::ProceedToSummary) engine::Log::Info(BattleMessages::battleFinished);
-    SetGameState(next);
+    stepper_.AcknowledgeResult();
+}
+
+void Battle::ResultAcknowledged(std::size_t playerCards, std::size_t aiCards)
+{
+    engine::Log::Info(BattleMessages::CardsRemaining(playerCards, aiCards));
+}
+
+void Battle::BattleEnded(GameFaction, ScoreValues)
+{
+    engine::Log::Info(BattleMessages::battleFinished);
+}
+
+bool Battle::CastSpell(SpellSO::SpellType spell)
+{
+    return stepper_.CastSpell(spell);
 }
 
 void Battle::ForceAIToOpenTurnInstadOfPlayer()
 {
+    if (!stepper_.CastSpell(SpellSO::SpellType::Tactics))
+        engine::Log::Error(BattleMessages::SpellRefused(SpellSO::SpellType::Tactics, ToText(state)));
+}
+
+void Battle::TurnOpeningForced()
+{
     if (IBattlefieldSlot* slot = PlayerSlot()) slot->DeactivateForCardDrop();
-    BattleRules::ForceAIToOpenTurn();
     engine::Log::Info(BattleMessages::forcingAIToOpen);
-    SetGameState(BattleState::AITurn);
 }
 
 void Battle::InstaWin()
@@ -270,14 +275,12 @@ void Battle::InstaLoose()
 
 void Battle::EndAtOnce(std::optional<std::pair<std::int32_t, std::int32_t>> finalScore)
 {
-    if (state == BattleState::ProceedToSummary || state == BattleState::Leaving) return;
+    if (stepper_.Ended() || stepper_.State() == BattleState::Init) return;
     // A duel under way would otherwise acknowledge itself later and leave a second time.
     if (battlefield) battlefield->AbortDuel();
     SetDragging(false);
-    if (playerHand_) playerHand_->cards.clear();
-    if (aiHand_) aiHand_->cards.clear();
     if (finalScore && score) score->UpdateValues(finalScore->first, finalScore->second);
-    DuelResultedAndPlayerAcknowledged();
+    stepper_.EndAtOnce(finalScore);
 }
 
 void Battle::SetDragging(bool active)

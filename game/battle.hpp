@@ -4,6 +4,7 @@
 #include "engine/core/handle.hpp"
 #include "game/battle_rules.hpp"
 #include "game/battle_state.hpp"
+#include "game/battle_stepper.hpp"
 #include "game/battle_table.hpp"
 #include "game/game_config_so.hpp"
 #include "game/game_controller.hpp"
@@ -26,10 +27,11 @@ class Battlefield;
 class DragController;
 class ScreenFader;
 
-/// Runs one battle of the battle scene: deals both hands into the hand slots, then drives the turn
-/// state machine (who opens, the AI's plays, the player's turn, the duel) until a hand is empty,
-/// records the winner and fades out to the Summary. The decisions are BattleRules'.
-class Battle : public IBattle
+/// Runs one battle of the battle scene: its BattleStepper holds the rules and the battle's values;
+/// Battle shows what the stepper tells (the hands in their slots, the state changes with their log
+/// lines, the computer's cards, the duel through the battlefield, the fade to the Summary) and
+/// passes on what the player does on the table as commands.
+class Battle : public IBattle, private BattleEvents
 {
   public:
     using BattleState = ::BattleState;
@@ -59,18 +61,26 @@ class Battle : public IBattle
     engine::Handle<IBattleSpellCast> spellCast;
 
     /// nullptr until the hands are dealt, and without a player side.
-    Hand* PlayerHand() const override { return playerHand_; }
-    Hand* AIHand() const override { return aiHand_; }
+    const Hand* PlayerHand() const override { return stepper_.PlayerHand(); }
+    const Hand* AIHand() const override { return stepper_.AIHand(); }
+    const BattleStepper& Stepper() const { return stepper_; }
+    BattleStepper& Stepper() { return stepper_; }
     BattleState State() const override { return state; }
     engine::AudioSource* AudioSource() const override;
     const LevelSO* CurrentLevel() const;
     /// The sound effects of the configuration's sound database; nullptr without a configuration.
     SoundDatabaseSO* SoundDatabase() override { return sounds_ ? &*sounds_ : nullptr; }
 
+    /// Shows a state the stepper has entered: the log line, the debug strip and the table's side
+    /// of its entry actions.
     void SetGameState(BattleState newState);
     void InitializeBattleState();
+    /// A card lies in the slot of this faction: the placement goes to the stepper, which decides
+    /// whether both slots hold a card.
     void CardPlayed(GameFaction factionThatDroppedCard, bool bothBattlefieldSlotsWithCardsNow);
     void DuelResultedAndPlayerAcknowledged();
+    bool CanCastSpell(SpellSO::SpellType spell) const override { return stepper_.CanCastSpell(spell); }
+    bool CastSpell(SpellSO::SpellType spell) override;
     void ForceAIToOpenTurnInstadOfPlayer() override;
     /// Development shortcuts: end the battle at once, won or lost 5 : 1.
     void InstaWin() override;
@@ -82,20 +92,26 @@ class Battle : public IBattle
     void OnDestroy() override;
 
   private:
+    // What the stepper tells.
+    void StateEntered(BattleState entered) override { SetGameState(entered); }
+    void ComputerCardChosen(const CardSO& card, Facing facing) override;
+    void CardPlaced(GameFaction faction, const CardSO& card) override;
+    void TurnOpeningForced() override;
+    void DuelPrepared(const DuelPreparation& duel) override;
+    void FightCycle(const FightCycleStep& step) override;
+    void DuelResolved(const DuelResolution& duel) override;
+    void ResultAcknowledged(std::size_t playerCards, std::size_t aiCards) override;
+    void BattleEnded(GameFaction winner, ScoreValues score) override;
+
     void FindSceneReferences();
-    void EnterAITurn();
     void EnterPlayerTurn();
-    void EnterDuel();
     void EnterProceedToSummary();
     void EndAtOnce(std::optional<std::pair<std::int32_t, std::int32_t>> finalScore);
     void SetDragging(bool active);
     IBattlefieldSlot* PlayerSlot() const;
     IBattlefieldSlot* AISlot() const;
 
-    Hand handHussites_;
-    Hand handCrusaders_;
-    Hand* playerHand_ = nullptr;
-    Hand* aiHand_ = nullptr;
+    BattleStepper stepper_{*this};
     std::optional<SoundDatabaseSO> sounds_;
     bool duplicate_ = false;
 };

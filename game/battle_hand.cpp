@@ -3,10 +3,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
-#include "game/battle.hpp"
 #include "game/battle_ai.hpp"
 #include "game/battle_messages.hpp"
-#include "game/battlefield.hpp"
 
 using GameOperator = GameController::GameOperator;
 
@@ -29,7 +27,7 @@ const engine::ObjectTemplate* BattleHand::CardTemplate(const std::string& path)
     return cardTemplate_ ? &*cardTemplate_ : nullptr;
 }
 
-void BattleHand::Initialize(const GameConfigSO& config, Hand& dealtHand)
+void BattleHand::Initialize(const GameConfigSO& config, const Hand& dealtHand)
 {
     gameConfig = &config;
     hand = &dealtHand;
@@ -52,7 +50,7 @@ const CardSO* BattleHand::PickCardBasedOnPlayersTurnOpening(CardSO::AttackType p
     return hand != nullptr ? BattleAI::PickCardBasedOnPlayersTurnOpening(*hand, playersCardAttackType) : nullptr;
 }
 
-ICard* BattleHand::PickCardToPlay()
+ICard* BattleHand::PickCardToPlay(const CardSO& cardDefToPlay)
 {
     if (gameOperator == GameOperator::Player)
     {
@@ -64,17 +62,12 @@ ICard* BattleHand::PickCardToPlay()
         engine::Log::Error(BattleMessages::noCardsInAIHand);
         return nullptr;
     }
-    const CardSO* playersCard = nullptr;
-    if (Battle* battle = Battle::instance.Get(); battle != nullptr && battle->battlefield)
-        if (IBattlefieldSlot* slot = battle->battlefield->BattlefieldSlotPlayer())
-            if (ICard* card = slot->DroppedCard()) playersCard = card->CardDef();
-    const CardSO* cardDefToPlay = BattleAI::ChooseCardToPlay(*hand, GameController::CurrentTurnOpenedBy, playersCard);
-    engine::Log::Info(BattleMessages::AICardDefToPlay(cardDefToPlay ? ToText(*cardDefToPlay) : std::string()));
+    engine::Log::Info(BattleMessages::AICardDefToPlay(ToText(cardDefToPlay)));
 
     for (const auto& slot : slots)
     {
         ICard* card = slot ? slot->SpawnedCard() : nullptr;
-        if (card != nullptr && !card->played && card->CardDef() == cardDefToPlay)
+        if (card != nullptr && !card->played && card->CardDef() == &cardDefToPlay)
         {
             engine::Log::Info(BattleMessages::AIPickedCard(card->gameObject().name()));
             return card;

@@ -14,22 +14,24 @@
 #include <vector>
 
 /// One side's row of hand slots. Filled from the side's dealt hand when the battle is set up; the
-/// AI's hand also chooses the AI's card for each turn (the choice is BattleAI's).
+/// AI's hand also finds the card object of the definition the battle chose for the AI (the choice
+/// is BattleAI's, made by the battle's stepper).
 class BattleHand : public IBattleHand
 {
   public:
     /// Spawns hand.cards[i] into slot i from the configuration's card template.
-    void Initialize(const GameConfigSO& config, Hand& dealtHand);
-    /// The AI's card for this turn, still lying in its hand slot; nullptr (with an error logged) on
-    /// the player's hand or an empty hand, or when no slot holds the chosen definition.
-    ICard* PickCardToPlay();
+    void Initialize(const GameConfigSO& config, const Hand& dealtHand);
+    /// The AI's card for this turn, the first unplayed one of the chosen definition, still lying in
+    /// its hand slot; nullptr (with an error logged) on the player's hand or an empty hand, or when
+    /// no slot holds the chosen definition.
+    ICard* PickCardToPlay(const CardSO& cardDefToPlay);
     /// A uniformly random entry of the hand.
     const CardSO* PickCardToOpenTurnWith() const;
     /// The first entry strongest against that attack type.
     const CardSO* PickCardBasedOnPlayersTurnOpening(CardSO::AttackType playersCardAttackType) const;
 
     const std::vector<engine::Handle<IBattleHandSlot>>& Slots() const { return slots; }
-    Hand* DealtHand() const { return hand; }
+    const Hand* DealtHand() const { return hand; }
 
   protected:
     void Awake() override;
@@ -39,7 +41,7 @@ class BattleHand : public IBattleHand
 
     std::vector<engine::Handle<IBattleHandSlot>> slots;
     const GameConfigSO* gameConfig = nullptr;
-    Hand* hand = nullptr;
+    const Hand* hand = nullptr;
     std::optional<engine::ObjectTemplate> cardTemplate_;
     std::string cardTemplatePath_;
 };

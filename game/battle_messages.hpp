@@ -3,6 +3,7 @@
 #include "engine/log/format.hpp"
 #include "game/battle_state.hpp"
 #include "game/game_controller.hpp"
+#include "game/spell_so.hpp"
 
 #include <cstddef>
 #include <string>
@@ -34,6 +35,17 @@ inline std::string CardPlayed(GameController::GameFaction faction)
 inline std::string CardsRemaining(std::size_t player, std::size_t ai)
 {
     return engine::Format("Cards remaining in Hands: Player={0} AI={1}", player, ai);
+}
+
+/// A card placed where the rules take none (a slot that should not have accepted it).
+inline std::string CardRefused(GameController::GameFaction faction, std::string_view state)
+{
+    return engine::Format("A card placed for {0} is refused in {1}", ToText(faction), state);
+}
+
+inline std::string SpellRefused(SpellSO::SpellType spell, std::string_view state)
+{
+    return engine::Format("The spell {0} cannot be cast now ({1})", ToText(spell), state);
 }
 
 /// `cardDef` is the text form of the chosen definition (its ToText).

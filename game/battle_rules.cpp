@@ -45,6 +45,7 @@ void BattleRules::ApplySimulatedValues(const SimulatedValues& values)
     GameController::enteredBattleLevelIndex = values.level;
     GameController::PlayerFaction = values.faction;
     GameController::acquiredSpells = values.acquiredSpells;
+    GameController::standInValues = true;
 }
 
 void BattleRules::InitializeTurnState()

@@ -1,16 +1,51 @@
 #include "game/battle_simulation.hpp"
 
 #include "game/autoplay_policy.hpp"
-#include "game/battle_ai.hpp"
-#include "game/duel_rules.hpp"
-#include "game/hand.hpp"
-
-#include <algorithm>
-#include <array>
+#include "game/battle_stepper.hpp"
 
 using GameFaction = GameController::GameFaction;
-using GameOperator = GameController::GameOperator;
 using SpellType = SpellSO::SpellType;
+
+namespace {
+
+/// Places the computer's cards as soon as they are chosen and notes the duels and spells.
+class SimulationRecord final : public BattleEvents
+{
+  public:
+    explicit SimulationRecord(SimulatedBattle& battle) : battle_(battle) {}
+    BattleStepper* stepper = nullptr;
+
+    void ComputerCardChosen(const CardSO& card, Facing) override
+    {
+        stepper->PlaceCard(GameController::AIFaction(), card);
+    }
+    void SpellCast(SpellType spell) override { battle_.spellsCast.push_back(spell); }
+    void DuelResolved(const DuelResolution& duel) override
+    {
+        battle_.duels.push_back(
+            {duel.playerCard, duel.aiCard, duel.openedBy, duel.activatedSpell, duel.defeated, duel.cycles});
+    }
+
+  private:
+    SimulatedBattle& battle_;
+};
+
+/// The player's move in its turn, from what the autoplaying player sees; false when it has none.
+bool PlayPlayerTurn(BattleStepper& stepper, GameFaction playerFaction)
+{
+    const CardSO* aiCard = stepper.SlotCard(GameController::OpposingFaction(playerFaction));
+    AutoplayView view;
+    view.hand = stepper.PlayerHand();
+    view.opening = aiCard == nullptr;
+    view.aiCardFaceUp = aiCard != nullptr && stepper.ComputerCardFaceUp() ? aiCard : nullptr;
+    if (aiCard != nullptr) view.aiCardBack = aiCard->attackType;
+    view.castableSpells = stepper.CastableSpells();
+    const AutoplayMove move = AutoplayPolicy::Decide(view);
+    if (move.spell) return stepper.CastSpell(*move.spell); // then it decides again, the panel closed
+    return move.card != nullptr && stepper.PlaceCard(playerFaction, *move.card);
+}
+
+} // namespace
 
 void BattleSimulation::Play(const GameConfigSO& gameConfig, const Setup& setup, SimulatedBattle& battle)
 {
@@ -21,130 +56,23 @@ void BattleSimulation::Play(const GameConfigSO& gameConfig, const Setup& setup, 
 
     GameController::PlayerFaction = setup.playerFaction;
     GameController::acquiredSpells = setup.acquiredSpells;
-    const GameFaction playerFaction = GameController::PlayerFaction;
-    const GameFaction aiFaction = GameController::AIFaction();
 
-    BattleHands hands = BattleHands::Deal(gameConfig, setup.level, playerFaction);
-    Hand* playerHand = &hands.Of(playerFaction);
-    Hand* aiHand = &hands.Of(aiFaction);
-    BattleRules::InitializeTurnState();
-
-    const CardSO* playerSlot = nullptr;
-    const CardSO* aiSlot = nullptr;
-    bool aiCardFaceUp = false;
-    bool spellPanelInteractable = false;
-    bool closePanelOnNextPlayerTurn = false;
-    std::optional<SpellType> activatedSpell;
-
-    auto castable = [&] {
-        std::vector<SpellType> spells;
-        if (!spellPanelInteractable) return spells;
-        for (SpellType spell : {SpellType::Defense, SpellType::Scout, SpellType::Tactics, SpellType::WarCry})
-            if (BattleRules::IsAcquired(spell, GameController::acquiredSpells) &&
-                std::find(battle.spellsCast.begin(), battle.spellsCast.end(), spell) == battle.spellsCast.end() &&
-                BattleRules::IsSpellCastable(spell, GameController::CurrentTurnOpenedBy))
-                spells.push_back(spell);
-        return spells;
-    };
-
-    BattleState state = BattleState::TurnBegin;
-    while (state != BattleState::Leaving)
+    SimulationRecord record(battle);
+    BattleStepper stepper(record);
+    record.stepper = &stepper;
+    stepper.Deal(gameConfig, setup.level);
+    stepper.Start();
+    // No waits: every command follows the last at once.
+    for (bool moving = true; moving && !stepper.Ended();)
     {
-        switch (state)
-        {
-        case BattleState::TurnBegin:
-            playerSlot = aiSlot = nullptr;
-            aiCardFaceUp = false;
-            state = BattleRules::StateForOpener(BattleRules::BeginTurn());
-            break;
-
-        case BattleState::AITurn:
-        {
-            const CardSO* card = BattleAI::ChooseCardToPlay(*aiHand, GameController::CurrentTurnOpenedBy, playerSlot);
-            if (card == nullptr)
-            {
-                state = BattleState::ProceedToSummary;
-                break;
-            }
-            aiHand->RemovePlayedCard(card);
-            aiSlot = card;
-            state = BattleRules::NextStateAfterCardPlayed(aiFaction, playerSlot != nullptr);
-            aiCardFaceUp = BattleRules::AICardFacing(GameController::CurrentTurnOpenedBy) == Facing::Front;
-            break;
-        }
-
-        case BattleState::PlayerTurn:
-        {
-            spellPanelInteractable = !closePanelOnNextPlayerTurn;
-            closePanelOnNextPlayerTurn = false;
-            AutoplayView view;
-            view.hand = playerHand;
-            view.opening = aiSlot == nullptr;
-            view.aiCardFaceUp = aiSlot != nullptr && aiCardFaceUp ? aiSlot : nullptr;
-            if (aiSlot != nullptr) view.aiCardBack = aiSlot->attackType;
-            view.castableSpells = castable();
-            const AutoplayMove move = AutoplayPolicy::Decide(view);
-            if (move.spell)
-            {
-                battle.spellsCast.push_back(*move.spell);
-                spellPanelInteractable = false;
-                switch (*move.spell)
-                {
-                case SpellType::Scout:
-                    aiCardFaceUp = true;
-                    break;
-                case SpellType::Tactics:
-                    // The AI opens at once; the panel that its turn re-opens is closed again by the cast.
-                    BattleRules::ForceAIToOpenTurn();
-                    closePanelOnNextPlayerTurn = true;
-                    state = BattleState::AITurn;
-                    continue;
-                case SpellType::Defense:
-                case SpellType::WarCry:
-                    activatedSpell = *move.spell;
-                    break;
-                }
-                closePanelOnNextPlayerTurn = true;
-                continue; // decide again in the same turn, with the panel closed
-            }
-            if (move.card == nullptr)
-            {
-                state = BattleState::ProceedToSummary;
-                break;
-            }
-            playerHand->RemovePlayedCard(move.card);
-            playerSlot = move.card;
-            spellPanelInteractable = false;
-            state = BattleRules::NextStateAfterCardPlayed(playerFaction, aiSlot != nullptr);
-            break;
-        }
-
-        case BattleState::Duel:
-        {
-            DuelRules::Setup duel;
-            duel.factions = {GameFaction::Hussites, GameFaction::Crusaders};
-            duel.cards = playerFaction == GameFaction::Hussites ? std::array{playerSlot, aiSlot}
-                                                                : std::array{aiSlot, playerSlot};
-            duel.playerFaction = playerFaction;
-            duel.activatedSpell = activatedSpell;
-            const DuelRules::Outcome outcome = DuelRules::Resolve(duel);
-            battle.score.Increment(outcome.scoring);
-            battle.duels.push_back({playerSlot, aiSlot, GameController::CurrentTurnOpenedBy.value_or(GameOperator::AI),
-                                    activatedSpell, outcome.defeated, outcome.cycles});
-            activatedSpell.reset();
-            state = BattleRules::NextStateAfterDuel(playerHand->cards.size(), aiHand->cards.size());
-            break;
-        }
-
-        case BattleState::ProceedToSummary:
-            battle.winner = battle.score.LeadingFaction();
-            GameController::LastBattleWonByFaction = battle.winner;
-            state = BattleState::Leaving;
-            break;
-
-        default:
-            state = BattleState::Leaving;
-            break;
-        }
+        if (stepper.State() == BattleState::PlayerTurn)
+            moving = PlayPlayerTurn(stepper, setup.playerFaction);
+        else if (stepper.AwaitingFight())
+            moving = stepper.PressFight();
+        else
+            moving = stepper.AwaitingAcknowledgement() && stepper.AcknowledgeResult();
     }
+    battle.score = stepper.Score();
+    battle.winner = battle.score.LeadingFaction();
+    GameController::LastBattleWonByFaction = battle.winner;
 }

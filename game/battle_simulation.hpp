@@ -34,10 +34,9 @@ struct SimulatedBattle
     std::vector<SpellSO::SpellType> spellsCast;
 };
 
-/// A whole battle played on the rules alone, the autoplay policy against the AI: the turn state
-/// machine, dealing, the AI's choice, spells, morale and the duel rule, without scenes, timing or
-/// log lines. It plays through GameController as the battle scene does, so it overwrites the
-/// process-wide battle state (PlayerFaction, acquiredSpells, the turn opener, the last winner).
+/// A whole battle of the battle scene's own rules (BattleStepper), the autoplay policy against the
+/// AI, with no scene, no waits and no log lines. It plays through GameController as the battle scene does, so it
+/// overwrites the process-wide battle state (PlayerFaction, acquiredSpells, the turn opener, the last winner).
 class BattleSimulation
 {
   public:

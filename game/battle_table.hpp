@@ -1,8 +1,10 @@
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
+#include "game/battle_rules.hpp"
 #include "game/battle_state.hpp"
 #include "game/card_so.hpp"
+#include "game/duel_rules.hpp"
 #include "game/facing.hpp"
 #include "game/game_controller.hpp"
 #include "game/spell_so.hpp"
@@ -29,10 +31,13 @@ class ObjectTemplate;
 //   IBattleSpellCast of the scene; the BattleHand whose gameOperator is Player / AI; the
 //   AudioSource on its own object; the SpriteRenderer of the object named "Background".
 // - Battlefield: its IBattlefieldSlot, ICardMorale and IBattlefieldStrength descendants, in
-//   hierarchy order; the IBattlefieldResult of the scene; the descendant named "ButtonFight"
-//   (with an Animator, and the SpriteRenderer on it or its first child carrying one) and the
-//   AudioSource on a descendant named "HustleAudio". The fight button's press must call
-//   Battlefield::FightButtonDown, the result button's press Battlefield::ResultAcknowledged.
+//   hierarchy order; the IBattlefieldResult of the scene; the descendant named "ButtonFight" with
+//   its IFightButton, and the AudioSource on a descendant named "HustleAudio". The fight button's
+//   press must call Battlefield::FightButtonDown, the result button's press
+//   Battlefield::ResultAcknowledged.
+//
+// The battle's values (hands, strengths, morale, score) are the BattleStepper's; the pieces are
+// given the values to show and are never asked for them.
 // - BattleHand: its IBattleHandSlot descendants that are active when it wakes, in order.
 
 /// A card object on the table.
@@ -80,15 +85,15 @@ class IBattlefieldSlot : public engine::Component
 class IBattlefieldStrength : public engine::Component
 {
   public:
-    static constexpr int maxStrength = 6;
+    static constexpr int maxStrength = DuelRules::maxStrength;
     GameController::GameFaction faction = GameController::GameFaction::Unset;
 
-    /// -1 while no value is shown.
-    virtual int Strength() const = 0;
     virtual void SetValue(int strength, bool withUnitAnimation, bool withCenteringAnimation) = 0;
-    /// One fight cycle: the strength falls by one; true while it stays above 0.
-    virtual bool DecreaseByOneInFightCycle() = 0;
-    virtual void UpdateValueWithMorale(int morale) = 0;
+    /// One fight cycle: shows the strength it fell to (markers at once, the column re-centred);
+    /// true while it stays above 0.
+    virtual bool DecreaseByOneInFightCycle(int strength) = 0;
+    /// Shows the strength changed by morale; the same strength (a morale of 0) changes nothing.
+    virtual void UpdateValueWithMorale(int strengthWithMorale) = 0;
     virtual void ResetAndHide() = 0;
 };
 
@@ -96,16 +101,13 @@ class IBattlefieldStrength : public engine::Component
 class ICardMorale : public engine::Component
 {
   public:
-    static constexpr int moraleLevels = 3;
-    static constexpr int greatMorale = 2;
+    static constexpr int moraleLevels = DuelRules::moraleLevels;
+    static constexpr int greatMorale = DuelRules::greatMorale;
     GameController::GameFaction faction = GameController::GameFaction::Unset;
 
-    virtual void RandomizeAndShow() = 0;
+    /// Shows the level 0..2 that the battle rolled for this side.
+    virtual void RandomizeAndShow(int rolledLevel) = 0;
     virtual void HardSetAsGreatAndShow() = 0;
-    /// The rolled level 0..2, empty when not rolled.
-    virtual std::optional<int> MoraleIndex() const = 0;
-    /// MoraleIndex() - 1; logs an error and returns 0 when no level is rolled.
-    virtual int Morale() const = 0;
     virtual void ResetAndHide(bool withHideAnimation) = 0;
 };
 
@@ -113,12 +115,17 @@ class ICardMorale : public engine::Component
 class IBattleScore : public engine::Component
 {
   public:
-    virtual int HVal() const = 0;
-    virtual int CVal() const = 0;
     virtual void UpdateValues(int hVal, int cVal) = 0;
-    virtual void Initialize() = 0;
-    virtual void Increment(GameController::GameFaction faction) = 0;
-    virtual GameController::GameFaction LeadingFaction() const = 0;
+    /// A duel was scored: shows the score after it and pulses (also after a draw).
+    virtual void Increment(const ScoreValues& score) = 0;
+};
+
+/// The fight button's looks: it comes in when the duel waits for it and goes once pressed.
+class IFightButton : public engine::Component
+{
+  public:
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
 };
 
 /// The fight result display, which is also the player's acknowledge button.
@@ -180,12 +187,17 @@ class IBattle : public engine::Component
   public:
     virtual BattleState State() const = 0;
     /// nullptr before the hands are dealt.
-    virtual Hand* PlayerHand() const = 0;
-    virtual Hand* AIHand() const = 0;
+    virtual const Hand* PlayerHand() const = 0;
+    virtual const Hand* AIHand() const = 0;
     /// The battle's sound effects source, shared by the table's pieces; may be nullptr.
     virtual engine::AudioSource* AudioSource() const = 0;
     /// The battle's sound effects, the one copy the table's pieces play from; may be nullptr.
     virtual SoundDatabaseSO* SoundDatabase() = 0;
+    /// Whether the player may cast this spell now.
+    virtual bool CanCastSpell(SpellSO::SpellType spell) const = 0;
+    /// Casts a spell for the player; false (nothing happens) when it may not be cast now. Tactics
+    /// and the duel's spells come here through the two calls below.
+    virtual bool CastSpell(SpellSO::SpellType spell) = 0;
     /// Tactics: the player's slot closes and the AI opens this turn at once.
     virtual void ForceAIToOpenTurnInstadOfPlayer() = 0;
     /// Development shortcuts: end the battle at once, won or lost.

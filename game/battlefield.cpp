@@ -1,11 +1,8 @@
 #include "game/battlefield.hpp"
 
-#include "engine/anim/animator.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
-#include "engine/render/sprite_renderer.hpp"
-#include "engine/tween/tween.hpp"
 #include "game/battle.hpp"
 #include "game/duel_rules.hpp"
 #include "toolkit/audio_src_extensions.hpp"
@@ -16,9 +13,6 @@ using GameFaction = GameController::GameFaction;
 
 namespace {
 
-constexpr float buttonFade = 0.25f;
-constexpr float buttonGlideDown = 0.5f;
-constexpr float buttonHideScale = 1.1f;
 constexpr float defeatGreying = 2.0f;
 constexpr float hustleFadeOut = 0.5f;
 
@@ -44,6 +38,12 @@ template <class T> std::vector<engine::Handle<T>> HandlesOf(const std::vector<T*
     return {found.begin(), found.end()};
 }
 
+/// The stepper's side (0 Hussites, 1 Crusaders) of a table piece's faction.
+std::size_t SideOf(const DuelPreparation& duel, GameFaction faction)
+{
+    return duel.factions[0] == faction ? 0 : 1;
+}
+
 } // namespace
 
 void Battlefield::Awake()
@@ -55,13 +55,7 @@ void Battlefield::Awake()
         battleFieldStrengths = HandlesOf(self.GetComponentsInChildren<IBattlefieldStrength>(true));
     if (!battlefieldResult) battlefieldResult = world().FindObjectOfType<IBattlefieldResult>(true);
     if (!buttonFight) buttonFight = self.FindDescendant("ButtonFight");
-    if (buttonFight)
-    {
-        if (!buttonFightVisual) buttonFightVisual = buttonFight->GetComponentInChildren<engine::SpriteRenderer>(true);
-        buttonFightAnimator_ = buttonFight->GetComponent<engine::Animator>();
-        buttonFightPosition_ = buttonFight->transform().localPosition;
-        buttonFightScale_ = buttonFight->transform().localScale;
-    }
+    if (buttonFight && !buttonFightLooks) buttonFightLooks = buttonFight->GetComponent<IFightButton>();
     if (!hustleAudio)
         if (engine::GameObject* hustle = self.FindDescendant("HustleAudio"))
             hustleAudio = hustle->GetComponent<engine::AudioSource>();
@@ -100,9 +94,11 @@ void Battlefield::CardDroppedInOneOfSlots(GameFaction factionThatDroppedCard)
     if (Battle* battle = CurrentBattle()) battle->CardPlayed(factionThatDroppedCard, both);
 }
 
-void Battlefield::InitiateDuel()
+void Battlefield::InitiateDuel(const DuelPreparation& duel)
 {
-    duel_ = StartSequence(DuelSequence());
+    fightCycles_.clear();
+    resolution_.reset();
+    duel_ = StartSequence(DuelSequence(duel));
 }
 
 void Battlefield::AbortDuel()
@@ -123,33 +119,22 @@ void Battlefield::ResultAcknowledged()
 
 void Battlefield::ActivateNonInstantSpell(const SpellSO& spellDef)
 {
-    activatedSpell = spellDef.spellType;
+    if (spellDef.spellType != SpellType::Defense && spellDef.spellType != SpellType::WarCry) return;
+    Battle* battle = CurrentBattle();
+    if (battle == nullptr || !battle->CastSpell(spellDef.spellType)) return;
     if (IBattlefieldSlot* slot = BattlefieldSlotPlayer()) slot->ShowActivatedSpellIndicator(spellDef);
 }
 
-void Battlefield::ResetPlayedSpell()
+std::optional<SpellSO::SpellType> Battlefield::ActivatedSpell() const
 {
-    activatedSpell.reset();
+    const Battle* battle = CurrentBattle();
+    return battle != nullptr ? battle->Stepper().ActivatedSpell() : std::nullopt;
 }
 
 void Battlefield::ShowFightButton()
 {
-    if (buttonFight)
-    {
-        engine::Transform& t = buttonFight->transform();
-        buttonFight->SetActive(true);
-        engine::Tween::Kill(t);
-        t.localScale = buttonFightScale_; // the last hide left it enlarged
-        if (buttonFightAnimator_) buttonFightAnimator_->SetBool(fightButtonReadyAnimParam, true);
-        if (buttonFightVisual)
-        {
-            engine::Tween::Kill(*buttonFightVisual);
-            buttonFightVisual->color = engine::Color{1.0f, 1.0f, 1.0f, 0.0f};
-            engine::Tween::Fade(*buttonFightVisual, 1.0f, buttonFade);
-        }
-        t.localPosition = buttonFightPosition_ - engine::Vec3{0.0f, buttonGlideDown, 0.0f};
-        engine::Tween::MoveLocal(t, buttonFightPosition_, buttonFade).SetEase(engine::Ease::OutCubic);
-    }
+    if (buttonFight) buttonFight->SetActive(true);
+    if (buttonFightLooks) buttonFightLooks->Show();
     duelFightButtonPressed = false;
     if (SoundDatabaseSO* sounds = Sounds(); sounds != nullptr && BattleAudio() != nullptr)
         sounds->PlayExclusive(*BattleAudio(), sounds->fightSwordsDrawn);
@@ -157,16 +142,7 @@ void Battlefield::ShowFightButton()
 
 void Battlefield::HideFightButton()
 {
-    if (buttonFight)
-    {
-        engine::Handle<engine::GameObject> button = buttonFight;
-        engine::Tween::Scale(buttonFight->transform(), buttonHideScale, buttonFade)
-            .SetEase(engine::Ease::InCubic)
-            .OnComplete(*this, [button] {
-                if (button) button->SetActive(false);
-            });
-        if (buttonFightVisual) engine::Tween::Fade(*buttonFightVisual, 0.0f, buttonFade);
-    }
+    if (buttonFightLooks) buttonFightLooks->Hide();
     SoundDatabaseSO* sounds = Sounds();
     if (sounds != nullptr && BattleAudio() != nullptr) sounds->PlayUIClick(*BattleAudio());
     if (hustleAudio)
@@ -189,7 +165,7 @@ void Battlefield::PlayResultSound(GameFaction defeated)
         sounds->Play(*audio, sounds->fightEndedAsDrawGame);
 }
 
-engine::Sequence Battlefield::DuelSequence()
+engine::Sequence Battlefield::DuelSequence(DuelPreparation duel)
 {
     // The scene pairs slot i, strength i and morale card i by faction; a table without them has no duel.
     if (battlefieldSlots.size() != 2 || battleFieldStrengths.size() != 2 || moraleCards.size() != 2) co_return;
@@ -200,10 +176,10 @@ engine::Sequence Battlefield::DuelSequence()
     {
         ICard* own = battlefieldSlots[i] ? battlefieldSlots[i]->DroppedCard() : nullptr;
         ICard* other = battlefieldSlots[1 - i] ? battlefieldSlots[1 - i]->DroppedCard() : nullptr;
-        if (own == nullptr || other == nullptr || own->CardDef() == nullptr || other->CardDef() == nullptr) co_return;
+        if (own == nullptr || other == nullptr) co_return;
         if (battleFieldStrengths[i])
-            battleFieldStrengths[i]->SetValue(own->CardDef()->GetStrengthAgainstAnotherUnit(*other->CardDef()), true,
-                                              false);
+            battleFieldStrengths[i]->SetValue(duel.values.baseStrength[SideOf(duel, battlefieldSlots[i]->faction)],
+                                              true, false);
         own->AnimateFrontFacingIn();
     }
     co_await engine::WaitForSeconds{stepWait};
@@ -217,11 +193,12 @@ engine::Sequence Battlefield::DuelSequence()
     {
         if (ICardMorale* morale = moraleCards[k].Get())
         {
-            if (DuelRules::MoraleIsGreatForPass(pass, activatedSpell))
+            const std::size_t side = SideOf(duel, morale->faction);
+            if (DuelRules::MoraleIsGreatForPass(pass, duel.activatedSpell))
                 morale->HardSetAsGreatAndShow();
             else
-                morale->RandomizeAndShow();
-            if (battleFieldStrengths[k]) battleFieldStrengths[k]->UpdateValueWithMorale(morale->Morale());
+                morale->RandomizeAndShow(duel.values.moraleIndex[side]);
+            if (battleFieldStrengths[k]) battleFieldStrengths[k]->UpdateValueWithMorale(duel.values.strength[side]);
         }
         co_await engine::WaitForSeconds{stepWait};
     }
@@ -231,41 +208,40 @@ engine::Sequence Battlefield::DuelSequence()
     co_await engine::WaitUntil{[this] { return duelFightButtonPressed; }};
     waitingForFight_ = false;
 
+    // The stepper fights the duel to its end at once; the cycles are played below.
+    Battle* battle = CurrentBattle();
+    if (battle == nullptr || !battle->Stepper().PressFight() || fightCycles_.empty() || !resolution_) co_return;
+    const DuelResolution resolution = *resolution_;
+    const std::vector<FightCycleStep> cycles = fightCycles_;
+
     HideFightButton();
     co_await engine::WaitForSeconds{fightCycleWait};
 
     for (auto& morale : moraleCards)
         if (morale) morale->ResetAndHide(true);
 
-    std::array<GameFaction, 2> factions{};
-    std::array<std::int32_t, 2> strengths{};
-    for (std::size_t i = 0; i < 2; ++i)
+    for (const FightCycleStep& step : cycles)
     {
-        factions[i] = battleFieldStrengths[i] ? battleFieldStrengths[i]->faction : GameFaction::Unset;
-        strengths[i] = battleFieldStrengths[i] ? battleFieldStrengths[i]->Strength() : 0;
-    }
-    DuelFight fight(factions, strengths,
-                    DuelRules::ShieldedSide(factions, GameController::PlayerFaction, activatedSpell));
-    for (;;)
-    {
-        const DuelFight::Cycle cycle = fight.Step();
         for (std::size_t i = 0; i < 2; ++i)
         {
-            if (cycle.decreased[i] && battleFieldStrengths[i]) battleFieldStrengths[i]->DecreaseByOneInFightCycle();
-            if (cycle.fell[i])
+            const std::size_t side =
+                SideOf(duel, battleFieldStrengths[i] ? battleFieldStrengths[i]->faction : GameFaction::Unset);
+            if (step.cycle.decreased[side] && battleFieldStrengths[i])
+                battleFieldStrengths[i]->DecreaseByOneInFightCycle(step.strength[side]);
+            if (step.cycle.fell[side])
                 if (ICard* card = battlefieldSlots[i] ? battlefieldSlots[i]->DroppedCard() : nullptr)
                     card->DesaturateFrontRenderer(defeatGreying);
         }
         if (SoundDatabaseSO* sounds = Sounds(); sounds != nullptr && BattleAudio() != nullptr)
             sounds->PlayRandomFightStep(*BattleAudio());
-        if (fight.Over()) break;
+        if (step.last) break;
         co_await engine::WaitForSeconds{fightCycleWait};
     }
 
-    const GameFaction defeated = fight.Defeated();
+    const GameFaction defeated = resolution.defeated;
     if (battlefieldResult) battlefieldResult->ShowFightResult(defeated);
-    if (Battle* battle = CurrentBattle(); battle != nullptr && battle->score)
-        battle->score->Increment(GameController::OpposingFaction(defeated));
+    if (Battle* scored = CurrentBattle(); scored != nullptr && scored->score)
+        scored->score->Increment(resolution.score);
     if (hustleAudio) AudioSrcExtensions::StopWithFadeOut(*hustleAudio, hustleFadeOut, *this);
     duelResultAcknowledgedPressed = false;
     PlayResultSound(defeated);
@@ -281,6 +257,5 @@ engine::Sequence Battlefield::DuelSequence()
     }
     if (SoundDatabaseSO* sounds = Sounds(); sounds != nullptr && BattleAudio() != nullptr)
         sounds->PlayUIClick(*BattleAudio());
-    activatedSpell.reset();
-    if (Battle* battle = CurrentBattle()) battle->DuelResultedAndPlayerAcknowledged();
+    if (Battle* acknowledged = CurrentBattle()) acknowledged->DuelResultedAndPlayerAcknowledged();
 }

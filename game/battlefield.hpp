@@ -4,6 +4,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
+#include "game/battle_stepper.hpp"
 #include "game/battle_table.hpp"
 #include "game/game_controller.hpp"
 #include "game/spell_so.hpp"
@@ -13,21 +14,18 @@
 #include <vector>
 
 namespace engine {
-class Animator;
 class AudioSource;
-class SpriteRenderer;
 } // namespace engine
 
 /// The table between the two hands: the battlefield slots, strength indicators and morale cards,
-/// the fight button, the result display and the player's spell for the coming duel. Reports every
-/// placed card to the battle and runs the duel sequence, whose rules are DuelRules'.
+/// the fight button and the result display. Reports every placed card to the battle and plays the
+/// duel the battle's stepper prepared, fought and scored, with the duel's waits.
 class Battlefield : public IBattlefield
 {
   public:
     using GameFaction = GameController::GameFaction;
     using SpellType = SpellSO::SpellType;
 
-    static constexpr std::string_view fightButtonReadyAnimParam = "Pulse";
     static constexpr float stepWait = 0.5f;
     static constexpr float fightCycleWait = 0.334f;
 
@@ -37,7 +35,8 @@ class Battlefield : public IBattlefield
     std::vector<engine::Handle<ICardMorale>> moraleCards;
     std::vector<engine::Handle<IBattlefieldStrength>> battleFieldStrengths;
     engine::Handle<engine::GameObject> buttonFight;
-    engine::Handle<engine::SpriteRenderer> buttonFightVisual;
+    /// The fight button's looks, on buttonFight.
+    engine::Handle<IFightButton> buttonFightLooks;
 
     /// Hides both morale cards without animation and the fight button.
     void Initialize();
@@ -45,16 +44,20 @@ class Battlefield : public IBattlefield
     IBattlefieldSlot* BattlefieldSlotPlayer() const override;
     IBattlefieldSlot* BattlefieldSlotAI() const override;
     void CardDroppedInOneOfSlots(GameFaction factionThatDroppedCard) override;
-    /// Starts the duel sequence (the battle does on entering Duel).
-    void InitiateDuel();
+    /// Starts the duel sequence for a prepared duel (the battle does on entering Duel).
+    void InitiateDuel(const DuelPreparation& duel);
+    /// What the stepper told when the fight button was pressed, for the duel sequence to play.
+    void TakeFightCycle(const FightCycleStep& step) { fightCycles_.push_back(step); }
+    void TakeResolution(const DuelResolution& duel) { resolution_ = duel; }
     void FightButtonDown() override;
     void ResultAcknowledged() override;
+    /// Casts Defense or WarCry through the battle and shows its indicator over the player's slot.
     void ActivateNonInstantSpell(const SpellSO& spellDef) override;
-    void ResetPlayedSpell();
     /// Stops a duel under way without its result (the battle ends at once).
     void AbortDuel();
 
-    std::optional<SpellType> ActivatedSpell() const { return activatedSpell; }
+    /// The battle's spell for the coming duel.
+    std::optional<SpellType> ActivatedSpell() const;
     /// The duel waits for the fight button / for the acknowledgement of its result.
     bool WaitingForFightButton() const { return waitingForFight_; }
     bool WaitingForAcknowledgement() const { return waitingForAcknowledgement_; }
@@ -64,7 +67,7 @@ class Battlefield : public IBattlefield
     void Awake() override;
 
   private:
-    engine::Sequence DuelSequence();
+    engine::Sequence DuelSequence(DuelPreparation duel);
     void ShowFightButton();
     void HideFightButton();
     void PlayResultSound(GameFaction defeated);
@@ -72,11 +75,9 @@ class Battlefield : public IBattlefield
 
     bool duelFightButtonPressed = false;
     bool duelResultAcknowledgedPressed = false;
-    std::optional<SpellType> activatedSpell;
 
-    engine::Handle<engine::Animator> buttonFightAnimator_;
-    engine::Vec3 buttonFightPosition_{0.0f};
-    engine::Vec3 buttonFightScale_{1.0f};
+    std::vector<FightCycleStep> fightCycles_;
+    std::optional<DuelResolution> resolution_;
     engine::SequenceId duel_ = 0;
     bool waitingForFight_ = false;
     bool waitingForAcknowledgement_ = false;

@@ -39,6 +39,7 @@ void GameController::ResetGameState()
     acquiredSpells = {};
     levelsWhereSpellsAlreadyAcquired = {};
     CurrentTurnOpenedBy.reset();
+    standInValues = false;
 }
 
 void GameController::CampaignLevelWon(std::int32_t levelIndex, std::int32_t levelDatabaseLength)

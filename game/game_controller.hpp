@@ -49,6 +49,9 @@ class GameController
     static inline std::vector<std::int32_t> acquiredSpells;
     static inline std::vector<std::int32_t> levelsWhereSpellsAlreadyAcquired;
     static inline bool continuedFromHome = false;
+    /// True while the state holds the stand-in values of a scene started by itself; such a state is
+    /// never saved. Cleared by ResetGameState and by restoring stored progress.
+    static inline bool standInValues = false;
 
     /// Crusaders for Hussites and the other way round; Unset for Unset and Both.
     static GameFaction OpposingFaction(GameFaction faction);

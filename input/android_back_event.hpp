@@ -2,8 +2,9 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 
-/// Watches the phone's back key (reported as Escape) and either sends the app to the background
-/// or runs the handlers bound to it. Does nothing on other platforms.
+/// Watches the back key (the phone's, reported as Escape, and the web page's Escape) and either
+/// sends the app to the background or runs the handlers bound to it. A panel open above the scene
+/// (BackKeyStack) takes the press first. Does nothing on other platforms.
 class AndroidBackEvent : public engine::Component
 {
   public:

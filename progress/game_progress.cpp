@@ -1,8 +1,10 @@
 #include "progress/game_progress.hpp"
 
-#include "engine/json/json_record.hpp"
+#include "engine/json/json_guard.hpp"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -44,15 +46,15 @@ GameProgress::GameProgress()
 
 GameProgress::GameProgress(std::string_view serializedProgress)
 {
-    engine::Json root;
-    try
-    {
-        root = engine::Json::parse(serializedProgress);
-    }
-    catch (const engine::Json::parse_error& e)
-    {
-        throw ParseError(e.what());
-    }
+    if (serializedProgress.size() > maxSerializedLength)
+        throw ParseError(std::to_string(serializedProgress.size()) + " bytes, more than the " +
+                         std::to_string(maxSerializedLength) + " a progress text may hold");
+    // Any fault of the library (a number beyond a double such as 1e400 is out_of_range, not a
+    // parse error) must read as an unreadable text; letting it out would end every start.
+    std::string error;
+    std::optional<engine::Json> parsed = engine::ParseJsonGuarded(serializedProgress, error);
+    if (!parsed) throw ParseError(error);
+    const engine::Json& root = *parsed;
     if (!root.is_object()) throw ParseError("expected a JSON object");
 
     if (const auto pf = root.find("_pf"); pf != root.end())
@@ -60,6 +62,44 @@ GameProgress::GameProgress(std::string_view serializedProgress)
     if (const auto rcli = root.find("_rcli"); rcli != root.end()) _rcli = ReadInt32(*rcli, "_rcli");
     _as = ReadList(root, "_as");
     _lwsaa = ReadList(root, "_lwsaa");
+}
+
+std::optional<std::string> GameProgress::Impossibility(const std::vector<const LevelSO*>& levelDatabase) const
+{
+    const auto levelCount = static_cast<std::int64_t>(levelDatabase.size());
+    if (!GameController::IsSide(_pf))
+        return "_pf: " + std::to_string(static_cast<std::int32_t>(_pf)) + " is not a side";
+    if (_rcli < GameController::initialLevelIndex)
+        return "_rcli: " + std::to_string(_rcli) + " is below the first campaign level";
+    // A finished campaign records the length of the level database.
+    if (levelCount > 0 && _rcli > levelCount)
+        return "_rcli: " + std::to_string(_rcli) + " is beyond a finished campaign of " +
+               std::to_string(levelCount - 1) + " levels";
+    if (_as.size() > static_cast<std::size_t>(GameController::spellCount))
+        return "_as: " + std::to_string(_as.size()) + " spells, more than there are";
+    for (std::size_t i = 0; i < _as.size(); ++i)
+    {
+        if (_as[i] < 0 || _as[i] >= GameController::spellCount)
+            return "_as: " + std::to_string(_as[i]) + " is no spell";
+        if (std::find(_as.begin(), _as.begin() + static_cast<std::ptrdiff_t>(i), _as[i]) !=
+            _as.begin() + static_cast<std::ptrdiff_t>(i))
+            return "_as: spell " + std::to_string(_as[i]) + " taken twice";
+    }
+    // Each spell is taken on the level whose win granted it, so the lists grow together.
+    if (_lwsaa.size() != _as.size())
+        return "_lwsaa: " + std::to_string(_lwsaa.size()) + " levels for " + std::to_string(_as.size()) + " spells";
+    for (std::size_t i = 0; i < _lwsaa.size(); ++i)
+    {
+        const std::int32_t level = _lwsaa[i];
+        if (level < GameController::initialLevelIndex || level >= _rcli)
+            return "_lwsaa: " + std::to_string(level) + " is not a won campaign level";
+        if (levelCount > 0 && !levelDatabase[static_cast<std::size_t>(level)]->unlocksSpell)
+            return "_lwsaa: level " + std::to_string(level) + " grants no spell";
+        if (std::find(_lwsaa.begin(), _lwsaa.begin() + static_cast<std::ptrdiff_t>(i), level) !=
+            _lwsaa.begin() + static_cast<std::ptrdiff_t>(i))
+            return "_lwsaa: level " + std::to_string(level) + " granted twice";
+    }
+    return std::nullopt;
 }
 
 std::string GameProgress::Serialized() const

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "game/game_controller.hpp"
+#include "game/level_so.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,6 +29,18 @@ class GameProgress
     /// Starts from the empty record (faction Unset, index 0, empty lists) and takes every known key
     /// present in the text; unknown keys are ignored. Throws ParseError.
     explicit GameProgress(std::string_view serializedProgress);
+
+    /// The longest stored text read. Every text the game writes is under 100 bytes (four spells and
+    /// their levels at most); 4 KiB leaves room for keys a later version may add, while a huge
+    /// text, valid JSON or not, is refused before parsing could stall the start or exhaust memory.
+    static constexpr std::size_t maxSerializedLength = 4096;
+
+    /// Why the record describes no campaign the game could have played, given the level database
+    /// (entry 0 the Skirmish); nullopt when it could. Checked: the faction is a side; the reached
+    /// level is at least 1 and at most what a finished campaign records; every spell exists and
+    /// was taken once; each spell was taken on a won level that grants one, once, and the two
+    /// lists pair up. An empty database (no content) checks only what needs none.
+    std::optional<std::string> Impossibility(const std::vector<const LevelSO*>& levelDatabase) const;
 
     /// The compact JSON text, byte for byte the form the stores compare and keep.
     std::string Serialized() const;

@@ -24,6 +24,9 @@ class GameProgressSyncImplementation
     /// True while a save handed over is still being written where it is kept. Stores that cannot
     /// tell (the cloud slot answers through events of its own) say false.
     virtual bool SaveInFlight() { return false; }
+    /// True when the last save, once no longer in flight, is known not to have been kept. Stores
+    /// that cannot tell say false.
+    virtual bool LastSaveFailed() { return false; }
 
     /// The local store on phones (and the desktop build, which stands in for them); in the web build
     /// the cloud store for a signed-in player and the browser's settings for a guest.

@@ -26,6 +26,14 @@ std::string Number(float value)
     return text.str();
 }
 
+// A text too long to be progress is named by its start and length, not copied into the log whole.
+std::string ForLog(const std::string& text)
+{
+    constexpr std::size_t shown = 200;
+    if (text.size() <= GameProgress::maxSerializedLength) return text;
+    return text.substr(0, shown) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 bool HasIndicator(const engine::Json& object)
 {
     const auto components = object.find("components");
@@ -115,7 +123,7 @@ bool GameProgressSyncSO::DidProgressChangeSinceLastSaveTime() const
 
 void GameProgressSyncSO::SaveProgress()
 {
-    if (runningOnSimulatedValues)
+    if (RunningOnSimulatedValues())
     {
         engine::Log::Warning("Progress not saved: the game state holds simulated values.");
         return;
@@ -130,6 +138,8 @@ void GameProgressSyncSO::SaveProgress()
     store->SaveSerializedProgress(serialized);
     engine::Log::Info("Progress saved:\n" + serialized);
     lastSyncSerializedProgress = serialized;
+    awaitingSaveOutcome = true;
+    lastSaveFailed = false;
 }
 
 void GameProgressSyncSO::LoadProgress(std::function<void(bool)> callback)
@@ -148,22 +158,35 @@ void GameProgressSyncSO::LoadProgress(std::function<void(bool)> callback)
 void GameProgressSyncSO::LoadProgressCallback(const std::string& loadedSerializedProgress)
 {
     std::string text = loadedSerializedProgress;
+    storedProgressUnreadable = false;
     if (!text.empty())
     {
+        std::optional<std::string> fault;
         try
         {
-            GameProgress(text).AssignValuesToGameController();
+            GameProgress stored(text);
+            const GameContent* content = GameContent::Shared();
+            if (auto impossible =
+                    stored.Impossibility(content ? content->gameConfig().levelDatabase : std::vector<const LevelSO*>{}))
+                fault = std::move(impossible);
+            else
+                stored.AssignValuesToGameController();
         }
         catch (const GameProgress::ParseError& e)
         {
-            engine::Log::Error(std::string("Stored progress cannot be read (") + e.what() +
-                               "); it is set aside and the campaign starts afresh. Stored text: " + text);
+            fault = e.what();
+        }
+        if (fault)
+        {
+            engine::Log::Error("Stored progress cannot be read (" + *fault +
+                               "); it is set aside and the campaign starts afresh. Stored text: " + ForLog(text));
             if (sync) sync->SetAsideUnreadableProgress(text);
+            storedProgressUnreadable = true;
             text.clear();
         }
     }
     // The game state now comes from the store, not from a scene's stand-alone values.
-    runningOnSimulatedValues = false;
+    GameController::standInValues = false;
     engine::Log::Info("Progress loaded:\n" + text);
     lastSyncSerializedProgress = text;
     if (asyncLoadCallback) asyncLoadCallback(!text.empty());
@@ -178,7 +201,26 @@ void GameProgressSyncSO::ClearSavedProgress()
 
 bool GameProgressSyncSO::SaveInFlight()
 {
-    return sync != nullptr && sync->SaveInFlight();
+    if (sync == nullptr) return false;
+    if (sync->SaveInFlight()) return true;
+    if (awaitingSaveOutcome)
+    {
+        awaitingSaveOutcome = false;
+        lastSaveFailed = sync->LastSaveFailed();
+        if (lastSaveFailed)
+        {
+            engine::Log::Warning("Progress not kept: the store could not write it; the next save tries again.");
+            // Otherwise the map would take the unkept text for saved and never try again.
+            lastSyncSerializedProgress.reset();
+        }
+    }
+    return false;
+}
+
+bool GameProgressSyncSO::LastSaveFailed()
+{
+    SaveInFlight();
+    return lastSaveFailed;
 }
 
 void GameProgressSyncSO::ShowHideSavingVisual()
@@ -215,12 +257,12 @@ bool GameProgressSyncSO::ShouldSaveOnLevelSelection(bool portalUserLogged)
     if (GameController::reachedCampaignLevelIndex == GameController::initialLevelIndex) return false;
     GameProgressSyncImplementation* store = Store();
     if (store == nullptr || !store->KeepsProgress(portalUserLogged)) return false;
-    return !runningOnSimulatedValues;
+    return !RunningOnSimulatedValues();
 }
 
 void GameProgressSyncSO::SetRunningOnSimulatedValues(bool simulated)
 {
-    runningOnSimulatedValues = simulated;
+    GameController::standInValues = simulated;
 }
 
 void RegisterProgressComponents(engine::World& world)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/object_builder.hpp"
+#include "game/game_controller.hpp"
 #include "progress/game_progress_sync_implementation.hpp"
 
 #include <functional>
@@ -52,8 +53,13 @@ class GameProgressSyncSO
     void LoadProgressCallback(const std::string& loadedSerializedProgress);
     /// Clears the store and forgets the last synced text, so a new campaign's first win saves.
     void ClearSavedProgress();
-    /// True while the last save is still on its way to the store.
+    /// True while the last save is still on its way to the store. Once it has landed, takes in how
+    /// it went (see LastSaveFailed).
     bool SaveInFlight();
+    /// True when the last save has landed and the store could not keep it (a read-only or full
+    /// disk). The "Progress saved:" line was logged all the same; the failed text no longer counts
+    /// as synced, so the next check on the map's level panel saves again.
+    bool LastSaveFailed();
     /// Shows the saving indicator in the current scene for saveVisualisationDuration seconds, and
     /// on until the save has landed.
     void ShowHideSavingVisual();
@@ -65,16 +71,24 @@ class GameProgressSyncSO
     bool ShouldSaveOnLevelSelection(bool portalUserLogged);
 
     /// Scene controllers that fill the game state with stand-alone values set this, so those
-    /// values never overwrite the real store; the next load clears it.
+    /// values never overwrite the real store; the next load or game state reset clears it. It is
+    /// GameController::standInValues, so the battle (which cannot see this store) sets it too.
     void SetRunningOnSimulatedValues(bool simulated);
-    bool RunningOnSimulatedValues() const { return runningOnSimulatedValues; }
+    bool RunningOnSimulatedValues() const { return GameController::standInValues; }
+
+    /// True when the last load found a stored text it could not read (and set it aside); the Home
+    /// menu tells the player so.
+    bool StoredProgressUnreadable() const { return storedProgressUnreadable; }
 
   private:
     /// The store, chosen on first use when Initialize has not run yet.
     GameProgressSyncImplementation* Store();
 
     bool initialized = false;
-    bool runningOnSimulatedValues = false;
+    bool storedProgressUnreadable = false;
+    // A save was handed to the store and its outcome is not yet taken in.
+    bool awaitingSaveOutcome = false;
+    bool lastSaveFailed = false;
 };
 
 /// Makes SavingProgressIndicator known to object descriptions built in `world`.

@@ -50,3 +50,9 @@ bool LocalGameProgressSync::SaveInFlight()
     auto* settings = engine::SettingsStore::Current();
     return settings != nullptr && settings->BackgroundFlushInFlight();
 }
+
+bool LocalGameProgressSync::LastSaveFailed()
+{
+    auto* settings = engine::SettingsStore::Current();
+    return settings != nullptr && !settings->BackgroundFlushInFlight() && settings->LastWriteFailed();
+}

@@ -21,4 +21,5 @@ class LocalGameProgressSync : public GameProgressSyncImplementation
     void ClearSavedProgress() override;
     void SetAsideUnreadableProgress(const std::string& serializedProgress) override;
     bool SaveInFlight() override;
+    bool LastSaveFailed() override;
 };

@@ -10,6 +10,9 @@
 void SavingProgressIndicator::Awake()
 {
     if (!fadeGroup) fadeGroup = gameObject().GetComponent<engine::CanvasGroup>();
+    if (!seal) seal = gameObject().FindDescendant("Visual");
+    if (!saveFailedNotice) saveFailedNotice = gameObject().FindDescendant("SaveFailedNotice");
+    if (saveFailedNotice) saveFailedNotice->SetActive(false);
 }
 
 void SavingProgressIndicator::Start()
@@ -28,6 +31,12 @@ engine::Sequence SavingProgressIndicator::FadeInAndOut()
     co_await engine::WaitForSeconds{std::max(duration - fadeLen, fadeLen)};
     if (gameProgressSync && gameProgressSync->SaveInFlight())
         co_await engine::WaitWhile{[this] { return gameProgressSync->SaveInFlight(); }};
+    if (gameProgressSync && gameProgressSync->LastSaveFailed() && saveFailedNotice)
+    {
+        if (seal) seal->SetActive(false);
+        saveFailedNotice->SetActive(true);
+        co_await engine::WaitForSeconds{failureNoticeDuration};
+    }
     if (fadeGroup) engine::Tween::Fade(*fadeGroup, 0.0f, fadeLen).SetEase(engine::Ease::InOutCubic);
     co_await engine::WaitForSeconds{fadeLen};
     if (overlay) world().Destroy(*overlay);

@@ -32,3 +32,8 @@ bool WebGameProgressSync::SaveInFlight()
 {
     return cloud_.SaveInFlight() || guest_.SaveInFlight();
 }
+
+bool WebGameProgressSync::LastSaveFailed()
+{
+    return InUse().LastSaveFailed();
+}

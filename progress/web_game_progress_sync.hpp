@@ -14,6 +14,7 @@ class WebGameProgressSync : public GameProgressSyncImplementation
     void LoadSerializedProgress(LoadCallback callback) override;
     void ClearSavedProgress() override;
     bool SaveInFlight() override;
+    bool LastSaveFailed() override;
     void SetAsideUnreadableProgress(const std::string& serializedProgress) override;
     bool KeepsProgress(bool /*portalUserLogged*/) const override { return true; }
 

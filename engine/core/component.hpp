@@ -38,6 +38,9 @@ class Component : public Object
     void SetEnabled(bool value);
     /// Enabled, on an object active in the hierarchy, and not being destroyed.
     bool IsActiveAndEnabled() const;
+    /// True from its OnEnable to its OnDisable: a component that was never woken (its object was
+    /// hidden first) is active and enabled by its flags, yet gets neither.
+    bool HasRunOnEnable() const { return enabledActive_; }
 
     /// Starts a timed sequence owned by this component; it runs to its first wait immediately.
     /// Returns 0 (and starts nothing) when the object is inactive.

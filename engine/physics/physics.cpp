@@ -182,10 +182,12 @@ void Physics::Adopt(World& world)
 {
     if (impl_->adopted) return;
     impl_->adopted = true;
+    // Only components between their OnEnable and OnDisable: the others register themselves when
+    // enabled, and one taken here before its enabling would never be dropped by an OnDisable.
     for (Rigidbody2D* body : world.FindObjectsOfType<Rigidbody2D>())
-        if (body->IsActiveAndEnabled()) Register(*body);
+        if (body->HasRunOnEnable()) Register(*body);
     for (Collider2D* collider : world.FindObjectsOfType<Collider2D>())
-        if (collider->IsActiveAndEnabled()) Register(*collider);
+        if (collider->HasRunOnEnable()) Register(*collider);
 }
 
 void Physics::Register(Collider2D& collider)

@@ -129,6 +129,34 @@ void FieldReader::Read(std::string_view key, Vec3& field)
     field = {n[0], n[1], n.size() == 3 ? n[2] : 0.0f};
 }
 
+void FieldReader::Read(std::string_view key, Rect& field)
+{
+    const Json* value = Take(key);
+    if (!value) return;
+    const auto n = Numbers(key, *value, 4, 4);
+    field = {n[0], n[1], n[2], n[3]};
+}
+
+void FieldReader::Read(std::string_view key, AnimationCurve& field)
+{
+    const Json* value = Take(key);
+    if (!value) return;
+    if (!value->is_array()) Fail(key, "expected an array of keys, found " + TypeName(*value));
+    if (value->empty()) Fail(key, "expected at least one key");
+    AnimationCurve curve;
+    for (std::size_t i = 0; i < value->size(); ++i)
+    {
+        const std::string at = std::string(key) + "/" + std::to_string(i);
+        const Json& entry = (*value)[i];
+        if (!entry.is_array() || (entry.size() != 2 && entry.size() != 4))
+            Fail(at, "expected [time, value] or [time, value, inTangent, outTangent]");
+        const auto n = Numbers(at, entry, entry.size(), entry.size());
+        if (!curve.keys().empty() && !(n[0] > curve.keys().back().time)) Fail(at, "times must increase");
+        curve.AddKey(Keyframe{n[0], n[1], n.size() == 4 ? n[2] : 0.0f, n.size() == 4 ? n[3] : 0.0f});
+    }
+    field = std::move(curve);
+}
+
 void FieldReader::Read(std::string_view key, Color& field)
 {
     const Json* value = Take(key);

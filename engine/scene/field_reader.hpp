@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/anim/animation_curve.hpp"
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/math.hpp"
 #include "engine/json/json_record.hpp"
@@ -40,6 +41,10 @@ class FieldReader
     void Read(std::string_view key, Vec2& field);
     /// [x, y] (z stays 0) or [x, y, z].
     void Read(std::string_view key, Vec3& field);
+    /// [x, y, width, height].
+    void Read(std::string_view key, Rect& field);
+    /// Keys in time order, each [time, value] (flat tangents) or [time, value, inTangent, outTangent].
+    void Read(std::string_view key, AnimationCurve& field);
     /// "#rrggbb", "#rrggbbaa" or a web colour name.
     void Read(std::string_view key, Color& field);
     /// A picture's content path, or {"picture": path, "pivot": [x, y], "pixelsPerUnit": n}.

@@ -189,6 +189,7 @@ bool SettingsStore::TakeIn(WriteResult result, Changes written)
     for (const std::string& warning : result.warnings)
         Log::Warning(warning);
     if (result.mustNotOverwrite) mustNotOverwrite = true;
+    lastWriteFailed = !result.written;
     if (!result.written)
     {
         // Keep them for the next flush, under any change made since this write began.
@@ -211,6 +212,7 @@ bool SettingsStore::Flush()
     }
     if (RefusesToOverwrite())
     {
+        lastWriteFailed = true;
         return false;
     }
     Changes written = TakeChanges();
@@ -243,6 +245,7 @@ void SettingsStore::StartBackgroundWrite()
     }
     if (RefusesToOverwrite())
     {
+        lastWriteFailed = true;
         return;
     }
     inFlightChanges = TakeChanges();

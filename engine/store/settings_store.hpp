@@ -59,6 +59,10 @@ class SettingsStore : public StandardSubsystem<SettingsStore>
     bool BackgroundFlushInFlight();
     /// Changes not yet known to be on disk, whether waiting for a flush or being written.
     bool HasPendingChanges() const;
+    /// True when the last write that ended (or was refused) left its changes off the disk: a
+    /// read-only or full disk, a data folder that is gone. The changes stay pending for the next
+    /// flush; a write that lands clears this.
+    bool LastWriteFailed() const { return lastWriteFailed; }
 
     const std::filesystem::path& FilePath() const;
 
@@ -107,6 +111,7 @@ class SettingsStore : public StandardSubsystem<SettingsStore>
     std::future<WriteResult> inFlight;
     Changes inFlightChanges;
     bool flushAgain = false;
+    bool lastWriteFailed = false;
 };
 
 } // namespace engine

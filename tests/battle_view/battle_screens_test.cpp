@@ -91,9 +91,9 @@ TEST_F(BattleScreens, TheTableThroughABattle)
     cStrength.SetValue(aiCard.CardDef()->GetStrengthAgainstAnotherUnit(*held.CardDef()), true, false);
     game->StepSeconds(0.5);
     Named<CardMorale>("MoraleHussites").HardSetAsGreatAndShow();
-    hStrength.UpdateValueWithMorale(1);
-    Named<CardMorale>("MoraleCrusaders").RandomizeAndShow();
-    cStrength.UpdateValueWithMorale(Named<CardMorale>("MoraleCrusaders").Morale());
+    hStrength.UpdateValueWithMorale(hStrength.Strength() + 1);
+    Named<CardMorale>("MoraleCrusaders").RandomizeAndShow(0);
+    cStrength.UpdateValueWithMorale(cStrength.Strength() - 1);
     auto* fight = world().Find("Battlefield")->FindDescendant("ButtonFight");
     fight->SetActive(true);
     fight->GetComponent<engine::Animator>()->SetBool("Pulse", true);

@@ -65,11 +65,20 @@ class FakeBattle : public IBattle
     mutable Hand playerHand;
     mutable Hand aiHand;
     int forcedOpenings = 0;
+    /// What CanCastSpell answers; the spells CastSpell took.
+    bool castable = true;
+    std::vector<SpellSO::SpellType> cast;
     bool deal = true;
 
     BattleState State() const override { return state; }
-    Hand* PlayerHand() const override { return &playerHand; }
-    Hand* AIHand() const override { return &aiHand; }
+    const Hand* PlayerHand() const override { return &playerHand; }
+    const Hand* AIHand() const override { return &aiHand; }
+    bool CanCastSpell(SpellSO::SpellType) const override { return castable; }
+    bool CastSpell(SpellSO::SpellType spell) override
+    {
+        if (castable) cast.push_back(spell);
+        return castable;
+    }
     engine::AudioSource* AudioSource() const override { return gameObject().GetComponent<engine::AudioSource>(); }
     SoundDatabaseSO* SoundDatabase() override { return sounds ? &*sounds : nullptr; }
     void ForceAIToOpenTurnInstadOfPlayer() override { ++forcedOpenings; }

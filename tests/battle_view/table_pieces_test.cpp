@@ -6,6 +6,7 @@
 #include "battle_view/battlefield_strength.hpp"
 #include "battle_view/card_morale.hpp"
 #include "engine/log/log.hpp"
+#include "engine/platform/platform_info.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "input/draggable.hpp"
 #include "tests/battle_view/battle_table_fixture.hpp"
@@ -79,7 +80,7 @@ TEST_F(BattleTable, StrengthColumnShowsItsMarkersAndStaysCentredOnTheIndicator)
     game->StepSeconds(0.3);
 
     strength.SetValue(4, false, false);
-    EXPECT_EQ(strength.DecreaseByOneInFightCycle(), true);
+    EXPECT_EQ(strength.DecreaseByOneInFightCycle(3), true);
     EXPECT_EQ(visible(), 3);
     EXPECT_NEAR(wrapperY(), 1.5f * spacing, 1e-4f);
     game->StepSeconds(0.125);
@@ -92,7 +93,7 @@ TEST_F(BattleTable, StrengthColumnShowsItsMarkersAndStaysCentredOnTheIndicator)
     strength.SetValue(7, false, false);
     EXPECT_EQ(visible(), 6);
     EXPECT_NEAR(wrapperY(), 2.5f * spacing, 1e-4f);
-    EXPECT_TRUE(strength.DecreaseByOneInFightCycle());
+    EXPECT_TRUE(strength.DecreaseByOneInFightCycle(6));
     game->StepSeconds(0.3);
     EXPECT_EQ(visible(), 6);
     EXPECT_NEAR(wrapperY(), 2.5f * spacing, 1e-4f);
@@ -113,9 +114,9 @@ TEST_F(BattleTable, OnlyThePlayersMoraleMakesASound)
     CardMorale& player = Named<CardMorale>("MoraleHussites");
     CardMorale& ai = Named<CardMorale>("MoraleCrusaders");
     battleAudio().Stop();
-    ai.RandomizeAndShow();
+    ai.RandomizeAndShow(0);
     EXPECT_FALSE(battleAudio().IsPlaying());
-    ASSERT_TRUE(ai.MoraleIndex());
+    ASSERT_EQ(ai.MoraleIndex(), 0);
     EXPECT_TRUE(ai.moraleVisual->visible);
     EXPECT_EQ(ai.moraleVisual->sprite, ai.moraleSprites[static_cast<std::size_t>(*ai.MoraleIndex())]);
     EXPECT_NEAR(ai.transform().localEulerAngles.z, -2.0f, 1e-4f); // right of the centre line
@@ -189,15 +190,16 @@ TEST_F(BattleTable, ScorePulsesAfterEveryIncrement)
     BattleScore& score = Named<BattleScore>("ScoreText");
     score.UpdateValues(2, 3);
     EXPECT_EQ(score.text->text, "2 : 3");
-    score.Increment(Faction::Hussites);
+    score.Increment(ScoreValues{3, 3});
     EXPECT_EQ(score.text->text, "3 : 3");
-    EXPECT_EQ(score.LeadingFaction(), Faction::Both);
     game->StepSeconds(0.125);
     EXPECT_NEAR(score.transform().localScale.x, 1.15f, 0.01f);
     game->StepSeconds(0.27);
     EXPECT_NEAR(score.transform().localScale.x, 1.0f, 1e-4f);
-    score.Increment(Faction::Both);
+    score.Increment(ScoreValues{3, 3}); // a draw: the same score, pulsed again
     EXPECT_EQ(score.text->text, "3 : 3");
+    game->StepSeconds(0.125);
+    EXPECT_NEAR(score.transform().localScale.x, 1.15f, 0.01f);
 }
 
 TEST_F(BattleTable, SpellPanelOffersEachAcquiredSpellWhenItMakesSenseAndHintsOnlyWhileOpen)
@@ -259,6 +261,8 @@ TEST_F(BattleTable, SpellPanelOffersEachAcquiredSpellWhenItMakesSenseAndHintsOnl
 
 TEST_F(BattleTable, DebugStripAppendsEachNewStateInItsColour)
 {
+    if (!engine::PlatformInfo::IsDevelopmentBuild())
+        GTEST_SKIP() << "the debugging strip is shown and kept up in development builds only";
     BattleStatusDebug& strip = Named<BattleStatusDebug>("DebugText");
     EXPECT_EQ(strip.debugText->text, "Init");
     for (BattleState s : {BattleState::BattleBegin, BattleState::TurnBegin, BattleState::AITurn, BattleState::AITurn,

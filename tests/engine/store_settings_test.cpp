@@ -147,10 +147,12 @@ TEST(SettingsStore, AFailedBackgroundFlushKeepsItsChangesUnderNewerOnes)
     ASSERT_EQ(capture.Texts(engine::LogLevel::Warning).size(), 1U);
     EXPECT_NE(capture.Texts(engine::LogLevel::Warning)[0].find("not saved"), std::string::npos);
     EXPECT_TRUE(store.HasPendingChanges());
+    EXPECT_TRUE(store.LastWriteFailed());
     EXPECT_EQ(store.Get("saved_state"), "new");
 
     std::filesystem::remove(folder);
     ASSERT_TRUE(store.Flush());
+    EXPECT_FALSE(store.LastWriteFailed());
     engine::SettingsStore onDisk(folder);
     EXPECT_EQ(onDisk.Get("kept"), "k");
     EXPECT_EQ(onDisk.Get("saved_state"), "new");

@@ -120,4 +120,81 @@ TEST_P(BackKey, LeavesOrStepsBackAsTheSceneSays)
 INSTANTIATE_TEST_SUITE_P(EverySceneAndState, BackKey, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// A fade-out carries the chosen game to the next scene; a back press during it must do nothing
+// (stepping Home's menu back would clear the game type, the Summary's menu button would reset the
+// game state, and the next scene would start on stand-in values).
+struct BackDuringFade
+{
+    const char* name;
+    /// Brings the run to a scene and presses what starts its fade-out.
+    void (*leave)(FlowRun&);
+    const char* sceneAfter;
+    GameController::GameTypeSelection gameType;
+};
+
+void PrintTo(const BackDuringFade& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const BackDuringFade kFadeCases[] = {
+    {"HomeSkirmish",
+     [](FlowRun& run) {
+         run.Start("1 Home");
+         run.Press("SkirmishButton");
+         run.Press("HussitesButton");
+     },
+     "4 Summary", GameController::GameTypeSelection::Skirmish},
+    {"HomeNewCampaign",
+     [](FlowRun& run) {
+         run.Start("1 Home");
+         run.Press("NewCampaignButton");
+         run.Press("HussitesButton");
+     },
+     "2 Campaign", GameController::GameTypeSelection::Campaign},
+    {"SummaryReplayAfterSkirmish",
+     [](FlowRun& run) {
+         SummaryAfterSkirmish(run);
+         run.Press("ReplayButton");
+     },
+     "4 Summary", GameController::GameTypeSelection::Skirmish},
+    {"SummaryOnToTheMapAfterTheLastLevel",
+     [](FlowRun& run) {
+         SummaryAfterTheLastLevel(run);
+         run.Press("ContinueButton");
+     },
+     "2 Campaign", GameController::GameTypeSelection::Campaign},
+};
+
+struct BackKeyDuringAFadeOut : ::testing::TestWithParam<BackDuringFade>
+{
+    test_support::TempDir data;
+};
+
+TEST_P(BackKeyDuringAFadeOut, IsIgnored)
+{
+    const BackDuringFade& c = GetParam();
+    FlowRun run(data.Path());
+    c.leave(run);
+    const Faction faction = GameController::PlayerFaction;
+    ASSERT_TRUE(GameController::IsSide(faction));
+    run.game->StepFrames(3);
+    auto* fader = run.game->world().FindObjectOfType<ScreenFader>(true);
+    ASSERT_TRUE(fader != nullptr && fader->TransitionInProgress());
+    const int exitsBefore = AppController::ExitCount();
+    run.Back();
+    run.game->StepFrames(2);
+    EXPECT_EQ(GameController::GameType, c.gameType);
+    run.Settle();
+    EXPECT_EQ(AppController::ExitCount(), exitsBefore);
+    EXPECT_EQ(run.Scene(), c.sceneAfter);
+    // The next scene got the chosen game, not stand-ins.
+    EXPECT_EQ(GameController::GameType, c.gameType);
+    EXPECT_EQ(GameController::PlayerFaction, faction);
+    EXPECT_FALSE(GameController::standInValues);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFadeOut, BackKeyDuringAFadeOut, ::testing::ValuesIn(kFadeCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 } // namespace

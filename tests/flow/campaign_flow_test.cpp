@@ -8,6 +8,9 @@
 #include "tests/flow/flow_fixture.hpp"
 #include "toolkit/music.hpp"
 
+#include <filesystem>
+#include <fstream>
+
 using flow_test::FlowRun;
 using flow_test::ScriptedBattle;
 using Faction = GameController::GameFaction;
@@ -170,6 +173,42 @@ TEST_F(CampaignFlow, TheMapWaitsForASlowSaveToLandBeforeTakingPresses)
     EXPECT_EQ(ScriptedBattle::lastLevel, 2);
 }
 
+TEST_F(CampaignFlow, ASaveTheDiskRefusesSaysSoAndTheNextVisitToTheMapSavesAgain)
+{
+    FlowRun run(data.Path());
+    run.Start("1 Home");
+    run.Press("NewCampaignButton");
+    run.PressAndSettle("HussitesButton");
+    PressLevel(run, 1);
+    run.PressAndSettle("CampaignContinueButton");
+    ASSERT_EQ(run.game->world().FindObjectOfType<CampaignUI>()->state, CampaignUI::State::SpellSelect);
+
+    // A file where the data folder was: the write fails for any user, root included.
+    std::filesystem::remove_all(data.Path());
+    std::ofstream(data.Path()) << "not a folder";
+    run.game->Click(run.CenterOf(*run.Find("SpellButtons")->Child(0)));
+    ASSERT_TRUE(run.game->StepUntil([&] { return run.Shown("SaveFailedNotice"); }, 600));
+    EXPECT_EQ(TextOf(run, "SaveFailedText"), "Hru se nepodařilo uložit.");
+    EXPECT_FALSE(run.Shown("Visual")) << "the seal gives way to the notice";
+    ASSERT_TRUE(run.game->StepUntil([&] { return !run.Shown("SavingProgressIndicator"); }, 600));
+
+    // The disk is back; the next visit to the level panel saves, with no notice.
+    std::filesystem::remove(data.Path());
+    PressLevel(run, 2);
+    run.PressAndSettle("CampaignContinueButton");
+    bool noticed = false;
+    ASSERT_TRUE(run.game->StepUntil(
+        [&] {
+            noticed = noticed || run.Shown("SaveFailedNotice");
+            return !run.Shown("SavingProgressIndicator") &&
+                   !run.game->world().FindObjectOfType<CampaignUI>()->InTransition();
+        },
+        600));
+    EXPECT_FALSE(noticed);
+    engine::SettingsStore::Current()->Flush();
+    EXPECT_EQ(engine::SettingsStore(data.Path()).Get("saved_state"), R"({"_pf":1,"_rcli":3,"_as":[0],"_lwsaa":[1]})");
+}
+
 TEST_F(CampaignFlow, ALostLevelSavesNothingAndOffersTheReplay)
 {
     FlowRun run(data.Path());
@@ -200,7 +239,7 @@ TEST_F(CampaignFlow, WinningTheLastLevelFinishesTheCampaign)
     {
         FlowRun seed(data.Path());
         engine::SettingsStore::Current()->Set("saved_state",
-                                              R"({"_pf":2,"_rcli":8,"_as":[0,1,2,3],"_lwsaa":[1,2,3,5]})");
+                                              R"({"_pf":2,"_rcli":8,"_as":[0,1,2,3],"_lwsaa":[1,3,5,7]})");
         engine::SettingsStore::Current()->Flush();
     }
     FlowRun run(data.Path());
@@ -215,7 +254,7 @@ TEST_F(CampaignFlow, WinningTheLastLevelFinishesTheCampaign)
     EXPECT_FALSE(run.Shown("CampaignUISet"));
     run.PressAndSettle("ContinueButton");
     ASSERT_EQ(run.Scene(), "2 Campaign");
-    EXPECT_EQ(run.Stored(), R"({"_pf":2,"_rcli":9,"_as":[0,1,2,3],"_lwsaa":[1,2,3,5]})");
+    EXPECT_EQ(run.Stored(), R"({"_pf":2,"_rcli":9,"_as":[0,1,2,3],"_lwsaa":[1,3,5,7]})");
 }
 
 TEST_F(CampaignFlow, ANewCampaignOverAStoredOneAsksFirst)
@@ -249,6 +288,50 @@ TEST_F(CampaignFlow, ANewCampaignOverAStoredOneAsksFirst)
     EXPECT_EQ(GameController::reachedCampaignLevelIndex, 1);
 }
 
+TEST_F(CampaignFlow, HomeSaysInOneLineWhenTheStoredCampaignCouldNotBeRead)
+{
+    struct Case
+    {
+        const char* what;
+        std::string stored;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"a campaign", R"({"_pf":2,"_rcli":4,"_as":[1],"_lwsaa":[3]})", true},
+        {"a number beyond a double", R"({"_pf":1,"_rcli":1e400,"_as":[],"_lwsaa":[]})", false},
+        {"no reached level", R"({"_pf":1,"_rcli":0,"_as":[],"_lwsaa":[]})", false},
+        {"a level that grants no spell", R"({"_pf":1,"_rcli":4,"_as":[0],"_lwsaa":[2]})", false},
+        {"cut short", R"({"_pf":1,"_rcli":4,)", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir folder;
+        {
+            FlowRun seed(folder.Path());
+            engine::SettingsStore::Current()->Set("saved_state", c.stored);
+            engine::SettingsStore::Current()->Flush();
+        }
+        FlowRun run(folder.Path());
+        run.Start("1 Home");
+        EXPECT_EQ(run.Shown("ContinueButtonSet"), c.readable);
+        EXPECT_EQ(run.Shown("DefaultButtonSet"), !c.readable);
+        EXPECT_EQ(run.Shown("StoredCampaignUnreadable"), !c.readable);
+        if (c.readable)
+        {
+            EXPECT_EQ(run.Stored(), c.stored);
+            continue;
+        }
+        EXPECT_EQ(TextOf(run, "StoredCampaignUnreadableText"), "Uloženou kampaň se nepodařilo načíst.");
+        EXPECT_EQ(run.Stored(), "");
+        EXPECT_EQ(engine::SettingsStore::Current()->Get("saved_state.corrupt"), c.stored);
+        // Seen once: a new campaign puts it away, and the next visit to the menu has nothing to say.
+        run.Press("NewCampaignButton");
+        run.Press("MenuButton");
+        EXPECT_FALSE(run.Shown("StoredCampaignUnreadable"));
+    }
+}
+
 TEST_F(CampaignFlow, TheMapOnItsStandAloneValuesNeverSavesOverTheStore)
 {
     const std::string stored = R"({"_pf":1,"_rcli":2,"_as":[],"_lwsaa":[]})";
@@ -263,6 +346,37 @@ TEST_F(CampaignFlow, TheMapOnItsStandAloneValuesNeverSavesOverTheStore)
     EXPECT_FALSE(run.Shown("SavingProgressIndicator"));
     run.Settle();
     EXPECT_EQ(run.Stored(), stored);
+}
+
+TEST_F(CampaignFlow, TheSummaryOnItsStandAloneValuesNeverSavesOverTheStore)
+{
+    // A Crusader campaign six levels in, and the Summary started by itself (Hussites won level 1).
+    const std::string stored = R"({"_pf":2,"_rcli":7,"_as":[0,1,2],"_lwsaa":[1,3,5]})";
+    {
+        FlowRun seed(data.Path());
+        engine::SettingsStore::Current()->Set("saved_state", stored);
+        engine::SettingsStore::Current()->Flush();
+    }
+    FlowRun run(data.Path());
+    run.Start("4 Summary");
+    EXPECT_EQ(GameController::PlayerFaction, Faction::Hussites);
+    run.PressAndSettle("CampaignContinueButton");
+    ASSERT_EQ(run.Scene(), "2 Campaign");
+    ASSERT_EQ(run.game->world().FindObjectOfType<CampaignUI>()->state, CampaignUI::State::SpellSelect);
+    run.game->Click(run.CenterOf(*run.Find("SpellButtons")->Child(0)));
+    run.Settle();
+    ASSERT_EQ(run.game->world().FindObjectOfType<CampaignUI>()->state, CampaignUI::State::LevelSelect);
+    EXPECT_FALSE(run.Shown("SavingProgressIndicator"));
+    EXPECT_EQ(run.Stored(), stored);
+    EXPECT_TRUE(GameProgressSyncSO::Shared()->RunningOnSimulatedValues());
+    if (auto* settings = engine::SettingsStore::Current()) settings->Flush();
+
+    // The next start continues the real campaign.
+    FlowRun next(data.Path());
+    next.Start("1 Home");
+    EXPECT_TRUE(next.Shown("ContinueButtonSet"));
+    EXPECT_EQ(GameController::reachedCampaignLevelIndex, 7);
+    EXPECT_EQ(GameController::PlayerFaction, Faction::Crusaders);
 }
 
 TEST_F(CampaignFlow, ASkirmishGoesStraightIntoABattleOnTheSkirmishLevel)

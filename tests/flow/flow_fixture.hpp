@@ -10,6 +10,7 @@
 #include "engine/ui/ui_image.hpp"
 #include "flow/app_controller.hpp"
 #include "flow/director.hpp"
+#include "flow/game_menu.hpp"
 #include "flow/game_scenes.hpp"
 #include "game/battle_logic_components.hpp"
 #include "game/game_controller.hpp"
@@ -22,6 +23,7 @@
 #include "progress/game_progress_sync_so.hpp"
 #include "tests/support/headless_game.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "toolkit/back_key_stack.hpp"
 #include "toolkit/screen_fader.hpp"
 
 #include <gtest/gtest.h>
@@ -63,6 +65,8 @@ inline void ResetPortalShell()
     Zelvor::Animation::Events::TransitionEvent::instance.Reset();
     Zelvor::SafeFrame::SafeFrame::SI.Reset();
     Game::Director::instance.Reset();
+    GameMenu::instance.Reset();
+    BackKeyStack::Clear();
 }
 
 /// One run of the game on a data folder: the real scenes (with the scripted battle), driven

@@ -3,6 +3,8 @@
 #include "tests/flow/flow_fixture.hpp"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 using flow_test::FlowRun;
 
@@ -19,6 +21,32 @@ TEST(FlowScreenshots, EveryPanelAtBothSizes)
         auto shot = [&](FlowRun& run, const std::string& name) {
             run.game->SaveFrame(std::string(folder) + "/" + name + "_" + size + ".png");
         };
+        {
+            test_support::TempDir unreadable;
+            {
+                FlowRun seed(unreadable.Path(), w, h);
+                engine::SettingsStore::Current()->Set("saved_state", R"({"_pf":1,"_rcli":0,"_as":[],"_lwsaa":[]})");
+            }
+            FlowRun home(unreadable.Path(), w, h);
+            home.Start("1 Home");
+            shot(home, "home_unreadable");
+        }
+        {
+            test_support::TempDir refusing;
+            FlowRun failing(refusing.Path(), w, h);
+            failing.Start("1 Home");
+            failing.Press("NewCampaignButton");
+            failing.PressAndSettle("HussitesButton");
+            failing.game->Click(failing.CenterOf(*failing.Find("LevelButtons")->Child(0)));
+            failing.Settle();
+            failing.PressAndSettle("CampaignContinueButton");
+            std::filesystem::remove_all(refusing.Path());
+            std::ofstream(refusing.Path()) << "not a folder";
+            failing.game->Click(failing.CenterOf(*failing.Find("SpellButtons")->Child(0)));
+            failing.game->StepUntil([&] { return failing.Shown("SaveFailedNotice"); }, 600);
+            failing.game->StepFrames(30);
+            shot(failing, "save_failed");
+        }
         FlowRun run(data.Path(), w, h);
         run.Start("1 Home");
         shot(run, "home_default");

@@ -3,6 +3,7 @@
 // "4 Summary", on the headless engine's virtual clock.
 
 #include "engine/core/engine.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/scene_manager.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/ui_image.hpp"
@@ -36,6 +37,7 @@ struct FakeTable
     FakeResult* result = nullptr;
     FakeSpellCast* spellCast = nullptr;
     FakeStatusDebug* debug = nullptr;
+    FakeFightButton* fightButton = nullptr;
     DragController* drag = nullptr;
     BattleHand* handPlayer = nullptr;
     BattleHand* handAI = nullptr;
@@ -129,7 +131,7 @@ class BattleSceneTest : public GameStateTest
         t.moraleH = add("Morale Hussites", (FakeMorale*)nullptr, GameFaction::Hussites);
         t.moraleC = add("Morale Crusaders", (FakeMorale*)nullptr, GameFaction::Crusaders);
         t.result = &world.CreateObject("Result", &field).AddComponent<FakeResult>();
-        world.CreateObject("ButtonFight", &field);
+        t.fightButton = &world.CreateObject("ButtonFight", &field).AddComponent<FakeFightButton>();
 
         for (auto [name, op, hand] : {std::tuple{"HandPlayer", GameOperator::Player, &t.handPlayer},
                                       std::tuple{"HandAI", GameOperator::AI, &t.handAI}})
@@ -152,6 +154,25 @@ class BattleSceneTest : public GameStateTest
         return GameController::PlayerFaction == GameFaction::Hussites ? t.moraleH : t.moraleC;
     }
     FakeMorale* AIMorale() const { return PlayerMorale() == t.moraleH ? t.moraleC : t.moraleH; }
+
+    /// Seeds the shared generator so that the duel the next card starts rolls these morale levels,
+    /// the player's first (the battle rolls them when both cards are down); under WarCry only the
+    /// AI's level is rolled.
+    static void SeedForMorale(int playerLevel, int aiLevel, bool warCry = false)
+    {
+        for (std::uint32_t seed = 1; seed < 10000; ++seed)
+        {
+            engine::Random::Seed(seed);
+            const int first = warCry ? 2 : DuelRules::RollMoraleIndex();
+            const int second = DuelRules::RollMoraleIndex();
+            if (first == playerLevel && second == aiLevel)
+            {
+                engine::Random::Seed(seed);
+                return;
+            }
+        }
+        FAIL() << "no seed rolls " << playerLevel << " and " << aiLevel;
+    }
 
     /// The player's first card still in the hand row.
     ICard* PlayerCardInHand() const

@@ -1,6 +1,6 @@
 #pragma once
 // Small stand-ins for the table pieces the battle logic drives, recording what they were asked to
-// do. The slot places cards the way the real one does (marks, removes from the hand, reports).
+// do. The slot places cards the way the real one does (marks, reports to the battlefield).
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
@@ -79,9 +79,6 @@ class FakeBattlefieldSlot : public IBattlefieldSlot
         card.played = true;
         engine::Log::Info(
             engine::Format("parenting.. current parent of {0} is {1}", card.gameObject().name(), gameObject().name()));
-        Battle* battle = Battle::instance.Get();
-        Hand* hand = faction == GameController::PlayerFaction ? battle->PlayerHand() : battle->AIHand();
-        hand->RemovePlayedCard(card.CardDef());
         DeactivateForCardDrop();
         gameObject().GetComponentInParent<Battlefield>()->CardDroppedInOneOfSlots(faction);
     }
@@ -100,59 +97,40 @@ class FakeStrength : public IBattlefieldStrength
     int strength = -1;
     std::vector<int> shown;
 
-    int Strength() const override { return strength; }
+    int Strength() const { return strength; }
     void SetValue(int value, bool, bool) override
     {
         if (value == strength) return;
         strength = value;
         shown.push_back(value);
     }
-    bool DecreaseByOneInFightCycle() override
+    bool DecreaseByOneInFightCycle(int value) override
     {
-        SetValue(strength - 1, false, true);
+        SetValue(value, false, true);
         return strength > 0;
     }
-    void UpdateValueWithMorale(int morale) override
-    {
-        if (morale != 0) SetValue(strength + morale, true, true);
-    }
+    void UpdateValueWithMorale(int value) override { SetValue(value, true, true); }
     void ResetAndHide() override { strength = -1; }
 };
 
 class FakeMorale : public ICardMorale
 {
   public:
-    /// Levels to show instead of rolling, first come first; rolled (as the real card does) when empty.
-    std::deque<int> forced;
     std::optional<int> index;
+    /// Every level shown, in order.
     std::vector<int> history;
 
-    void RandomizeAndShow() override
+    void RandomizeAndShow(int level) override
     {
-        if (forced.empty())
-            index = DuelRules::RollMoraleIndex();
-        else
-        {
-            index = forced.front();
-            forced.pop_front();
-        }
-        history.push_back(*index);
+        index = level;
+        history.push_back(level);
     }
     void HardSetAsGreatAndShow() override
     {
         index = greatMorale;
         history.push_back(*index);
     }
-    std::optional<int> MoraleIndex() const override { return index; }
-    int Morale() const override
-    {
-        if (!index)
-        {
-            engine::Log::Error(gameObject().name() + " morale not generated, before asking for a value.");
-            return 0;
-        }
-        return *index - 1;
-    }
+    std::optional<int> MoraleIndex() const { return index; }
     void ResetAndHide(bool) override { index.reset(); }
 };
 
@@ -162,16 +140,14 @@ class FakeScore : public IBattleScore
     ScoreValues values;
     int pulses = 0;
 
-    int HVal() const override { return values.HVal; }
-    int CVal() const override { return values.CVal; }
+    int HVal() const { return values.HVal; }
+    int CVal() const { return values.CVal; }
     void UpdateValues(int h, int c) override { values = {h, c}; }
-    void Initialize() override { UpdateValues(0, 0); }
-    void Increment(GameController::GameFaction faction) override
+    void Increment(const ScoreValues& score) override
     {
-        values.Increment(faction);
+        values = score;
         ++pulses;
     }
-    GameController::GameFaction LeadingFaction() const override { return values.LeadingFaction(); }
 };
 
 class FakeResult : public IBattlefieldResult
@@ -203,6 +179,15 @@ class FakeSpellCast : public IBattleSpellCast
         ++reEnables;
     }
     engine::GameObject* SpellButton(SpellSO::SpellType) const override { return nullptr; }
+};
+
+class FakeFightButton : public IFightButton
+{
+  public:
+    int shows = 0;
+    int hides = 0;
+    void Show() override { ++shows; }
+    void Hide() override { ++hides; }
 };
 
 class FakeStatusDebug : public IBattleStatusDebug

@@ -34,7 +34,9 @@ TEST_F(BattleTest, OpenersAlternateFromTheAIAndSevenCardsGiveSevenDuels)
               7);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Cards remaining in Hands: Player=0 AI=0"));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Battle finished - transitioning to summary"));
-    EXPECT_EQ(GameController::LastBattleWonByFaction, t.score->LeadingFaction());
+    EXPECT_EQ(GameController::LastBattleWonByFaction, t.battle->Stepper().Score().LeadingFaction());
+    EXPECT_EQ(t.score->values.HVal, t.battle->Stepper().Score().HVal) << "the score shown is the battle's";
+    EXPECT_EQ(t.score->values.CVal, t.battle->Stepper().Score().CVal);
     // The fade-out loads the Summary; the battle's handle reads empty once its scene is gone.
     host->StepSeconds(1.0);
     EXPECT_EQ(host->engine().scenes().ActiveSceneName(), "4 Summary");
@@ -72,6 +74,7 @@ TEST_F(BattleTest, TacticsInTurnTwoGivesTheAITwoOpeningsInARow)
 {
     UseMixedDeck();
     ChooseGame(GameFaction::Hussites);
+    GameController::acquiredSpells = {static_cast<std::int32_t>(SpellSO::SpellType::Tactics)};
     StartBattle();
     std::vector<GameOperator> openers;
     for (int turn = 1; turn <= 4; ++turn)
@@ -117,12 +120,13 @@ TEST_P(BattleFinalScoreTest, RecordsTheLeaderAsWinner)
     UseStrengths(c.hussites, c.crusaders, 1);
     ChooseGame(GameFaction::Hussites);
     StartBattle();
-    t.score->UpdateValues(3, 3);
-    PlayerMorale()->forced = {1};
-    AIMorale()->forced = {1};
+    // The score shown is only shown: a battle's winner is the leader of its own score.
+    t.score->UpdateValues(9, 0);
+    SeedForMorale(1, 1);
     PlayToTheEnd();
     EXPECT_EQ(t.battle->state, BattleState::Leaving);
     EXPECT_EQ(GameController::LastBattleWonByFaction, c.winner);
+    EXPECT_EQ(t.battle->Stepper().Score().LeadingFaction(), c.winner);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BattleFinalScoreTest,

@@ -36,10 +36,14 @@ class DuelSequenceTest : public BattleSceneTest, public ::testing::WithParamInte
     {
         UseStrengths(c.player, c.ai);
         ChooseGame(GameFaction::Hussites);
+        if (c.spell) GameController::acquiredSpells = {static_cast<std::int32_t>(*c.spell)};
         StartBattle();
-        PlayerMorale()->forced = {c.playerMorale};
-        AIMorale()->forced = {c.aiMorale};
-        if (c.spell) t.battlefield->ActivateNonInstantSpell(*c.spell == SpellType::Defense ? defense : warCry);
+        if (c.spell)
+        {
+            t.battlefield->ActivateNonInstantSpell(*c.spell == SpellType::Defense ? defense : warCry);
+            ASSERT_EQ(t.battlefield->ActivatedSpell(), c.spell);
+        }
+        SeedForMorale(c.spell == SpellType::WarCry ? 2 : c.playerMorale, c.aiMorale, c.spell == SpellType::WarCry);
         PlayPlayerCard();
     }
 };
@@ -55,14 +59,14 @@ TEST_P(DuelSequenceTest, FightsToTheRuleAndScores)
     EXPECT_EQ(AISlot()->DroppedCard()->CurrentFacing(), Facing::Front);
     EXPECT_EQ(t.strengthH->shown.front(), c.player);
     EXPECT_EQ(t.strengthC->shown.front(), c.ai);
-    if (c.spell == SpellType::WarCry)
-    {
-        EXPECT_EQ(PlayerMorale()->history, std::vector{2});
-    }
-    EXPECT_FALSE(AIMorale()->forced.size()); // the AI's morale is still rolled (here: taken from the queue)
+    EXPECT_EQ(PlayerMorale()->history, std::vector{c.spell == SpellType::WarCry ? 2 : c.playerMorale});
+    EXPECT_EQ(AIMorale()->history, std::vector{c.aiMorale}) << "the AI's morale is rolled, also under WarCry";
+    EXPECT_EQ(t.fightButton->shows, 1);
+    EXPECT_EQ(t.fightButton->hides, 0);
 
     t.battlefield->FightButtonDown();
     const double pressed = host->time().time;
+    ASSERT_TRUE(host->StepUntil([&] { return t.fightButton->hides == 1; }));
     ASSERT_TRUE(host->StepUntil([&] { return t.result->shown.has_value(); }));
     const double took = host->time().time - pressed;
     const double expected = Battlefield::fightCycleWait * c.cycles;
@@ -162,8 +166,13 @@ TEST_P(DuelAgreesWithRulesTest, SameSeedSameOutcome)
     const SeededDuel& c = GetParam();
     UseStrengths(3, 4);
     ChooseGame(GameFaction::Crusaders);
+    if (c.spell) GameController::acquiredSpells = {static_cast<std::int32_t>(*c.spell)};
     StartBattle();
-    if (c.spell) t.battlefield->ActivateNonInstantSpell(*c.spell == SpellType::Defense ? defense : warCry);
+    if (c.spell)
+    {
+        t.battlefield->ActivateNonInstantSpell(*c.spell == SpellType::Defense ? defense : warCry);
+        ASSERT_EQ(t.battlefield->ActivatedSpell(), c.spell);
+    }
 
     DuelRules::Setup setup;
     setup.factions = {GameFaction::Hussites, GameFaction::Crusaders};
@@ -173,8 +182,8 @@ TEST_P(DuelAgreesWithRulesTest, SameSeedSameOutcome)
     engine::Random::Seed(c.seed);
     const DuelRules::Outcome rules = DuelRules::Resolve(setup);
 
+    engine::Random::Seed(c.seed); // the duel's morale is rolled as the second card is placed
     PlayPlayerCard();
-    engine::Random::Seed(c.seed); // the duel draws nothing before its morale step
     ASSERT_TRUE(host->StepUntil([&] { return t.battlefield->WaitingForFightButton(); }));
     EXPECT_EQ(t.strengthH->Strength(), rules.preparation.strength[0]);
     EXPECT_EQ(t.strengthC->Strength(), rules.preparation.strength[1]);

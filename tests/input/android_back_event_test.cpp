@@ -4,6 +4,7 @@
 #include "input/android_back_event.hpp"
 #include "tests/support/headless_game.hpp"
 #include "toolkit/app_exit.hpp"
+#include "toolkit/back_key_stack.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -34,6 +35,7 @@ struct BackKeyTest : ::testing::Test
     {
         PlatformInfo::ClearOverride();
         AppExit::SetHandler(nullptr);
+        BackKeyStack::Clear();
     }
     void HoldEscape(int frames)
     {
@@ -59,16 +61,36 @@ TEST_F(BackKeyTest, JustExitTheAppNeverAsksTheHandlers)
     EXPECT_EQ(calls, std::vector<std::string>{"exit"});
 }
 
-TEST_F(BackKeyTest, OtherPlatformsIgnoreEscape)
+TEST_F(BackKeyTest, TheWebPagesEscapeStepsBackAsThePhonesKeyDoesAndTheDesktopKindIgnoresIt)
 {
-    for (PlatformKind kind : {PlatformKind::Desktop, PlatformKind::Web})
-    {
-        PlatformInfo::OverrideKind(kind);
-        HoldEscape(2);
-        EXPECT_TRUE(calls.empty()) << PlatformKindName(kind);
-    }
+    PlatformInfo::OverrideKind(PlatformKind::Desktop);
+    HoldEscape(2);
+    EXPECT_TRUE(calls.empty());
     back->InvokeEventAction(); // the operation itself works everywhere
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+
+    calls.clear();
+    PlatformInfo::OverrideKind(PlatformKind::Web);
+    HoldEscape(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(BackKeyTest, APanelOpenAboveTheSceneTakesThePressFirstTheNewestOneFirst)
+{
+    int menu = 0;
+    int overlay = 0;
+    BackKeyStack::Push(&menu, [&] {
+        calls.push_back("menu");
+        BackKeyStack::Remove(&menu);
+    });
+    BackKeyStack::Push(&overlay, [&] {
+        calls.push_back("overlay");
+        BackKeyStack::Remove(&overlay);
+    });
+    HoldEscape(1);
+    HoldEscape(1);
+    HoldEscape(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"overlay", "menu", "first", "second"}));
 }
 
 TEST_F(BackKeyTest, OtherKeysDoNothing)

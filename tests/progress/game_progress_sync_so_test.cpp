@@ -4,6 +4,7 @@
 #include "engine/platform/platform_info.hpp"
 #include "engine/store/settings_store.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "game/battle_rules.hpp"
 #include "game/game_controller.hpp"
 #include "portal/net/rest_api.hpp"
 #include "progress/cloud_game_progress_sync.hpp"
@@ -16,6 +17,7 @@
 #include "tests/support/temp_dir.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
@@ -28,7 +30,8 @@ using Faction = GameController::GameFaction;
 
 namespace {
 
-const std::string storedCampaign = R"({"_pf":1,"_rcli":3,"_as":[0],"_lwsaa":[2]})";
+// Defense taken on level 1, which grants a spell in the shipped content.
+const std::string storedCampaign = R"({"_pf":1,"_rcli":3,"_as":[0],"_lwsaa":[1]})";
 
 engine::EngineConfig Config(const test_support::TempDir& data)
 {
@@ -105,7 +108,7 @@ TEST_F(ProgressTest, AStoredCampaignIsRestoredAndCountsAsUnchanged)
     EXPECT_EQ(GameController::PlayerFaction, Faction::Hussites);
     EXPECT_EQ(GameController::reachedCampaignLevelIndex, 3);
     EXPECT_EQ(GameController::acquiredSpells, std::vector<std::int32_t>{0});
-    EXPECT_EQ(GameController::levelsWhereSpellsAlreadyAcquired, std::vector<std::int32_t>{2});
+    EXPECT_EQ(GameController::levelsWhereSpellsAlreadyAcquired, std::vector<std::int32_t>{1});
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Progress loaded:\n" + storedCampaign));
     EXPECT_FALSE(progress.DidProgressChangeSinceLastSaveTime());
     GameController::levelsWhereSpellsAlreadyAcquired.push_back(3);
@@ -114,7 +117,7 @@ TEST_F(ProgressTest, AStoredCampaignIsRestoredAndCountsAsUnchanged)
 
 TEST_F(ProgressTest, ASaveLandsOnDiskWhileTheGameRunsAndASecondEngineOnTheFolderRestoresIt)
 {
-    const std::string saved = R"({"_pf":2,"_rcli":5,"_as":[2,0],"_lwsaa":[2,4]})";
+    const std::string saved = R"({"_pf":2,"_rcli":5,"_as":[2,0],"_lwsaa":[1,3]})";
     {
         test_support::HeadlessGame first(Config(data));
         engine::SettingsStore::Current()->Set("user", "jo");
@@ -123,7 +126,7 @@ TEST_F(ProgressTest, ASaveLandsOnDiskWhileTheGameRunsAndASecondEngineOnTheFolder
         GameController::PlayerFaction = Faction::Crusaders;
         GameController::reachedCampaignLevelIndex = 5;
         GameController::acquiredSpells = {2, 0};
-        GameController::levelsWhereSpellsAlreadyAcquired = {2, 4};
+        GameController::levelsWhereSpellsAlreadyAcquired = {1, 3};
         progress.SaveProgress();
         EXPECT_FALSE(progress.DidProgressChangeSinceLastSaveTime());
         EXPECT_EQ(ProgressLines(), std::vector<std::string>{"Progress saved:\n" + saved});
@@ -145,7 +148,7 @@ TEST_F(ProgressTest, ASaveLandsOnDiskWhileTheGameRunsAndASecondEngineOnTheFolder
     EXPECT_EQ(GameController::PlayerFaction, Faction::Crusaders);
     EXPECT_EQ(GameController::reachedCampaignLevelIndex, 5);
     EXPECT_EQ(GameController::acquiredSpells, (std::vector<std::int32_t>{2, 0}));
-    EXPECT_EQ(GameController::levelsWhereSpellsAlreadyAcquired, (std::vector<std::int32_t>{2, 4}));
+    EXPECT_EQ(GameController::levelsWhereSpellsAlreadyAcquired, (std::vector<std::int32_t>{1, 3}));
     EXPECT_EQ(engine::SettingsStore::Current()->Get("user"), "jo");
 }
 
@@ -172,7 +175,7 @@ TEST_F(ProgressTest, ClearingRemovesOnlyTheProgressAndForgetsTheLastSyncedText)
     GameController::PlayerFaction = Faction::Hussites;
     GameController::reachedCampaignLevelIndex = 3;
     GameController::acquiredSpells = {0};
-    GameController::levelsWhereSpellsAlreadyAcquired = {2};
+    GameController::levelsWhereSpellsAlreadyAcquired = {1};
     EXPECT_TRUE(progress.DidProgressChangeSinceLastSaveTime());
     EXPECT_TRUE(progress.ShouldSaveOnLevelSelection(false));
     progress.SaveProgress();
@@ -219,7 +222,70 @@ TEST_F(ProgressTest, SimulatedValuesAreNeverSavedAndTheNextLoadEndsThem)
     EXPECT_FALSE(progress.RunningOnSimulatedValues());
     GameController::reachedCampaignLevelIndex = 4;
     progress.SaveProgress();
-    EXPECT_EQ(StoredOnDisk(), R"({"_pf":1,"_rcli":4,"_as":[0],"_lwsaa":[2]})");
+    EXPECT_EQ(StoredOnDisk(), R"({"_pf":1,"_rcli":4,"_as":[0],"_lwsaa":[1]})");
+}
+
+TEST_F(ProgressTest, ABattleOnItsStandInValuesIsNeverSavedAndAResetEndsThem)
+{
+    test_support::HeadlessGame game(Config(data));
+    engine::SettingsStore::Current()->Set("saved_state", storedCampaign);
+    GameProgressSyncSO progress;
+    progress.Initialize();
+
+    // A battle started by itself, set up by its designer as a campaign battle, then won: the
+    // Summary sees a faction and keeps the state, and the map would come next.
+    BattleRules::ApplySimulatedValues({GameController::GameTypeSelection::Campaign, 1, Faction::Crusaders, {}});
+    GameController::CampaignLevelWon(1, 9);
+    EXPECT_TRUE(progress.RunningOnSimulatedValues());
+    EXPECT_FALSE(progress.ShouldSaveOnLevelSelection(true));
+    progress.SaveProgress();
+    EXPECT_EQ(engine::SettingsStore::Current()->Get("saved_state"), storedCampaign);
+
+    // Home resets the state on entry: whatever comes after is the player's own.
+    GameController::ResetGameState();
+    EXPECT_FALSE(progress.RunningOnSimulatedValues());
+}
+
+TEST_F(ProgressTest, ASaveTheDiskRefusesIsReportedAndTriedAgainOnTheNextCheck)
+{
+    test_support::HeadlessGame game(Config(data));
+    GameProgressSyncSO progress;
+    progress.Initialize();
+    ASSERT_EQ(Load(progress), false);
+    GameController::GameType = GameController::GameTypeSelection::Campaign;
+    GameController::PlayerFaction = Faction::Hussites;
+    GameController::reachedCampaignLevelIndex = 2;
+    auto waitForLanding = [&] {
+        return game.StepUntil(
+            [&progress] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return !progress.SaveInFlight();
+            },
+            10'000);
+    };
+
+    // A file where the data folder was: no write can succeed, even for root (whom a read-only
+    // folder does not stop).
+    std::filesystem::remove_all(data.Path());
+    std::ofstream(data.Path()) << "not a folder";
+    ASSERT_TRUE(progress.ShouldSaveOnLevelSelection(false));
+    progress.SaveProgress();
+    const std::string text = R"({"_pf":1,"_rcli":2,"_as":[],"_lwsaa":[]})";
+    EXPECT_EQ(ProgressLines().back(), "Progress saved:\n" + text) << "logged as ever";
+    ASSERT_TRUE(waitForLanding());
+    EXPECT_TRUE(progress.LastSaveFailed());
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "Progress not kept: the store could not write it; the next save tries again."));
+    // Not counted as synced: the map's next check saves again, though nothing changed.
+    EXPECT_TRUE(progress.DidProgressChangeSinceLastSaveTime());
+
+    std::filesystem::remove(data.Path());
+    ASSERT_TRUE(progress.ShouldSaveOnLevelSelection(false));
+    progress.SaveProgress();
+    ASSERT_TRUE(waitForLanding());
+    EXPECT_FALSE(progress.LastSaveFailed());
+    EXPECT_FALSE(progress.DidProgressChangeSinceLastSaveTime());
+    EXPECT_EQ(StoredOnDisk(), text);
 }
 
 TEST_F(ProgressTest, ContinuingFromHomeIsConsumedByTheFirstCheckOnArrival)
@@ -281,25 +347,56 @@ TEST_F(ProgressTest, TheLevelPanelSavesOnlyAfterAWinAndOffThePhoneOnlyWhenLogged
     }
 }
 
+struct UnreadableText
+{
+    const char* what;
+    std::string text;
+};
+
+// Every text the game could not have written: set aside, logged once, and read as nothing stored.
+const UnreadableText kUnreadableTexts[] = {
+    {"cut short", "{\"_pf\":1,\"_rcli\":3,\"_as\":[0"},
+    {"a number beyond a double", R"({"_pf":1,"_rcli":1e400,"_as":[],"_lwsaa":[]})"},
+    // Well typed, but no campaign the shipped content could have given (nine entries; levels 1, 3,
+    // 5 and 7 grant a spell).
+    {"no reached level", R"({"_pf":1,"_rcli":0,"_as":[],"_lwsaa":[]})"},
+    {"beyond a finished campaign", R"({"_pf":1,"_rcli":10,"_as":[],"_lwsaa":[]})"},
+    {"no side", R"({"_pf":3,"_rcli":2,"_as":[],"_lwsaa":[]})"},
+    {"no such spell", R"({"_pf":2,"_rcli":4,"_as":[4],"_lwsaa":[1]})"},
+    {"a level that grants no spell", R"({"_pf":2,"_rcli":4,"_as":[0],"_lwsaa":[2]})"},
+    {"a huge text", R"({"_pf":1,"_rcli":2,"_as":[],"_lwsaa":[],"pad":")" + std::string(200'000, 'x') + "\"}"},
+};
+
 TEST_F(ProgressTest, AnUnreadableStoredTextIsKeptAsideLoggedAndReadsAsNothingStored)
 {
-    const std::string broken = "{\"_pf\":1,\"_rcli\":3,\"_as\":[0";
+    for (const auto& unreadable : kUnreadableTexts)
     {
-        test_support::HeadlessGame game(Config(data));
-        engine::SettingsStore::Current()->Set("saved_state", broken);
-        GameProgressSyncSO progress;
-        progress.Initialize();
-        EXPECT_EQ(Load(progress), false);
-        EXPECT_EQ(progress.lastSyncSerializedProgress, std::optional<std::string>(""));
-        EXPECT_EQ(GameController::GameType, GameController::GameTypeSelection::Unset);
-        EXPECT_EQ(GameController::reachedCampaignLevelIndex, 1);
-        const auto errors = log.Texts(LogLevel::Error);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("Stored progress cannot be read"), std::string::npos);
-        EXPECT_NE(errors[0].find(broken), std::string::npos);
+        SCOPED_TRACE(unreadable.what);
+        GameController::ResetGameState();
+        log.Clear();
+        {
+            test_support::HeadlessGame game(Config(data));
+            engine::SettingsStore::Current()->Set("saved_state", unreadable.text);
+            GameProgressSyncSO progress;
+            progress.Initialize();
+            EXPECT_EQ(Load(progress), false);
+            EXPECT_TRUE(progress.StoredProgressUnreadable());
+            EXPECT_EQ(progress.lastSyncSerializedProgress, std::optional<std::string>(""));
+            EXPECT_EQ(GameController::GameType, GameController::GameTypeSelection::Unset);
+            EXPECT_EQ(GameController::reachedCampaignLevelIndex, 1);
+            const auto errors = log.Texts(LogLevel::Error);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find("Stored progress cannot be read"), std::string::npos);
+            // The text is named (a huge one by its start only).
+            EXPECT_NE(errors[0].find(unreadable.text.substr(0, 100)), std::string::npos);
+            EXPECT_LT(errors[0].size(), 1000u);
+            // Set aside, the text is not met again: the next load finds nothing and nothing amiss.
+            EXPECT_EQ(Load(progress), false);
+            EXPECT_FALSE(progress.StoredProgressUnreadable());
+        }
+        EXPECT_EQ(StoredOnDisk("saved_state.corrupt"), unreadable.text);
+        EXPECT_EQ(StoredOnDisk(), "<none>");
     }
-    EXPECT_EQ(StoredOnDisk("saved_state.corrupt"), broken);
-    EXPECT_EQ(StoredOnDisk(), "<none>");
 }
 
 TEST_F(ProgressTest, TheStoreIsChosenByPlatform)

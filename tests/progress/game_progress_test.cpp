@@ -3,6 +3,7 @@
 #include "progress/game_progress.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,9 @@ TEST_F(GameProgressTest, TextsThatAreNotAProgressRecordAreRefused)
         R"({"_pf":1,"_rcli":2,"_as":{},"_lwsaa":[]})",
         R"({"_pf":1,"_rcli":4294967296,"_as":[],"_lwsaa":[]})",
         R"({"_pf":1,"_rcli":2,"_as":[],"_lwsaa":[-2147483649]})",
+        R"({"_pf":1,"_rcli":1e400,"_as":[],"_lwsaa":[]})", // beyond a double: the library's out_of_range
+        R"({"_pf":1,"_rcli":2,"_as":[-1e400],"_lwsaa":[]})",
+        "{\"_pf\":1,\"_rcli\":2,\"_as\":[],\"_lwsaa\":[],\"n\":\"\xff\"}", // not UTF-8
     };
     for (const std::string& text : texts)
     {
@@ -136,3 +140,79 @@ TEST_F(GameProgressTest, TextsThatAreNotAProgressRecordAreRefused)
 }
 
 } // namespace
+
+// A campaign of five levels after the Skirmish; levels 1 and 3 grant a spell.
+struct Levels
+{
+    std::vector<LevelSO> entries;
+    std::vector<const LevelSO*> database;
+    Levels()
+    {
+        for (int index = 0; index <= 5; ++index)
+        {
+            LevelSO level;
+            level.levelIndex = index;
+            level.unlocksSpell = index == 1 || index == 3;
+            entries.push_back(level);
+        }
+        for (const LevelSO& level : entries)
+            database.push_back(&level);
+    }
+};
+
+TEST_F(GameProgressTest, ImpossibleCampaignsAreNamedAndPossibleOnesPass)
+{
+    struct Case
+    {
+        const char* text;
+        const char* fault; // nullptr: a campaign the game could have played
+    };
+    const Case cases[] = {
+        {R"({"_pf":1,"_rcli":1,"_as":[],"_lwsaa":[]})", nullptr},
+        {R"({"_pf":2,"_rcli":6,"_as":[2,0],"_lwsaa":[1,3]})", nullptr}, // finished
+        {R"({"_pf":1,"_rcli":4,"_as":[3],"_lwsaa":[3]})", nullptr},
+        {R"({"_pf":0,"_rcli":2,"_as":[],"_lwsaa":[]})", "_pf: 0 is not a side"},
+        {R"({"_pf":3,"_rcli":2,"_as":[],"_lwsaa":[]})", "_pf: 3 is not a side"},
+        {R"({"_pf":7,"_rcli":2,"_as":[],"_lwsaa":[]})", "_pf: 7 is not a side"},
+        {R"({"_pf":1,"_rcli":0,"_as":[],"_lwsaa":[]})", "_rcli: 0 is below"},
+        {R"({"_pf":1,"_rcli":-5,"_as":[],"_lwsaa":[]})", "_rcli: -5 is below"},
+        {R"({"_pf":1,"_rcli":7,"_as":[],"_lwsaa":[]})", "_rcli: 7 is beyond a finished campaign of 5 levels"},
+        {R"({"_pf":1})", "_rcli: 0 is below"}, // keys missing
+        {R"({"_pf":1,"_rcli":4,"_as":[4],"_lwsaa":[1]})", "_as: 4 is no spell"},
+        {R"({"_pf":1,"_rcli":4,"_as":[-1],"_lwsaa":[1]})", "_as: -1 is no spell"},
+        {R"({"_pf":1,"_rcli":4,"_as":[0,0],"_lwsaa":[1,3]})", "_as: spell 0 taken twice"},
+        {R"({"_pf":1,"_rcli":6,"_as":[0,1,2,3,0],"_lwsaa":[1,3]})", "_as: 5 spells"},
+        {R"({"_pf":1,"_rcli":4,"_as":[0],"_lwsaa":[2]})", "_lwsaa: level 2 grants no spell"},
+        {R"({"_pf":1,"_rcli":4,"_as":[0,1],"_lwsaa":[1,1]})", "_lwsaa: level 1 granted twice"},
+        {R"({"_pf":1,"_rcli":3,"_as":[0],"_lwsaa":[3]})", "_lwsaa: 3 is not a won campaign level"},
+        {R"({"_pf":1,"_rcli":4,"_as":[0],"_lwsaa":[0]})", "_lwsaa: 0 is not a won campaign level"},
+        {R"({"_pf":1,"_rcli":4,"_as":[0],"_lwsaa":[]})", "_lwsaa: 0 levels for 1 spells"},
+    };
+    const Levels levels;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const std::optional<std::string> fault = GameProgress(c.text).Impossibility(levels.database);
+        if (c.fault == nullptr)
+        {
+            EXPECT_EQ(fault, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(fault);
+        EXPECT_NE(fault->find(c.fault), std::string::npos) << *fault;
+    }
+    // Without content only what needs none is checked.
+    EXPECT_EQ(GameProgress(R"({"_pf":1,"_rcli":40,"_as":[0],"_lwsaa":[2]})").Impossibility({}), std::nullopt);
+    EXPECT_TRUE(GameProgress(R"({"_pf":3,"_rcli":4,"_as":[],"_lwsaa":[]})").Impossibility({}));
+}
+
+TEST_F(GameProgressTest, ATextLongerThanAnyProgressIsRefusedBeforeParsing)
+{
+    // Valid JSON that would restore a possible campaign, padded past the bound with an unknown key.
+    const std::string head = R"({"_pf":1,"_rcli":2,"_as":[],"_lwsaa":[],"pad":")";
+    const std::string fits = head + std::string(GameProgress::maxSerializedLength - head.size() - 2, 'x') + "\"}";
+    ASSERT_EQ(fits.size(), GameProgress::maxSerializedLength);
+    EXPECT_NO_THROW(GameProgress{fits});
+    const std::string tooLong = head + std::string(GameProgress::maxSerializedLength, 'x') + "\"}";
+    EXPECT_THROW(GameProgress{tooLong}, GameProgress::ParseError);
+}

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <random>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -86,6 +87,7 @@ TEST(ProgressCrash, AKilledSaverNeverLeavesAStoreThatFailsToLoad)
         engine::EngineConfig config;
         config.headless = true;
         config.dataDir = dir.Path().string();
+        config.contentDir = CHALICE_CONTENT_DIR;
         engine::Engine running(config);
         auto& settings = running.AddSubsystem<engine::SettingsStore>(config.dataDir);
         GameController::ResetGameState();
@@ -100,11 +102,13 @@ TEST(ProgressCrash, AKilledSaverNeverLeavesAStoreThatFailsToLoad)
         EXPECT_TRUE(log.Texts(engine::LogLevel::Warning).empty());
         EXPECT_FALSE(settings.Has(LocalGameProgressSync::corruptKey));
         // Every save reported before the kill is on disk; at most the one in flight is past it.
-        const auto reached = static_cast<std::uint64_t>(GameController::reachedCampaignLevelIndex);
+        // The progress, generation and padding of one save land together.
+        const std::uint64_t reached = std::stoull(settings.Get("generation", "0"));
         EXPECT_GE(reached, confirmed);
         EXPECT_LE(reached, confirmed + 1);
         EXPECT_EQ(GameController::PlayerFaction, GameController::GameFaction::Hussites);
-        EXPECT_EQ(GameController::acquiredSpells.size(), 1000 + (reached % 7) * 900);
+        EXPECT_EQ(GameController::reachedCampaignLevelIndex, static_cast<std::int32_t>(1 + reached % 8));
+        EXPECT_EQ(settings.Get("pad"), std::string(5000 + (reached % 7) * 4500, static_cast<char>('a' + reached % 26)));
         confirmed = reached;
     }
     engine::Log::SetStderrEnabled(true);

@@ -1,7 +1,7 @@
 // Saves campaign progress through the local store in an endless loop until it is killed, and
 // reports each generation on standard output (8 bytes) once the store says its save has landed,
-// as the map's saving indicator waits for it. It starts from
-// the progress the folder holds, so a run continues where the killed one stopped.
+// as the map's saving indicator waits for it. It starts from the generation the folder holds, so
+// a run continues where the killed one stopped.
 #include "engine/core/engine.hpp"
 #include "engine/log/log.hpp"
 #include "engine/store/settings_store.hpp"
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -31,16 +32,21 @@ int main(int argc, char** argv)
     GameProgressSyncSO progress;
     progress.Initialize();
     GameController::ResetGameState();
-    bool loaded = false;
-    progress.LoadProgress([&loaded](bool found) { loaded = found; });
-    if (!loaded) GameController::PlayerFaction = GameController::GameFaction::Hussites;
+    progress.LoadProgress([](bool) {});
+    GameController::PlayerFaction = GameController::GameFaction::Hussites;
+    auto& settings = *engine::SettingsStore::Current();
+    std::int32_t generation = std::stoi(settings.Get("generation", "0"));
 
     for (;;)
     {
-        const std::int32_t generation = GameController::reachedCampaignLevelIndex + 1;
-        GameController::reachedCampaignLevelIndex = generation;
-        // Texts of changing length, long enough that one write takes many system calls.
-        GameController::acquiredSpells.assign(1000 + static_cast<std::size_t>(generation % 7) * 900, generation);
+        ++generation;
+        // A possible campaign (the stored text is checked when read back), carried in one write with
+        // its generation and a padding of changing length, long enough that the write takes many
+        // system calls.
+        GameController::reachedCampaignLevelIndex = 1 + generation % 8;
+        settings.Set("generation", std::to_string(generation));
+        settings.Set("pad", std::string(5000 + static_cast<std::size_t>(generation % 7) * 4500,
+                                        static_cast<char>('a' + generation % 26)));
         progress.SaveProgress();
         while (progress.SaveInFlight())
             std::this_thread::sleep_for(std::chrono::microseconds(200));

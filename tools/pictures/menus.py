@@ -124,6 +124,16 @@ def spell_select_panel():
     return svg.render()
 
 
+def menu_corner_button():
+    """The game menu's corner button: three cream bars on a dark wooden plate, readable on any sky."""
+    svg = Svg(112, 112)
+    svg.add(rect(6, 10, 100, 96, INK, rx=24))
+    svg.add(rect(6, 6, 100, 96, WOOD_DARK, INK, 5, rx=24))
+    for y in (32, 54, 76):
+        svg.add(rect(28, y - 6, 56, 12, CREAM, rx=6))
+    return svg.render()
+
+
 def saving_indicator():
     """A scroll being sealed: the campaign is written down. Both sides see it, so the seal bears a
     plain star, neither chalice nor cross."""
@@ -288,6 +298,7 @@ def pictures(home, cards_by_slug, template):
     pics["campaign/spell_marker"] = spell_marker
     pics["campaign/spell_select_panel"] = spell_select_panel
     pics["ui/saving_indicator"] = saving_indicator
+    pics["ui/menu_corner_button"] = menu_corner_button
     pics["ui/letterbox_strip"] = letterbox_strip
     pics["app/icon"] = app_icon
     pics["startup/jingle_logo"] = jingle_logo
