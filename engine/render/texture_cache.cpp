@@ -96,8 +96,9 @@ std::shared_ptr<Texture> TextureCache::Load(const std::string& contentPath, int 
 void TextureCache::Reload(const std::string& contentPath)
 {
     for (auto& [key, texture] : entries_)
-        if (key == contentPath || (key.size() > contentPath.size() && key.compare(0, contentPath.size(), contentPath) == 0 &&
-                                   key[contentPath.size()] == '@'))
+        if (key == contentPath ||
+            (key.size() > contentPath.size() && key.compare(0, contentPath.size(), contentPath) == 0 &&
+             key[contentPath.size()] == '@'))
             texture->Unload();
 }
 
