@@ -139,17 +139,20 @@ test("the fullscreen button takes the page to fullscreen and back", async () => 
   assert.ok(await button.isVisible(), "no fullscreen button");
   await button.click();
   await page.waitForFunction(() => document.fullscreenElement !== null, null, {timeout: 5000});
-  assert.equal(await button.getAttribute("aria-pressed"), "true");
+  // The button follows the browser's fullscreenchange, which comes a moment after.
+  await page.waitForFunction(() => document.getElementById("fullscreen").getAttribute("aria-pressed") === "true", null,
+                             {timeout: 5000});
   assert.equal(await button.getAttribute("aria-label"), "Ukončit celou obrazovku");
   await button.click();
   await page.waitForFunction(() => document.fullscreenElement === null, null, {timeout: 5000});
-  assert.equal(await button.getAttribute("aria-pressed"), "false");
+  await page.waitForFunction(() => document.getElementById("fullscreen").getAttribute("aria-pressed") === "false", null,
+                             {timeout: 5000});
   assert.deepEqual(problems, []);
   await context.close();
 });
 
 test("on a slow phone network the loading bar counts up, and Home comes whole with no synchronous request", async () => {
-  const {context, page, problems, requests} = await openPhone({network: slow, go: false});
+  const {context, page, lines, problems, requests} = await openPhone({network: slow, go: false});
   const shown = [];
   await page.exposeFunction("chaliceTestBar", (value) => shown.push(Number(value)));
   await page.addInitScript(() => {
@@ -170,7 +173,7 @@ test("on a slow phone network the loading bar counts up, and Home comes whole wi
   assert.equal(await magentaPixels(page, "phone_slow_home.png"), 0, "placeholders on Home");
   const synchronous = requests.filter((request) => request.resourceType() === "xhr").map((request) => request.url());
   assert.deepEqual(synchronous, [], "requests made with XMLHttpRequest");
-  assert.deepEqual(problems, []);
+  assert.deepEqual(problems, [], lines.filter((line) => line.startsWith("HTTP ")).join(", "));
   await context.close();
 });
 
