@@ -170,9 +170,11 @@ WebBackend::WebBackend(const EngineConfig& /*config*/) : impl_(std::make_unique<
 {
     impl_->device = WebGlRenderDevice::Create(canvasSelector);
     if (!impl_->device) return;
-    // Sounds still on the server stay there until the audio output fetches them.
+    // Sounds still on the server stay there until the audio output fetches them, and pictures
+    // until they are first drawn (their placeholder names their size); anything else is asked for.
     SetContentFetcher([](const std::string& path) {
-        if (!WebContent::DeferredSoundSeconds(path)) WebContent::Ensure(path);
+        const bool picture = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+        if (!picture && !WebContent::DeferredSoundSeconds(path)) WebContent::Ensure(path);
     });
     Impl* impl = impl_.get();
     emscripten_set_mousedown_callback(canvasSelector, impl, EM_FALSE, &Impl::OnMouse);
@@ -227,8 +229,15 @@ void WebBackend::BeginFrame(Engine& engine)
     if (impl_->device) impl_->device->FitToCanvas();
 }
 
+void WebBackend::AfterUpdate(Engine& /*engine*/)
+{
+    WebContent::DropPreparedStandIns();
+    WebContent::SetDrawing(true);
+}
+
 void WebBackend::EndFrame(Engine& /*engine*/)
 {
+    WebContent::SetDrawing(false);
     if (impl_->firstFrameTold) return;
     impl_->firstFrameTold = true;
     chalice_first_frame_drawn();
