@@ -35,6 +35,7 @@ class SdlBackend final : public PlatformBackend
     void SetCursorVisible(bool visible) override;
     bool CursorVisible() const override;
     bool MinimizeWindow() override;
+    bool SetFullscreen(bool fullscreen) override;
 
     /// Pumps SDL events: pointer, touches, keys and text go to Input; a closed window, SIGINT or
     /// SIGTERM request a quit; a resize updates the viewport.
