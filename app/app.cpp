@@ -82,6 +82,7 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     Zelvor::Quibo::verbose = options.portal.trace;
 
     engine::EngineConfig config;
+    config.title = "Kalich – karetní bitva";
     config.headless = options.headless;
     config.width = options.width;
     config.height = options.height;

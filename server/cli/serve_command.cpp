@@ -140,8 +140,13 @@ int ServeCommand(ServeOptions options, std::ostream& out)
     {
         SecureRandom::Initialise();
         ServerLog::Info("opening database " + RedactDatabaseUrl(options.databaseUrl));
-        std::unique_ptr<Database> database = OpenDatabase(options.databaseUrl, options.databasePool);
-        PasswordHasher hasher(static_cast<int>(std::max(2u, std::thread::hardware_concurrency())));
+        std::unique_ptr<Database> database = OpenDatabase(
+            options.databaseUrl, options.databasePool, static_cast<int>(options.databaseDeadlineSeconds * 1000));
+        const int hashSlots = options.hashSlots > 0
+                                  ? options.hashSlots
+                                  : static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+        PasswordHasher hasher(hashSlots);
+        options.http.loginThreads = hashSlots;
         CallEnvironment environment(*database, hasher, options.service, WallClockMs);
         PortalService service(environment);
         PortalHttpServer server(service, options.http);

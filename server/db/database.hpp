@@ -38,8 +38,12 @@ class Database
     virtual void Write(const std::function<void(DbSession&)>& work) = 0;
 };
 
+/// The default bound on a PostgreSQL connect, statement or pool wait.
+constexpr int kDefaultDatabaseDeadlineMs = 2000;
+
 /// Opens "sqlite:PATH" or a "postgresql://" (or "postgres://") URL and brings its schema up to date.
-std::unique_ptr<Database> OpenDatabase(const std::string& url, int poolSize);
+std::unique_ptr<Database> OpenDatabase(const std::string& url, int poolSize,
+                                       int deadlineMs = kDefaultDatabaseDeadlineMs);
 
 /// The URL with any password and query removed, for log lines.
 std::string RedactDatabaseUrl(const std::string& url);

@@ -2,6 +2,7 @@
 
 #include "server/db/database.hpp"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -15,7 +16,9 @@ class PostgresConnection;
 class PostgresDatabase final : public Database
 {
   public:
-    PostgresDatabase(const std::string& url, int poolSize);
+    /// `deadline` bounds every connect, every statement's answer and every wait for a pooled
+    /// connection: past it the call fails with a DbError (and the client gets a 500).
+    PostgresDatabase(const std::string& url, int poolSize, std::chrono::milliseconds deadline);
     ~PostgresDatabase() override;
 
     DbDialect Dialect() const override { return DbDialect::Postgres; }
@@ -33,6 +36,7 @@ class PostgresDatabase final : public Database
     std::condition_variable returned_;
     std::vector<std::unique_ptr<PostgresConnection>> idle_;
     std::size_t open_ = 0;
+    std::chrono::milliseconds deadline_;
 };
 
 } // namespace portal_server

@@ -51,10 +51,12 @@ class PortalHttpServer::Loop
     Loop(PortalService& service, const HttpSettings& settings)
         : settings_(settings), limiter_(settings.maxConnections, settings.maxConnectionsPerAddress),
           workers_(static_cast<std::size_t>(std::max(1, settings.threads))),
+          loginWorkers_(static_cast<std::size_t>(std::max(1, settings.loginThreads))),
           staticFiles_(settings.webRoot.empty() ? nullptr : std::make_unique<StaticFiles>(settings.webRoot)),
-          shared_{service,   settings_, settings.tlsCertificate.empty() ? "http://" : "https://",
-                  "",        workers_,  limiter_,
-                  registry_, stopping_, staticFiles_.get()},
+          shared_{service,       settings_,     settings.tlsCertificate.empty() ? "http://" : "https://",
+                  "",            workers_,      loginWorkers_,
+                  loginsQueued_, limiter_,      registry_,
+                  stopping_,     staticFiles_.get()},
           ioThreads_(settings.ioThreads > 0 ? settings.ioThreads : DefaultIoThreads()), io_(ioThreads_), acceptor_(io_),
           stopTimer_(io_)
     {
@@ -75,6 +77,7 @@ class PortalHttpServer::Loop
     {
         // Calls still running hold connections that post back into the loop: finish them first.
         workers_.join();
+        loginWorkers_.join();
     }
 
     Loop(const Loop&) = delete;
@@ -128,9 +131,14 @@ class PortalHttpServer::Loop
             if (stopping_.exchange(true)) return;
             beast::error_code ignored;
             acceptor_.close(ignored);
-            registry_.CloseIdle();
-            // Busy connections finish their request; none is waited for longer than this.
-            stopTimer_.expires_after(std::chrono::seconds(settings_.keepAliveSeconds));
+            // Idle kept-alive connections are left to their keep-alive time, not closed now: a
+            // balancer may be sending a request on one this moment, and it never sends a POST again.
+            // A request that still comes is answered with Connection: close.
+            // Busy connections finish their request and get its answer; none is waited for longer
+            // than this.
+            ServerLog::Info("draining " + std::to_string(limiter_.Open()) + " connection(s) for at most " +
+                            std::to_string(settings_.drainSeconds) + " s");
+            stopTimer_.expires_after(std::chrono::seconds(settings_.drainSeconds));
             stopTimer_.async_wait([this](beast::error_code error) {
                 if (!error) io_.stop();
             });
@@ -221,6 +229,8 @@ class PortalHttpServer::Loop
     ConnectionRegistry registry_;
     std::atomic<bool> stopping_{false};
     net::thread_pool workers_;
+    net::thread_pool loginWorkers_;
+    std::atomic<std::size_t> loginsQueued_{0};
     std::unique_ptr<const StaticFiles> staticFiles_;
     HttpShared shared_;
     int ioThreads_;

@@ -1,5 +1,6 @@
 // The settings overlay, the host and the Director in scenes of their own, against portal-server on
 // 127.0.0.1: automatic and manual logins, logout, the faults a player meets, the remembered credentials.
+#include "engine/input/input.hpp"
 #include "engine/platform/url_opener.hpp"
 #include "engine/store/credential_store.hpp"
 #include "engine/store/settings_store.hpp"
@@ -134,6 +135,44 @@ TEST_F(OverlayTest, AWrongThenTheRightPasswordThenLogoutWithEveryEventInOrder)
     EXPECT_FALSE(engine::CredentialStore::Current()->Has("password"));
     for (const auto& line : shell->log.Lines())
         EXPECT_EQ(line.text.find(kPassword), std::string::npos) << line.text;
+}
+
+TEST_F(OverlayTest, EnterInEitherFieldSubmitsTheLoginForm)
+{
+    for (const char* field : {"FormLogin/InputPassword", "FormLogin/InputUser"})
+    {
+        SCOPED_TRACE(field);
+        server = std::make_unique<PortalServer>();
+        Start();
+        AwaitButtons();
+        shell->ClickOn("Menu/Button");
+        ASSERT_EQ(shell->overlay().statusMenu, StatusMenu::OPENED);
+        shell->TypeInto("FormLogin/InputUser", kNick);
+        shell->TypeInto("FormLogin/InputPassword", kPassword);
+        shell->ClickOn(field); // the focus where the player pressed Enter
+        shell->game().PressKey(engine::Key::Enter);
+        ASSERT_TRUE(shell->StepUntil([&] { return RestAPI::UserLogged; }));
+        AwaitButtons();
+        EXPECT_EQ(shell->overlay().statusMenu, StatusMenu::CLOSED);
+        EXPECT_EQ(NickShown(), kNick);
+        EXPECT_EQ(shell->DirectorLines().back(), "SettingsCloseHandler eventStatus: OK");
+        shell.reset();
+    }
+}
+
+TEST_F(OverlayTest, TheLogoutFormNamesThePlayerInWordsForEveryone)
+{
+    Start([] { LocalStorage::SaveCredentials({kNick, kPassword}); });
+    AwaitButtons();
+    shell->ClickOn("Menu/Button");
+    ASSERT_TRUE(shell->OverlayPart("FormLogout").ActiveInHierarchy());
+    std::string shown;
+    for (engine::GameObject* child : shell->OverlayPart("FormLogout").Children())
+        if (auto* text = child->GetComponent<engine::UiText>()) shown += text->text + "\n";
+    EXPECT_NE(shown.find("Hraješ jako\n" + std::string(kNick) + "\n"), std::string::npos) << shown;
+    // Czech past forms tell a boy from a girl; none may stand on the form.
+    for (const char* gendered : {"přihlášen ", "přihlášena", "přihlášený"})
+        EXPECT_EQ(shown.find(gendered), std::string::npos) << gendered;
 }
 
 TEST_F(OverlayTest, AnInstallsPlainPasswordLogsInOnceAndMovesIntoTheProtectedStore)
