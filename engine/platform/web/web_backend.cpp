@@ -39,7 +39,10 @@ std::optional<Key> KeyFromCode(const char* code)
         {"ArrowLeft", Key::Left},    {"ArrowRight", Key::Right},   {"ArrowUp", Key::Up},
         {"ArrowDown", Key::Down},    {"Space", Key::Space},        {"Enter", Key::Enter},
         {"NumpadEnter", Key::Enter}, {"Escape", Key::Escape},      {"Backspace", Key::Backspace},
-        {"Tab", Key::Tab},           {"BrowserBack", Key::Escape},
+        {"Tab", Key::Tab},           {"BrowserBack", Key::Escape}, {"KeyS", Key::S},
+        {"Digit1", Key::Digit1},     {"Digit2", Key::Digit2},      {"Digit3", Key::Digit3},
+        {"Digit4", Key::Digit4},     {"Numpad1", Key::Digit1},     {"Numpad2", Key::Digit2},
+        {"Numpad3", Key::Digit3},    {"Numpad4", Key::Digit4},
     };
     auto found = keys.find(std::string_view(code));
     if (found == keys.end()) return std::nullopt;
