@@ -322,8 +322,9 @@ bool GameMenu::HandleButton(const std::string& handler)
 
 bool GameMenu::HasButtonHandler(const std::string& handler) const
 {
-    for (const char* known : {"OpenButtonDown", "ContinueButtonDown", "HomeButtonDown", "LoginButtonDown",
-                              "SettingsButtonDown", "SettingsBackButtonDown", "QuitButtonDown", "SurrenderButtonDown", "KeepPlayingButtonDown"})
+    for (const char* known :
+         {"OpenButtonDown", "ContinueButtonDown", "HomeButtonDown", "LoginButtonDown", "SettingsButtonDown",
+          "SettingsBackButtonDown", "QuitButtonDown", "SurrenderButtonDown", "KeepPlayingButtonDown"})
         if (handler == known) return true;
     return false;
 }

@@ -31,7 +31,6 @@
 #include "flow/home_tutorial.hpp"
 #include "flow/home_ui.hpp"
 #include "flow/settings_panel.hpp"
-#include "toolkit/player_settings.hpp"
 #include "flow/summary.hpp"
 #include "game/game_content.hpp"
 #include "input/android_back_event.hpp"
@@ -39,6 +38,7 @@
 #include "progress/game_progress_sync_so.hpp"
 #include "toolkit/music.hpp"
 #include "toolkit/music_tracklist_so.hpp"
+#include "toolkit/player_settings.hpp"
 #include "toolkit/screen_fader.hpp"
 #include "toolkit/toolkit_components.hpp"
 

@@ -14,9 +14,9 @@ namespace {
 constexpr const char* kPanel = "SettingsPanel";
 
 const char* const kHandlers[] = {
-    "MusicDownButtonDown",   "MusicUpButtonDown",     "MusicMuteButtonDown",     "SoundDownButtonDown",
-    "SoundUpButtonDown",     "SoundMuteButtonDown",   "FastDuelsButtonDown",     "ReducedMotionButtonDown",
-    "LargerTextButtonDown",  "FullscreenButtonDown",  "DefaultSettingsButtonDown",
+    "MusicDownButtonDown",  "MusicUpButtonDown",    "MusicMuteButtonDown",       "SoundDownButtonDown",
+    "SoundUpButtonDown",    "SoundMuteButtonDown",  "FastDuelsButtonDown",       "ReducedMotionButtonDown",
+    "LargerTextButtonDown", "FullscreenButtonDown", "DefaultSettingsButtonDown",
 };
 
 int Stepped(int volume, int steps)

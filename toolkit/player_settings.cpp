@@ -103,7 +103,8 @@ void PlayerSettings::Load()
         if (!bad.empty())
         {
             std::string list;
-            for (const std::string& entry : bad) list += (list.empty() ? "" : ", ") + entry;
+            for (const std::string& entry : bad)
+                list += (list.empty() ? "" : ", ") + entry;
             engine::Log::Warning("Settings with unknown or out-of-range values take their defaults: " + list);
         }
     }

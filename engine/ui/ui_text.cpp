@@ -27,7 +27,8 @@ const TextLayout& UiText::LayOutAt(float size, TextCache& cache, float canvasSca
 
 const TextLayout& UiText::LayOut(TextCache& cache, float canvasScale, float& unitsPerPixel)
 {
-    if (bodyTextScale == 1.0f || fontSize > bodyTextLargest) return LayOutAt(fontSize, cache, canvasScale, unitsPerPixel);
+    if (bodyTextScale == 1.0f || fontSize > bodyTextLargest)
+        return LayOutAt(fontSize, cache, canvasScale, unitsPerPixel);
     // Larger, in steps back towards the designed size, until it fits the rectangle it was laid out for.
     const Vec2 box = rectTransform().Size();
     constexpr int steps = 4;

@@ -50,32 +50,90 @@ void PrintTo(const SettingCase& c, std::ostream* os)
 }
 
 const SettingCase kSettings[] = {
-    {"MusicTwoStepsDown", {"MusicDownButton", "MusicDownButton"}, [](auto& v) { v.musicVolume = 60; },
-     "MusicValue", "60 %", 0.6f, 1.0f, false},
-    {"MusicMuted", {"MusicMuteButton"}, [](auto& v) { v.musicMuted = true; }, "MusicMuteLabel", "Ztlumeno", 0.0f,
-     1.0f, false},
-    {"MusicUpStopsAtTheTop", {"MusicUpButton", "MusicUpButton", "MusicUpButton"},
-     [](auto& v) { v.musicVolume = 100; }, "MusicValue", "100 %", 1.0f, 1.0f, false},
+    {"MusicTwoStepsDown",
+     {"MusicDownButton", "MusicDownButton"},
+     [](auto& v) { v.musicVolume = 60; },
+     "MusicValue",
+     "60 %",
+     0.6f,
+     1.0f,
+     false},
+    {"MusicMuted",
+     {"MusicMuteButton"},
+     [](auto& v) { v.musicMuted = true; },
+     "MusicMuteLabel",
+     "Ztlumeno",
+     0.0f,
+     1.0f,
+     false},
+    {"MusicUpStopsAtTheTop",
+     {"MusicUpButton", "MusicUpButton", "MusicUpButton"},
+     [](auto& v) { v.musicVolume = 100; },
+     "MusicValue",
+     "100 %",
+     1.0f,
+     1.0f,
+     false},
     {"SoundsDownStopAtZero",
      {"SoundDownButton", "SoundDownButton", "SoundDownButton", "SoundDownButton", "SoundDownButton", "SoundDownButton",
       "SoundDownButton", "SoundDownButton", "SoundDownButton", "SoundDownButton", "SoundDownButton"},
-     [](auto& v) { v.soundVolume = 0; }, "SoundValue", "0 %", 0.8f, 0.0f, false},
-    {"SoundsMutedKeepTheirVolume", {"SoundDownButton", "SoundMuteButton"},
+     [](auto& v) { v.soundVolume = 0; },
+     "SoundValue",
+     "0 %",
+     0.8f,
+     0.0f,
+     false},
+    {"SoundsMutedKeepTheirVolume",
+     {"SoundDownButton", "SoundMuteButton"},
      [](auto& v) {
          v.soundVolume = 90;
          v.soundMuted = true;
      },
-     "SoundMuteLabel", "Ztlumeno", 0.8f, 0.0f, false},
-    {"MutedTwiceIsHeardAgain", {"SoundMuteButton", "SoundMuteButton"}, [](auto&) {}, "SoundMuteLabel", "Ztlumit", 0.8f,
-     1.0f, false},
-    {"FastDuels", {"FastDuelsButton"}, [](auto& v) { v.fastDuels = true; }, "FastDuelsLabel", "Zapnuto", 0.8f, 1.0f,
+     "SoundMuteLabel",
+     "Ztlumeno",
+     0.8f,
+     0.0f,
      false},
-    {"ReducedMotion", {"ReducedMotionButton"}, [](auto& v) { v.reducedMotion = true; }, "ReducedMotionLabel",
-     "Zapnuto", 0.8f, 1.0f, false},
-    {"LargerText", {"LargerTextButton"}, [](auto& v) { v.largerText = true; }, "LargerTextLabel", "Zapnuto", 0.8f,
-     1.0f, false},
-    {"Fullscreen", {"FullscreenButton"}, [](auto& v) { v.fullscreen = true; }, "FullscreenLabel", "Zapnuto", 0.8f,
-     1.0f, true},
+    {"MutedTwiceIsHeardAgain",
+     {"SoundMuteButton", "SoundMuteButton"},
+     [](auto&) {},
+     "SoundMuteLabel",
+     "Ztlumit",
+     0.8f,
+     1.0f,
+     false},
+    {"FastDuels",
+     {"FastDuelsButton"},
+     [](auto& v) { v.fastDuels = true; },
+     "FastDuelsLabel",
+     "Zapnuto",
+     0.8f,
+     1.0f,
+     false},
+    {"ReducedMotion",
+     {"ReducedMotionButton"},
+     [](auto& v) { v.reducedMotion = true; },
+     "ReducedMotionLabel",
+     "Zapnuto",
+     0.8f,
+     1.0f,
+     false},
+    {"LargerText",
+     {"LargerTextButton"},
+     [](auto& v) { v.largerText = true; },
+     "LargerTextLabel",
+     "Zapnuto",
+     0.8f,
+     1.0f,
+     false},
+    {"Fullscreen",
+     {"FullscreenButton"},
+     [](auto& v) { v.fullscreen = true; },
+     "FullscreenLabel",
+     "Zapnuto",
+     0.8f,
+     1.0f,
+     true},
 };
 
 struct EachSetting : ::testing::TestWithParam<SettingCase>
@@ -157,8 +215,11 @@ const StoredCase kStored[] = {
      [](auto& v) { v.fastDuels = true; },
      {"chalice.music_volume", "chalice.sound_volume"}},
     {"UnknownWordsAndNumbers",
-     {{"chalice.music_volume", "loud"}, {"chalice.reduced_motion", "yes"}, {"chalice.larger_text", "2"},
-      {"chalice.sound_volume", "-10"}, {"chalice.fullscreen", ""}},
+     {{"chalice.music_volume", "loud"},
+      {"chalice.reduced_motion", "yes"},
+      {"chalice.larger_text", "2"},
+      {"chalice.sound_volume", "-10"},
+      {"chalice.fullscreen", ""}},
      [](auto&) {},
      {"chalice.music_volume", "chalice.reduced_motion", "chalice.larger_text", "chalice.sound_volume",
       "chalice.fullscreen"}},
@@ -174,7 +235,8 @@ TEST_P(StoredSettings, UnknownOrOutOfRangeValuesTakeTheirDefaultsWithOneWarning)
     const StoredCase& c = GetParam();
     {
         engine::SettingsStore store(data.Path());
-        for (const auto& [key, value] : c.stored) store.Set(key, value);
+        for (const auto& [key, value] : c.stored)
+            store.Set(key, value);
         ASSERT_TRUE(store.Flush());
     }
     PlayerSettingsValues expected;
@@ -192,7 +254,8 @@ TEST_P(StoredSettings, UnknownOrOutOfRangeValuesTakeTheirDefaultsWithOneWarning)
         return;
     }
     ASSERT_EQ(warnings.size(), 1u);
-    for (const char* key : c.named) EXPECT_NE(warnings[0].find(key), std::string::npos) << key;
+    for (const char* key : c.named)
+        EXPECT_NE(warnings[0].find(key), std::string::npos) << key;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, StoredSettings, ::testing::ValuesIn(kStored),
