@@ -1,5 +1,5 @@
 // Every text a player can see, in every scene and panel: big enough to read on a phone-sized window,
-// and inside its rectangle and its panel.
+// inside its rectangle and its panel, and standing out from what is drawn around its letters.
 // With CHALICE_SHOTS naming a folder, each moment is also saved as a picture.
 #include "battle_view/battle_hand_slot.hpp"
 #include "engine/render/camera.hpp"
@@ -36,6 +36,8 @@ namespace {
 constexpr float kMinCapHeight = 11.5f;
 /// Texts of this font size (canvas units of the 1920 x 1080 reference) and up are titles.
 constexpr float kTitleFontSize = 54.0f;
+constexpr double kTitleContrast = 3.0;
+constexpr double kBodyContrast = 4.5;
 
 std::string PathOf(const engine::GameObject& object)
 {
@@ -224,6 +226,123 @@ std::vector<SeenText> TextsShown(FlowRun& run, const engine::GameObject* scope)
         seen.push_back(std::move(s));
     }
     return seen;
+}
+
+// --- Contrast, as the WCAG defines it, between the letters and what is drawn right around them.
+
+double Luminance(const std::uint8_t* p)
+{
+    const auto channel = [](std::uint8_t v) {
+        const double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(p[0]) + 0.7152 * channel(p[1]) + 0.0722 * channel(p[2]);
+}
+
+double Contrast(const std::uint8_t* a, const std::uint8_t* b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+int Distance(const std::uint8_t* p, const engine::Color& c)
+{
+    const auto d = [](std::uint8_t v, float f) { return std::abs(static_cast<int>(v) - static_cast<int>(f * 255.0f)); };
+    return std::max({d(p[0], c.r), d(p[1], c.g), d(p[2], c.b)});
+}
+
+struct ContrastFound
+{
+    int letterPixels = 0;
+    int ringPixels = 0;
+    double low = 0.0; // the contrast nine in ten pixels around the letters reach
+};
+
+/// `with` is the frame, `without` the same frame with the text left out. Letters are the pixels
+/// the text changed into one of its colours; around them lie the pixels within two pixels of a
+/// letter pixel that are the background (unchanged) or the text's outline, not the blend of the
+/// glyphs' soft edges.
+ContrastFound MeasureContrast(const engine::Image& with, const engine::Image& without, const SeenText& text,
+                              const engine::Rect& area)
+{
+    const int x0 = std::max(0, static_cast<int>(area.x) - 4);
+    const int y0 = std::max(0, static_cast<int>(area.y) - 4);
+    const int x1 = std::min(with.width, static_cast<int>(area.x + area.width) + 4);
+    const int y1 = std::min(with.height, static_cast<int>(area.y + area.height) + 4);
+    const int w = std::max(0, x1 - x0);
+    const int h = std::max(0, y1 - y0);
+    std::vector<char> changed(static_cast<std::size_t>(w * h), 0);
+    // Per pixel: 0, or 1 + the index of the text colour it was drawn in.
+    std::vector<std::uint8_t> letter(static_cast<std::size_t>(w * h), 0);
+    ContrastFound found;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const std::uint8_t* a = with.Pixel(x0 + x, y0 + y);
+            const std::uint8_t* b = without.Pixel(x0 + x, y0 + y);
+            const bool differs = std::abs(a[0] - b[0]) > 8 || std::abs(a[1] - b[1]) > 8 || std::abs(a[2] - b[2]) > 8;
+            changed[static_cast<std::size_t>(y * w + x)] = differs;
+            if (!differs) continue;
+            for (std::size_t f = 0; f < text.fills.size() && f < 255; ++f)
+                if (Distance(a, text.fills[f]) <= 40)
+                {
+                    letter[static_cast<std::size_t>(y * w + x)] = static_cast<std::uint8_t>(f + 1);
+                    ++found.letterPixels;
+                    break;
+                }
+        }
+    // WCAG compares the colours as given: the text's own, not the blend on a glyph's soft edge.
+    std::vector<std::array<std::uint8_t, 3>> fills;
+    for (const engine::Color& c : text.fills)
+        fills.push_back({static_cast<std::uint8_t>(std::lround(c.r * 255.0f)),
+                         static_cast<std::uint8_t>(std::lround(c.g * 255.0f)),
+                         static_cast<std::uint8_t>(std::lround(c.b * 255.0f))});
+    std::vector<double> ratios;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const std::size_t i = static_cast<std::size_t>(y * w + x);
+            if (letter[i]) continue;
+            const std::uint8_t* p = with.Pixel(x0 + x, y0 + y);
+            if (changed[i] && !(text.outline && Distance(p, *text.outline) <= 40)) continue; // a soft edge
+            const std::uint8_t* nearest = nullptr;
+            for (int dy = -2; dy <= 2 && !nearest; ++dy)
+                for (int dx = -2; dx <= 2 && !nearest; ++dx)
+                {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < w && ny < h && letter[static_cast<std::size_t>(ny * w + nx)])
+                        nearest = fills[letter[static_cast<std::size_t>(ny * w + nx)] - 1u].data();
+                }
+            if (nearest) ratios.push_back(Contrast(nearest, p));
+        }
+    found.ringPixels = static_cast<int>(ratios.size());
+    if (!ratios.empty())
+    {
+        std::sort(ratios.begin(), ratios.end());
+        found.low = ratios[ratios.size() / 10];
+    }
+    return found;
+}
+
+/// The window area a text may change: its rectangle and its laid-out lines for a UI text, the whole
+/// window for a world text.
+engine::Rect AreaOf(const SeenText& text, const engine::Image& frame)
+{
+    if (!text.rect) return {0.0f, 0.0f, static_cast<float>(frame.width), static_cast<float>(frame.height)};
+    const engine::Rect& r = *text.rect;
+    const engine::Rect& b = text.block;
+    const float left = std::min(r.x, b.x);
+    const float top = std::min(r.y, b.y);
+    const float right = std::max(r.x + r.width, b.x + b.width);
+    const float bottom = std::max(r.y + r.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
+void SetShown(engine::Component* component, bool shown)
+{
+    component->SetEnabled(shown);
 }
 
 // --- The tour through every scene and panel.
@@ -431,6 +550,35 @@ TEST(ReadableText, OnAnEightHundredPixelWindowEveryTextIsBigEnoughAndInsideItsRe
     });
     EXPECT_GT(looked, 0);
     std::cout << "Smallest capital height at 800x450: " << smallest.value << " px (" << smallest.where << ")\n";
+}
+
+TEST(ReadableText, EveryTitleAndBodyTextStandsOutFromWhatIsAroundItsLetters)
+{
+    Worst title;
+    Worst body;
+    TourEverything(1280, 720, [&](FlowRun& run, const std::string& moment, const engine::GameObject* scope) {
+        Shot(run, moment);
+        engine::Renderer& renderer = *run.game->subsystems().renderer;
+        engine::RenderDevice& device = *run.game->subsystems().device;
+        renderer.Render(run.game->world());
+        const engine::Image with = device.ReadPixels();
+        for (const SeenText& t : TextsShown(run, scope))
+        {
+            SCOPED_TRACE(moment + ": " + t.path + " \"" + t.text.substr(0, 40) + "\"");
+            SetShown(t.component, false);
+            renderer.Render(run.game->world());
+            const engine::Image without = device.ReadPixels();
+            SetShown(t.component, true);
+            const ContrastFound found = MeasureContrast(with, without, t, AreaOf(t, with));
+            EXPECT_GT(found.letterPixels, 0) << "none of its letters is seen in its colour";
+            EXPECT_GT(found.ringPixels, 0) << "nothing is seen around its letters";
+            const double bound = t.title ? kTitleContrast : kBodyContrast;
+            (t.title ? title : body).Note(static_cast<float>(found.low), moment + ": " + t.path);
+            EXPECT_GE(found.low, bound) << (t.title ? "title" : "body text") << " against what is around it";
+        }
+    });
+    std::cout << "Lowest contrast of a title: " << title.value << ":1 (" << title.where << ")\n"
+              << "Lowest contrast of body text: " << body.value << ":1 (" << body.where << ")\n";
 }
 
 } // namespace

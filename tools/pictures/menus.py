@@ -26,9 +26,15 @@ def _looks(state):
     return WOOD, WOOD_DARK, WOOD_LIGHT, GOLD, 0, False
 
 
+# The wide buttons carry dark labels, so their wood is lighter than the round buttons' (at least
+# 4.5:1 against the ink).
+LABEL_WOOD = {"normal": "#cf9a5e", "highlighted": "#dcae76", "pressed": "#c48d52"}
+
+
 def wide_button(state):
     w, h = 520, 132
     wood, dark, light, rim, dy, glow = _looks(state)
+    wood = LABEL_WOOD.get(state, wood)
     svg = Svg(w, h)
     if glow:
         svg.add(rect(2, 2, w - 4, h - 6, GOLD_LIGHT, opacity=0.55, extra='rx="40"'))
