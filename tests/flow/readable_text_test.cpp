@@ -581,4 +581,109 @@ TEST(ReadableText, EveryTitleAndBodyTextStandsOutFromWhatIsAroundItsLetters)
               << "Lowest contrast of body text: " << body.value << ":1 (" << body.where << ")\n";
 }
 
+TEST(ReadableText, TheTutorialCountsItsPagesAndWritesItsCaptionsOnPlainPartsOfItsPictures)
+{
+    test_support::TempDir data;
+    FlowRun run(data.Path(), 1280, 720);
+    run.Start("1 Home");
+    run.Press("TutorialButton");
+    run.game->StepFrames(20);
+    engine::Renderer& renderer = *run.game->subsystems().renderer;
+    engine::RenderDevice& device = *run.game->subsystems().device;
+    int captions = 0;
+    for (int page = 1; page <= 4; ++page)
+    {
+        SCOPED_TRACE("page " + std::to_string(page));
+        engine::GameObject* counter = run.Find("PageCounter");
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(counter->GetComponent<engine::UiText>()->text, std::to_string(page) + " / 4");
+        for (engine::UiText* text : run.Find("Page")->GetComponentsInChildren<engine::UiText>())
+        {
+            if (text->gameObject().name() != "Caption") continue;
+            ++captions;
+            SCOPED_TRACE("caption \"" + text->text + "\"");
+            renderer.Render(run.game->world());
+            const engine::Image with = device.ReadPixels();
+            text->SetEnabled(false);
+            renderer.Render(run.game->world());
+            const engine::Image without = device.ReadPixels();
+            text->SetEnabled(true);
+            // The box of the caption's letters...
+            int left = with.width, right = -1, top = with.height, bottom = -1;
+            for (int y = 0; y < with.height; ++y)
+                for (int x = 0; x < with.width; ++x)
+                {
+                    const std::uint8_t* a = with.Pixel(x, y);
+                    const std::uint8_t* b = without.Pixel(x, y);
+                    if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24)
+                    {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            ASSERT_GE(right, left) << "the caption draws nothing";
+            // ...lies on one plain colour of the picture: a blank disc, ribbon or page, no dots.
+            const engine::Color32 plain = test_support::PixelOf(without, (left + right) / 2, (top + bottom) / 2);
+            int off = 0;
+            int all = 0;
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x, ++all)
+                    off += test_support::NearColor(test_support::PixelOf(without, x, y), plain, 16) ? 0 : 1;
+            EXPECT_LE(off, all / 50) << off << " of " << all << " pixels under the letters differ from "
+                                     << test_support::ColorText(plain);
+        }
+        if (page < 4) run.Press("NextButton");
+        run.game->StepFrames(5);
+    }
+    EXPECT_GT(captions, 0);
+}
+
+TEST(ReadableText, TheNewCampaignQuestionHoldsItsButtonsAndTheDeletingOneLooksDifferent)
+{
+    test_support::TempDir data;
+    {
+        FlowRun run(data.Path(), 1280, 720);
+        run.Start("1 Home");
+        run.Press("NewCampaignButton");
+        run.game->StepFrames(20);
+        run.PressAndSettle("HussitesButton");
+        ASSERT_EQ(run.Scene(), "2 Campaign");
+        // A won first battle and its spell make a stored campaign.
+        run.game->Click(run.CenterOf(*run.Find("LevelButtons")->Child(0)));
+        run.Settle();
+        run.PressAndSettle("CampaignContinueButton");
+        run.game->Click(run.CenterOf(*run.Find("SpellButtons")->Child(0)));
+        run.Settle();
+        if (auto* settings = engine::SettingsStore::Current()) settings->Flush();
+    }
+    FlowRun run(data.Path(), 1280, 720);
+    run.Start("1 Home");
+    run.Press("NewCampaignButton");
+    run.game->StepFrames(20);
+    ASSERT_TRUE(run.Shown("NewCampaignConfirmation"));
+    const engine::Rect panel = engine::RectTransform::Of(*run.Find("Panel")).ScreenRect();
+    const engine::Image frame = run.game->Frame();
+    // Redness of a button: by what share of its red its green falls short, on average over its face.
+    const auto redness = [&](const char* name) {
+        const engine::Rect r = engine::RectTransform::Of(*run.Find(name)).ScreenRect();
+        // Inside the panel's wooden border (a fiftieth of its width), so nothing sticks out.
+        EXPECT_TRUE(Inside(r, panel, panel.width / 50.0f)) << name << " " << RectText(r) << " in " << RectText(panel);
+        double sum = 0.0;
+        int count = 0;
+        for (int y = static_cast<int>(r.y + r.height * 0.25f); y < static_cast<int>(r.y + r.height * 0.75f); ++y)
+            for (int x = static_cast<int>(r.x + r.width * 0.1f); x < static_cast<int>(r.x + r.width * 0.2f);
+                 ++x, ++count)
+            {
+                const std::uint8_t* p = frame.Pixel(x, y);
+                sum += p[0] > 0 ? (p[0] - p[1]) / static_cast<double>(p[0]) : 0.0;
+            }
+        return count ? sum / count : 0.0;
+    };
+    const double confirm = redness("ConfirmButton");
+    const double cancel = redness("CancelButton");
+    EXPECT_GT(confirm, cancel + 0.2) << "the button that deletes the campaign must stand apart";
+}
+
 } // namespace

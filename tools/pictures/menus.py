@@ -225,7 +225,8 @@ def _page(home):
 
 
 def _card(card, template, slug, x, y, scale, prefix):
-    return embed(card_art.card_face(card, template, slug, with_pips=True), x, y, 240 * scale, 336 * scale, prefix)
+    """A card face as in the game; the tutorial's captions (home.json) write its numbers onto it."""
+    return embed(card_art.card_face(card, template, slug), x, y, 240 * scale, 336 * scale, prefix)
 
 
 def _marker_column(fac, x, y_top, count, faded=0, size=54):
