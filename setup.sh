@@ -2,7 +2,8 @@
 # Sets up a Debian machine for Chalice, then plays, tests or benchmarks it.
 #   ./setup.sh play [game options]   install what is missing, build (release) and start the game
 #   ./setup.sh test                  install what is missing, build under ASan+UBSan and run every test
-#                                    (with CI=true also build the release with warnings as errors)
+#                                    (with CI=true also build the release with warnings as errors
+#                                    and run its tests)
 #   ./setup.sh bench                 install what is missing, build (release) and run the benchmarks
 #   ./setup.sh web [--port N]        install what is missing, build the web page and serve it on loopback
 set -euo pipefail
@@ -119,11 +120,15 @@ case "$mode" in
     start_test_env
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
-    ctest --preset asan -j "$jobs" "$@"
-    # The seeded autoplay logs and balance figures, on the release build (too slow under ASan).
+    status=0
+    ctest --preset asan -j "$jobs" "$@" || status=$?
+    # CI also runs the release build's own tests (development-only pieces skip themselves there).
+    # The browser tests drive the one web page, which the run above has covered.
     if [[ "${CI:-}" == "true" ]]; then
-      ctest --preset release -L golden
+      log "release build's tests"
+      ctest --preset release -j "$jobs" -E '^web_' "$@" || status=$?
     fi
+    exit "$status"
     ;;
   bench)
     install_missing_packages

@@ -13,16 +13,15 @@ class SoundDatabaseSO;
 class VisualDatabaseSO;
 
 /// What the table's pieces share in one world: the battle, its sound effects (the battle's own copy),
-/// the visual database (loaded once per world from the content folder) and named parts of the layout.
+/// the visual database (the one the game configuration names, loaded once per world) and named parts of
+/// the layout.
 namespace BattleAssets {
-
-inline constexpr const char* visualDatabaseFile = "visual_database.json";
 
 /// The battle of this world, or nullptr.
 IBattle* Battle(engine::World& world);
 /// The battle's sound database; nullptr without a battle or when it has none.
 SoundDatabaseSO* Sounds(engine::World& world);
-/// nullptr when the file does not load (logged once per world).
+/// nullptr when the game content did not load (logged once per world).
 const VisualDatabaseSO* Visuals(engine::World& world);
 
 /// Plays one of the database's clips on the battle's audio source, exclusively or as a one-shot;

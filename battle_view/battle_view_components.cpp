@@ -20,9 +20,9 @@
 #include "engine/scene/field_reader.hpp"
 #include "game/game_content.hpp"
 #include "input/android_back_event.hpp"
-#include "input/drag_controller.hpp"
-#include "input/draggable.hpp"
+#include "input/input_components.hpp"
 #include "toolkit/game_dev_build_only.hpp"
+#include "toolkit/toolkit_components.hpp"
 
 #include <filesystem>
 
@@ -124,19 +124,7 @@ void RegisterBattleViewComponents(engine::World& world)
     types.Register<BattleStatusDebug>(
         "BattleStatusDebug", [](BattleStatusDebug& c, FieldReader& f) { f.Read("debugText", c.debugText.name); });
 
-    types.Register<Draggable>("Draggable", [](Draggable& c, FieldReader& f) {
-        f.Read("showAndHideMouseCursor", c.showAndHideMouseCursor);
-        f.Read("usePhysicsBody", c.usePhysicsBody);
-        f.Read("sortingLayerOrderPickupOffset", c.sortingLayerOrderPickupOffset);
-        f.Read("maxTouchDistance", c.maxTouchDistance);
-    });
-    types.Register<DragController>("DragController", [](DragController& c, FieldReader& f) {
-        f.Read("active", c.active);
-        f.Read("limitDragWithinArea", c.limitDragWithinArea);
-        f.Read("layer", c.layer);
-        f.Read("dragBeginSound", c.dragBeginSound);
-        f.Read("dragEndSound", c.dragEndSound);
-    });
+    RegisterDragComponents(types);
     types.Register<PulseAnimator>("PulseAnimator", [](PulseAnimator& c, FieldReader& f) {
         f.Read("peakScale", c.peakScale);
         f.Read("period", c.period);
@@ -157,8 +145,7 @@ void RegisterBattleViewComponents(engine::World& world)
             {{"InstaWin", BattleDevShortcut::Action::InstaWin}, {"InstaLoose", BattleDevShortcut::Action::InstaLoose}});
     });
     // The fader covers the UI image on its own object.
-    types.Register<BoundScreenFader>("ScreenFader", [](BoundScreenFader& c, FieldReader& f) {
-        f.Read("duration", c.duration);
-        f.Read("defaultFadeColor", c.defaultFadeColor);
-    });
+    types.Register<BoundScreenFader>("ScreenFader",
+                                     [](BoundScreenFader& c, FieldReader& f) { ReadScreenFaderFields(c, f); });
+    RegisterMotionComponents(types);
 }

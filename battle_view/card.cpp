@@ -112,7 +112,7 @@ void Card::SetVisibleVisual(Facing facing)
     facing_ = facing;
     if (auto* face = front.Get()) face->visible = facing == Facing::Front;
     if (auto* reverse = back.Get()) reverse->visible = facing == Facing::Back;
-    SetTextsVisible(facing == Facing::Front && !flipping_);
+    SetTextsVisible(facing == Facing::Front);
 }
 
 void Card::SetTextsVisible(bool visible)
@@ -185,30 +185,31 @@ void Card::AnimateFrontFacingIn()
 engine::Sequence Card::FlipFrontIn()
 {
     const engine::AnimationCurve ease = AnimationCurveUtils::EaseInOut();
+    const auto turn = [&ease](engine::SpriteRenderer* side, float t, float fromY, float toY, float fromZ, float toZ) {
+        const float e = ease.Evaluate(std::min(t, 1.0f));
+        if (side) side->transform().localEulerAngles = {0.0f, glm::mix(fromY, toY, e), glm::mix(fromZ, toZ, e)};
+    };
     float t = 0.0f;
     for (;;)
     {
         t += kFlipSpeed * world().time().deltaTime;
-        const float e = ease.Evaluate(t);
-        if (auto* reverse = back.Get())
-            reverse->transform().localEulerAngles = {0.0f, glm::mix(0.0f, 90.0f, e), glm::mix(0.0f, 10.0f, e)};
+        turn(back.Get(), t, 0.0f, 90.0f, 0.0f, 10.0f);
         if (t >= 1.0f) break;
         co_await engine::NextFrame{};
     }
+    // The face comes in edge-on, with its texts (its children), so this frame draws no flat face.
+    turn(front.Get(), 0.0f, 90.0f, 0.0f, 10.0f, 0.0f);
     SetVisibleVisual(Facing::Front);
     t = 0.0f;
     for (;;)
     {
         co_await engine::NextFrame{};
         t += kFlipSpeed * world().time().deltaTime;
-        const float e = ease.Evaluate(t);
-        if (auto* face = front.Get())
-            face->transform().localEulerAngles = {0.0f, glm::mix(90.0f, 0.0f, e), glm::mix(10.0f, 0.0f, e)};
+        turn(front.Get(), t, 90.0f, 0.0f, 10.0f, 0.0f);
         if (t >= 1.0f) break;
     }
     if (auto* face = front.Get()) face->transform().localEulerAngles = engine::Vec3(0.0f);
     flipping_ = false;
-    SetTextsVisible(facing_ == Facing::Front);
 }
 
 void Card::DesaturateFrontRenderer(float seconds)

@@ -38,6 +38,7 @@
 #include "toolkit/music.hpp"
 #include "toolkit/music_tracklist_so.hpp"
 #include "toolkit/screen_fader.hpp"
+#include "toolkit/toolkit_components.hpp"
 
 #include <filesystem>
 #include <map>
@@ -88,14 +89,11 @@ void RegisterToolkitComponents(engine::ComponentRegistry& types)
 {
     engine::ComponentRegistry::Entry fader;
     fader.make = [] { return std::make_unique<ScreenFader>(); };
-    fader.read = [](engine::Component& c, FieldReader& f) {
-        auto& screenFader = static_cast<ScreenFader&>(c);
-        f.Read("defaultFadeColor", screenFader.defaultFadeColor);
-        f.Read("duration", screenFader.duration);
-    };
+    fader.read = [](engine::Component& c, FieldReader& f) { ReadScreenFaderFields(static_cast<ScreenFader&>(c), f); };
     // The overlay is the picture on the fader's own object, bound before the fader wakes.
     fader.attach = [](engine::Component& c, engine::GameObject&) { static_cast<ScreenFader&>(c).BindOverlayToSelf(); };
     types.Add("ScreenFader", std::move(fader));
+    RegisterMotionComponents(types);
 
     // The music's volume is the level its audio source starts at; the source is on the object
     // before the player wakes (it reads the level as initialVolume), so the reader keeps the value
@@ -158,7 +156,10 @@ void RegisterFlowComponents(engine::World& world)
         f.Read("simulatedEnteredLevel", simulated);
         c.simulatedEnteredLevel = simulated;
     });
-    types.Register<CampaignLevelSelect>("CampaignLevelSelect");
+    types.Register<CampaignLevelSelect>("CampaignLevelSelect", [](CampaignLevelSelect& c, FieldReader& f) {
+        f.Read("acquiredSpellFormat", c.acquiredSpellFormat);
+        f.Read("acquiredSpellSeconds", c.acquiredSpellSeconds);
+    });
     types.Register<CampaignLevelSelectButton>("CampaignLevelSelectButton",
                                               [](CampaignLevelSelectButton& c, FieldReader& f) {
                                                   std::string reference;
@@ -185,6 +186,8 @@ void RegisterFlowComponents(engine::World& world)
         f.Read("headlinePlayerWonCampaign", c.headlines.playerWonCampaign);
         f.Read("headlinePlayerLost", c.headlines.playerLost);
         f.Read("headlineDrawGame", c.headlines.drawGame);
+        f.Read("scoreFormat", c.scoreFormat);
+        f.Read("duelsFormat", c.duelsFormat);
     });
 }
 

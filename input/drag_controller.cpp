@@ -4,14 +4,26 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/input/input.hpp"
+#include "engine/log/log.hpp"
 #include "engine/physics/collider_2d.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "input/draggable.hpp"
+#include "input/scene_lookup.hpp"
 
 void DragController::Awake()
 {
     mainCamera_ = engine::Camera::Main();
+    if (!audioSrc && !audioSrcObject.empty())
+    {
+        engine::GameObject* object = FindSceneObject(gameObject(), audioSrcObject);
+        engine::AudioSource* source = object ? object->GetComponent<engine::AudioSource>() : nullptr;
+        if (source)
+            audioSrc = *source;
+        else
+            engine::Log::Error(gameObject().name() + " DragController: audioSrc \"" + audioSrcObject +
+                               "\" names no object with an AudioSource; the drag sounds stay silent");
+    }
 }
 
 void DragController::Update()

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace engine {
 class AudioSource;
@@ -28,6 +29,9 @@ class DragController : public engine::Component
     std::int32_t layer = 0;
     float rayDistance = std::numeric_limits<float>::infinity();
     engine::Handle<engine::AudioSource> audioSrc;
+    /// Scene data's way to set audioSrc: the object whose AudioSource plays the drag sounds ("." is
+    /// the controller's own), found when the controller wakes.
+    std::string audioSrcObject;
     engine::AudioClip dragBeginSound;
     engine::AudioClip dragEndSound;
     /// The object last picked.

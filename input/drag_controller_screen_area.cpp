@@ -1,9 +1,11 @@
 #include "input/drag_controller_screen_area.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/log/log.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/screen.hpp"
 #include "input/drag_controller.hpp"
+#include "input/scene_lookup.hpp"
 
 #include <algorithm>
 
@@ -16,6 +18,16 @@ void DragControllerScreenArea::BindDefaults()
 void DragControllerScreenArea::Awake()
 {
     controller_ = gameObject().GetComponent<DragController>();
+    if (!mainCamera && !mainCameraObject.empty())
+    {
+        engine::GameObject* object = FindSceneObject(gameObject(), mainCameraObject);
+        engine::Camera* camera = object ? object->GetComponent<engine::Camera>() : nullptr;
+        if (camera)
+            mainCamera = *camera;
+        else
+            engine::Log::Error(gameObject().name() + " DragControllerScreenArea: mainCamera \"" + mainCameraObject +
+                               "\" names no object with a Camera; the main camera is used");
+    }
 }
 
 void DragControllerScreenArea::Start()

@@ -2,6 +2,8 @@
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 
+#include <string>
+
 namespace engine {
 class Camera;
 }
@@ -14,6 +16,8 @@ class DragControllerScreenArea : public engine::Component
   public:
     /// The main camera when left empty.
     engine::Handle<engine::Camera> mainCamera;
+    /// Scene data's way to set mainCamera: the object of the camera, found when the component wakes.
+    std::string mainCameraObject;
 
     /// Turns the screen corners into world points and makes them the controller's drag area.
     void SetLimitingAreaToScreenSize();

@@ -8,6 +8,8 @@
 namespace engine {
 
 namespace {
+thread_local bool lookOnly = false;
+
 std::string TypeName(const Json& value)
 {
     return value.type_name();
@@ -16,10 +18,21 @@ std::string TypeName(const Json& value)
 void RequireFile(const FieldReader& reader, std::string_view key, const std::string& contentPath)
 {
     std::error_code ec;
-    if (contentPath.empty() || !std::filesystem::is_regular_file(ContentPath(contentPath), ec))
+    const std::string file = lookOnly ? UnfetchedContentPath(contentPath) : ContentPath(contentPath);
+    if (contentPath.empty() || !std::filesystem::is_regular_file(file, ec))
         reader.Fail(key, "no such file \"" + contentPath + "\"");
 }
 } // namespace
+
+FieldReader::LookOnlyScope::LookOnlyScope() : before_(lookOnly)
+{
+    lookOnly = true;
+}
+
+FieldReader::LookOnlyScope::~LookOnlyScope()
+{
+    lookOnly = before_;
+}
 
 std::string SceneDataMessage(std::string_view file, std::string_view path, std::string_view message)
 {
@@ -129,6 +142,34 @@ void FieldReader::Read(std::string_view key, Vec3& field)
     field = {n[0], n[1], n.size() == 3 ? n[2] : 0.0f};
 }
 
+void FieldReader::Read(std::string_view key, Rect& field)
+{
+    const Json* value = Take(key);
+    if (!value) return;
+    const auto n = Numbers(key, *value, 4, 4);
+    field = {n[0], n[1], n[2], n[3]};
+}
+
+void FieldReader::Read(std::string_view key, AnimationCurve& field)
+{
+    const Json* value = Take(key);
+    if (!value) return;
+    if (!value->is_array()) Fail(key, "expected an array of keys, found " + TypeName(*value));
+    if (value->empty()) Fail(key, "expected at least one key");
+    AnimationCurve curve;
+    for (std::size_t i = 0; i < value->size(); ++i)
+    {
+        const std::string at = std::string(key) + "/" + std::to_string(i);
+        const Json& entry = (*value)[i];
+        if (!entry.is_array() || (entry.size() != 2 && entry.size() != 4))
+            Fail(at, "expected [time, value] or [time, value, inTangent, outTangent]");
+        const auto n = Numbers(at, entry, entry.size(), entry.size());
+        if (!curve.keys().empty() && !(n[0] > curve.keys().back().time)) Fail(at, "times must increase");
+        curve.AddKey(Keyframe{n[0], n[1], n.size() == 4 ? n[2] : 0.0f, n.size() == 4 ? n[3] : 0.0f});
+    }
+    field = std::move(curve);
+}
+
 void FieldReader::Read(std::string_view key, Color& field)
 {
     const Json* value = Take(key);
@@ -163,7 +204,7 @@ void FieldReader::Read(std::string_view key, Sprite& field)
         Fail(key, "expected a picture path or {\"picture\": ...}, found " + TypeName(*value));
     }
     RequireFile(*this, key, picture);
-    field = Sprite::Load(picture, pivot, pixelsPerUnit);
+    if (!lookOnly) field = Sprite::Load(picture, pivot, pixelsPerUnit);
 }
 
 void FieldReader::Read(std::string_view key, AudioClip& field)
@@ -173,6 +214,7 @@ void FieldReader::Read(std::string_view key, AudioClip& field)
     if (!value->is_string()) Fail(key, "expected a sound path, found " + TypeName(*value));
     const std::string path = value->get<std::string>();
     RequireFile(*this, key, path);
+    if (lookOnly) return;
     field = AudioClip::Load(path);
     if (!field) Fail(key, "\"" + path + "\" is not a sound");
 }

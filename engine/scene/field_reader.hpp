@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/anim/animation_curve.hpp"
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/math.hpp"
 #include "engine/json/json_record.hpp"
@@ -32,6 +33,20 @@ class FieldReader
 
     bool Has(std::string_view key) const;
 
+    /// While one lives on this thread, pictures and sounds are only looked for, not loaded: a
+    /// check of a description costs no decoding.
+    class LookOnlyScope
+    {
+      public:
+        LookOnlyScope();
+        ~LookOnlyScope();
+        LookOnlyScope(const LookOnlyScope&) = delete;
+        LookOnlyScope& operator=(const LookOnlyScope&) = delete;
+
+      private:
+        bool before_;
+    };
+
     void Read(std::string_view key, bool& field);
     void Read(std::string_view key, int& field);
     void Read(std::string_view key, float& field);
@@ -40,6 +55,10 @@ class FieldReader
     void Read(std::string_view key, Vec2& field);
     /// [x, y] (z stays 0) or [x, y, z].
     void Read(std::string_view key, Vec3& field);
+    /// [x, y, width, height].
+    void Read(std::string_view key, Rect& field);
+    /// Keys in time order, each [time, value] (flat tangents) or [time, value, inTangent, outTangent].
+    void Read(std::string_view key, AnimationCurve& field);
     /// "#rrggbb", "#rrggbbaa" or a web colour name.
     void Read(std::string_view key, Color& field);
     /// A picture's content path, or {"picture": path, "pivot": [x, y], "pixelsPerUnit": n}.

@@ -3,6 +3,7 @@
 #include "tests/support/temp_dir.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
@@ -93,6 +94,32 @@ TEST_F(AutoplayRun, PlaysTheChosenFactionAndRecordsTheWinnerOfTheScore)
     // The battle ends by recording its winner and fading to the Summary, where the run stops.
     EXPECT_EQ(Count(lines, "[info] --- SetGameState to ProceedToSummary ---"), 1u);
     EXPECT_EQ(Count(lines, "[info] Scene \"4 Summary\" loaded; quitting as asked"), 1u);
+}
+
+// The table's pictures (strength markers, duel result) come from the database the configuration
+// names; under another file name the result button still shows and the battle plays to its end.
+TEST_F(AutoplayRun, TheBattleTakesItsPicturesFromTheConfiguredVisualDatabase)
+{
+    namespace fs = std::filesystem;
+    const fs::path content = dir / "content";
+    fs::copy(CHALICE_CONTENT_DIR, content, fs::copy_options::recursive);
+    fs::rename(content / "visual_database.json", content / "table_pictures.json");
+    std::string config;
+    {
+        std::ifstream in(content / "game_config.json");
+        config.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string named = "\"visual_database.json\"";
+    const auto at = config.find(named);
+    ASSERT_NE(at, std::string::npos) << config;
+    config.replace(at, named.size(), "\"table_pictures.json\"");
+    std::ofstream(content / "game_config.json") << config;
+
+    const auto lines = Play("renamed", {"--seed", "1", "--content-dir", content.string()});
+    EXPECT_EQ(CountStarting(lines, "[error]"), 0u);
+    EXPECT_EQ(Count(lines, "[info] Hussites played a card."), 7u);
+    EXPECT_EQ(Count(lines, "[info] Crusaders played a card."), 7u);
+    EXPECT_EQ(Count(lines, "[info] Battle finished - transitioning to summary"), 1u);
 }
 
 TEST_F(AutoplayRun, AGameFromTheFirstSceneWinsALevelSavesItAndContinuesItNextTime)

@@ -6,6 +6,7 @@
 #include "battle_view/battlefield_slot.hpp"
 #include "battle_view/card.hpp"
 #include "engine/log/format.hpp"
+#include "engine/platform/platform_info.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/battle.hpp"
@@ -64,6 +65,8 @@ TEST(BattleScene, APlayerPlaysADuelThroughTheRealLogic)
 // side (Hussites in the simulated skirmish) wins or loses 5 : 1 and the battle is leaving.
 TEST(BattleScene, TheDevelopmentShortcutsEndTheBattleWithTheirScore)
 {
+    if (!engine::PlatformInfo::IsDevelopmentBuild())
+        GTEST_SKIP() << "the development shortcuts are built into development builds only";
     struct Case
     {
         const char* button;
@@ -84,7 +87,9 @@ TEST(BattleScene, TheDevelopmentShortcutsEndTheBattleWithTheirScore)
         ASSERT_NE(battle, nullptr);
         ASSERT_TRUE(game.StepUntil([&] { return battle->state == BattleState::PlayerTurn; }));
         game.StepSeconds(1.0); // the fade-in over
-        engine::GameObject* button = world.Find("DebugCanvas")->FindDescendant(c.button);
+        engine::GameObject* canvas = world.Find("DebugCanvas");
+        ASSERT_NE(canvas, nullptr);
+        engine::GameObject* button = canvas->FindDescendant(c.button);
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->ActiveInHierarchy());
         game.Click(engine::RectTransform::Of(*button).ScreenRect().Center());
@@ -95,6 +100,33 @@ TEST(BattleScene, TheDevelopmentShortcutsEndTheBattleWithTheirScore)
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->text->text, engine::Format("{0} : {1}", c.hussites, c.crusaders));
         EXPECT_EQ(GameController::LastBattleWonByFaction, c.winner);
+    }
+}
+
+// A release build shows no shortcuts: their buttons are hidden and a click where one would be
+// leaves the battle in the player's turn.
+TEST(BattleScene, AReleaseBuildHasNoDevelopmentShortcuts)
+{
+    if (engine::PlatformInfo::IsDevelopmentBuild()) GTEST_SKIP() << "development builds keep the shortcuts";
+    GameController::ResetGameState();
+    test_support::HeadlessGame game(TableConfig());
+    RegisterBattleScene(game.scenes(), RegisterBattleLogicComponents);
+    game.scenes().LoadNow(game.scenes().IndexOf(battleSceneName));
+    engine::World& world = game.world();
+    Battle* battle = world.FindObjectOfType<Battle>();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(game.StepUntil([&] { return battle->state == BattleState::PlayerTurn; }));
+    game.StepSeconds(1.0);
+    for (const char* name : {"InstaWin", "InstaLoose"})
+    {
+        SCOPED_TRACE(name);
+        engine::GameObject* button = nullptr;
+        for (auto* root : world.Roots())
+            if (!button) button = root->FindDescendant(name);
+        ASSERT_NE(button, nullptr) << "the layout still holds it";
+        EXPECT_FALSE(button->ActiveInHierarchy());
+        game.Click(engine::RectTransform::Of(*button).ScreenRect().Center());
+        EXPECT_EQ(battle->state, BattleState::PlayerTurn);
     }
 }
 

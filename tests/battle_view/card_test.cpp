@@ -6,8 +6,10 @@
 #include "engine/render/sorting_group.hpp"
 #include "input/draggable.hpp"
 #include "tests/battle_view/battle_table_fixture.hpp"
+#include "tests/support/pixels.hpp"
 
 #include <cmath>
+#include <filesystem>
 
 namespace battle_view_test {
 namespace {
@@ -165,6 +167,145 @@ TEST_F(CardOnTable, FlipTurnsAFaceDownCardFaceUpAndLeavesAFaceUpCardAlone)
     game->StepSeconds(0.12);
     EXPECT_EQ(card.front->transform().localEulerAngles, engine::Vec3(0.0f));
     EXPECT_TRUE(card.unitNameText->visible);
+}
+
+// The part of a drawn frame around one card.
+struct CardCrop
+{
+    int x0 = 0;
+    int y0 = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<engine::Color32> pixels;
+    Facing facing = Facing::Front;
+
+    engine::Color32 At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    bool Differs(const CardCrop& other, int x, int y) const
+    {
+        return !test_support::NearColor(At(x, y), other.At(x, y), 12);
+    }
+};
+
+// The flip seen frame by frame: the back narrows to an edge, the face widens from an edge, never a
+// flat face at full width in between, and the face turns in with its name and numbers on it. The
+// texts are what a second, identical flip of the card with empty texts does not draw.
+TEST_F(CardOnTable, TheFlipTurnsTheFaceInFromAnEdgeWithItsTextsFrameByFrame)
+{
+    Card& card = PlayerCard(3);
+    const engine::Vec2 centre = ScreenOf(card.transform().Position());
+    const float pixelsPerUnit = 720.0f / (2.0f * engine::Camera::Main(world())->orthographicSize);
+    const int halfWidth = static_cast<int>(1.2f * pixelsPerUnit);
+    const int halfHeight = static_cast<int>(1.6f * pixelsPerUnit);
+    const auto crop = [&] {
+        const engine::Image frame = game->Frame();
+        CardCrop c;
+        c.x0 = static_cast<int>(centre.x) - halfWidth;
+        c.y0 = std::max(0, static_cast<int>(centre.y) - halfHeight);
+        c.width = 2 * halfWidth + 1;
+        c.height = std::min(frame.height, static_cast<int>(centre.y) + halfHeight + 1) - c.y0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                c.pixels.push_back(test_support::PixelOf(frame, c.x0 + x, c.y0 + y));
+        c.facing = card.CurrentFacing();
+        return c;
+    };
+    const auto faceDown = [&] {
+        card.SetVisibleVisual(Facing::Back);
+        card.back->transform().localEulerAngles = engine::Vec3(0.0f);
+        card.front->transform().localEulerAngles = engine::Vec3(0.0f);
+        game->StepFrames(1);
+    };
+    const std::filesystem::path shots = std::filesystem::path(CHALICE_CONTENT_DIR).parent_path() / "battle_screens";
+    std::filesystem::create_directories(shots);
+    const auto flip = [&](bool save) {
+        std::vector<CardCrop> frames;
+        card.AnimateFrontFacingIn();
+        for (int i = 0; i < 16; ++i)
+        {
+            game->StepFrames(1);
+            frames.push_back(crop());
+            if (save) game->SaveFrame((shots / ("card_flip_" + std::to_string(i) + ".png")).string());
+        }
+        return frames;
+    };
+
+    card.gameObject().SetActive(false);
+    game->StepFrames(1);
+    const CardCrop table = crop();
+    card.gameObject().SetActive(true);
+    faceDown();
+    EXPECT_FALSE(card.unitNameText->visible);
+    const CardCrop back = crop();
+    const std::vector<CardCrop> withTexts = flip(true);
+    faceDown();
+    for (auto* text : {card.unitNameText.Get(), card.meleeValueText.Get(), card.rangedOrCavalryValueText.Get()})
+        text->text.clear();
+    const std::vector<CardCrop> withoutTexts = flip(false);
+
+    // The drawn width through the card's centre row, against the table without the card.
+    const int row = static_cast<int>(centre.y) - back.y0;
+    const auto widthOf = [&](const CardCrop& c) {
+        int left = c.width;
+        int right = -1;
+        for (int x = 0; x < c.width; ++x)
+            if (c.Differs(table, x, row)) left = std::min(left, x), right = std::max(right, x);
+        return right >= left ? right - left + 1 : 0;
+    };
+    const int full = widthOf(back);
+    ASSERT_GT(full, static_cast<int>(pixelsPerUnit)) << "the card stands out from the table";
+
+    int previous = full;
+    bool faceSeen = false;
+    for (std::size_t i = 0; i < withTexts.size(); ++i)
+    {
+        const CardCrop& shot = withTexts[i];
+        const int width = widthOf(withoutTexts[i]);
+        // Text pixels, and the columns the card itself covers in this frame.
+        int ink = 0;
+        int inkLeft = shot.width;
+        int inkRight = -1;
+        int cardLeft = shot.width;
+        int cardRight = -1;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+            {
+                if (withoutTexts[i].Differs(table, x, y))
+                    cardLeft = std::min(cardLeft, x), cardRight = std::max(cardRight, x);
+                if (shot.Differs(withoutTexts[i], x, y))
+                    ++ink, inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+            }
+        SCOPED_TRACE("frame " + std::to_string(i) + ", width " + std::to_string(width) + ", text pixels " +
+                     std::to_string(ink));
+        // At 60 frames a second no frame turns the card by more than half its width.
+        EXPECT_LE(std::abs(width - previous), full / 2);
+        if (shot.facing == Facing::Back)
+        {
+            EXPECT_FALSE(faceSeen);
+            EXPECT_LE(width, previous + 1) << "the back narrows";
+            EXPECT_EQ(ink, 0) << "the back shows no texts";
+        }
+        else
+        {
+            if (!faceSeen)
+            {
+                EXPECT_LT(width, full / 4) << "the face comes in edge-on";
+            }
+            else
+            {
+                EXPECT_GE(width, previous - 1) << "the face widens";
+            }
+            faceSeen = true;
+            if (width > full / 4)
+            {
+                EXPECT_GT(ink, 20) << "the name and numbers show as the face turns in";
+                EXPECT_GE(inkLeft, cardLeft - 2) << "the texts turn with the face";
+                EXPECT_LE(inkRight, cardRight + 2) << "the texts turn with the face";
+            }
+        }
+        previous = width;
+    }
+    EXPECT_TRUE(faceSeen);
+    EXPECT_NEAR(previous, full, 3);
 }
 
 TEST_F(CardOnTable, GreysTheFaceOverTwoSecondsAndDisposingAFaceDownCardFadesItsBack)

@@ -6,6 +6,7 @@
 #include "battle_view/battlefield_strength.hpp"
 #include "battle_view/card_morale.hpp"
 #include "engine/log/log.hpp"
+#include "engine/platform/platform_info.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "input/draggable.hpp"
 #include "tests/battle_view/battle_table_fixture.hpp"
@@ -260,6 +261,8 @@ TEST_F(BattleTable, SpellPanelOffersEachAcquiredSpellWhenItMakesSenseAndHintsOnl
 
 TEST_F(BattleTable, DebugStripAppendsEachNewStateInItsColour)
 {
+    if (!engine::PlatformInfo::IsDevelopmentBuild())
+        GTEST_SKIP() << "the debugging strip is shown and kept up in development builds only";
     BattleStatusDebug& strip = Named<BattleStatusDebug>("DebugText");
     EXPECT_EQ(strip.debugText->text, "Init");
     for (BattleState s : {BattleState::BattleBegin, BattleState::TurnBegin, BattleState::AITurn, BattleState::AITurn,

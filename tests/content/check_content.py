@@ -396,20 +396,25 @@ class Checker:
         self.check_battle_components()
 
     def check_battle_components(self):
-        """The battle's own components in the layout and the card template, against their fields."""
-        defs = self.store.get(SCHEMA_BASE + "battle_components.schema.json", {}).get("$defs", {})
-        validators = {kind: self.validator(None, {"$ref": SCHEMA_BASE + "battle_components.schema.json#/$defs/" + kind})
-                      for kind in defs}
-        for rel in ("scenes/battle.json", "card_template.json"):
-            doc = self.docs.get(rel)
-            if not doc:
-                continue
-            for path, comp in components_of(doc, None):
-                validator = validators.get(comp.get("type"))
-                if validator is None:
+        """Components against their fields: the battle's own in the layout and the card template, the
+        toolkit's and the input's in every layout."""
+        checked = [("battle_components", ("scenes/battle.json", "card_template.json")),
+                   ("toolkit_components", sorted(rel for rel, doc in self.docs.items()
+                                                 if isinstance(doc, dict) and isinstance(doc.get("objects"), list)))]
+        for schema, files in checked:
+            defs = self.store.get(SCHEMA_BASE + schema + ".schema.json", {}).get("$defs", {})
+            validators = {kind: self.validator(None, {"$ref": SCHEMA_BASE + schema + ".schema.json#/$defs/" + kind})
+                          for kind in defs}
+            for rel in files:
+                doc = self.docs.get(rel)
+                if not doc:
                     continue
-                for e in sorted(validator.iter_errors(comp), key=lambda x: list(x.path)):
-                    self.fail(rel, field(path + tuple(e.path)), e.message)
+                for path, comp in components_of(doc, None):
+                    validator = validators.get(comp.get("type"))
+                    if validator is None:
+                        continue
+                    for e in sorted(validator.iter_errors(comp), key=lambda x: list(x.path)):
+                        self.fail(rel, field(path + tuple(e.path)), e.message)
 
     def run(self):
         self.load_all()

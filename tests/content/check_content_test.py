@@ -49,6 +49,22 @@ def del_key(key):
     return lambda doc: doc.pop(key)
 
 
+def set_component_field(kind, key, value):
+    """Sets a field of the first component of a type in an object hierarchy."""
+    def change(doc):
+        def walk(objects):
+            for obj in objects:
+                for comp in obj.get("components", []):
+                    if comp.get("type") == kind:
+                        comp[key] = value
+                        return True
+                if walk(obj.get("children", [])):
+                    return True
+            return False
+        assert walk(doc["objects"]), kind
+    return change
+
+
 def keep_cards(n_crusaders):
     def change(cfg):
         crusaders = [c for c in cfg["cardDatabase"] if c.startswith("cards/crusaders_")]
@@ -82,6 +98,12 @@ CASES = [
     ("a battle component with a wrong field", edit("scenes/battle.json",
                                                     lambda b: b["objects"][2]["components"][1].__setitem__("simulatedLevel", -1)),
      ["scenes/battle.json: objects[2].components[1].simulatedLevel: -1 is less than the minimum of 0"]),
+    ("a fader curve key of three numbers", edit("scenes/home.json",
+                                               set_component_field("ScreenFader", "progression", [[0, 0], [1, 1, 0]])),
+     ["scenes/home.json: objects[", "progression[1]: [1, 1, 0] should not be valid"]),
+    ("a drag controller ray of negative length", edit("scenes/battle.json",
+                                                       set_component_field("DragController", "rayDistance", -2)),
+     ["scenes/battle.json: objects[", "rayDistance: -2 is less than the minimum of 0"]),
     ("a sound file missing from the build", remove("sounds/fightStep2.ogg"),
      ["sound_database.json: fightSteps[1]: sound sounds/fightStep2.ogg is not in the built content"]),
     ("a card reference to no file", edit("game_config.json", lambda c: c["cardDatabase"].append("cards/hussites_ghost.json")),
@@ -95,6 +117,9 @@ CASES = [
     ("a computer heap on the Skirmish", edit("levels/level_00_skirmish.json", set_key("aiCardDistributionInHeap", [
         {"distribution": "Common", "amount": 4}])),
      ["levels/level_00_skirmish.json: aiCardDistributionInHeap: the Skirmish level (entry 0) deals both sides alike"]),
+    ("more copies of a card than a heap may hold", edit("levels/level_02_vitkov.json", set_key("aiCardDistributionInHeap", [
+        {"distribution": "Common", "amount": 100000000}])),
+     ["levels/level_02_vitkov.json: aiCardDistributionInHeap[0].amount: 100000000 is greater than the maximum of 100"]),
     ("a computer heap smaller than a hand", edit("levels/level_02_vitkov.json", set_key("aiCardDistributionInHeap", [
         {"distribution": "Rare", "amount": 3}])),
      ["levels/level_02_vitkov.json: aiCardDistributionInHeap: the Hussites heap holds only 6, fewer than cardsInHand (7)"]),
