@@ -205,7 +205,19 @@ void FillTutorial(engine::World& world, const engine::Json& home)
     for (const auto& picture : pages.value("visualSet", engine::Json::array()))
         tutorial->visualSet.push_back(engine::Sprite::Load(picture.get<std::string>()));
     for (const auto& page : pages.value("pageTexts", engine::Json::array()))
-        tutorial->pageTexts.push_back({page.value("title", ""), page.value("text", "")});
+    {
+        HomeTutorial::PageText text{page.value("title", ""), page.value("text", ""), {}};
+        for (const auto& caption : page.value("captions", engine::Json::array()))
+        {
+            HomeTutorial::Caption c;
+            c.text = caption.value("text", "");
+            const auto at = caption.value("position", std::vector<float>{0.0f, 0.0f});
+            if (at.size() == 2) c.position = {at[0], at[1]};
+            c.fontSize = caption.value("fontSize", c.fontSize);
+            text.captions.push_back(std::move(c));
+        }
+        tutorial->pageTexts.push_back(std::move(text));
+    }
 }
 
 // One button per campaign level and per spell, copied from the file's templates to the places
@@ -233,6 +245,16 @@ void PlaceCampaignButtons(engine::World& world, const engine::Json& campaign)
             const auto position = entry.value("position", std::vector<float>{0.0f, 0.0f});
             const float scale = worldUnits ? 120.0f : 1.0f;
             root["rect"]["position"] = {position[0] * scale, position[1] * scale};
+            // A stop near the map's lower edge carries its name tag above it, inside the map's frame.
+            if (entry.value("placeTagAbove", false))
+                for (engine::Json& child : root["children"])
+                    if (child.value("name", "") == "PlaceTag")
+                    {
+                        const float gap = -child["rect"].value("position", std::vector<float>{0.0f, 0.0f})[1];
+                        child["rect"]["anchor"] = {0.5f, 1.0f};
+                        child["rect"]["pivot"] = {0.5f, 0.0f};
+                        child["rect"]["position"] = {0.0f, gap};
+                    }
             auto one = engine::ObjectTemplate::FromJson(std::move(described), kCampaignFile, error);
             if (!one || !one->Build(world, container).Ok()) return;
         }

@@ -1,6 +1,8 @@
 #include "flow/home_tutorial.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_text.hpp"
@@ -20,6 +22,7 @@ void HomeTutorial::Awake()
     if (!visual) visual = Find<engine::UiImage>(gameObject(), "Page");
     if (!pageTitle) pageTitle = Find<engine::UiText>(gameObject(), "PageTitle");
     if (!pageText) pageText = Find<engine::UiText>(gameObject(), "PageText");
+    if (!pageCounter) pageCounter = Find<engine::UiText>(gameObject(), "PageCounter");
     if (!previousButton) previousButton = Find<engine::UiButton>(gameObject(), "PreviousButton");
     if (!nextButton) nextButton = Find<engine::UiButton>(gameObject(), "NextButton");
 }
@@ -40,8 +43,44 @@ void HomeTutorial::NavigateToPage(int page)
     const bool hasText = page < static_cast<int>(pageTexts.size());
     if (pageTitle) pageTitle->text = hasText ? pageTexts[static_cast<std::size_t>(page)].title : std::string();
     if (pageText) pageText->text = hasText ? pageTexts[static_cast<std::size_t>(page)].text : std::string();
+    if (pageCounter) pageCounter->text = std::to_string(page + 1) + " / " + std::to_string(pages);
+    ShowCaptions(hasText ? pageTexts[static_cast<std::size_t>(page)].captions : std::vector<Caption>());
     if (previousButton) previousButton->gameObject().SetActive(page > 0);
     if (nextButton) nextButton->gameObject().SetActive(page < pages - 1);
+}
+
+void HomeTutorial::ShowCaptions(const std::vector<Caption>& captions)
+{
+    if (!visual) return;
+    engine::GameObject& picture = visual->gameObject();
+    // One text object per caption, made when a page first needs it and kept for the next pages.
+    while (captionTexts_.size() < captions.size())
+    {
+        engine::GameObject& object = world().CreateObject("Caption", &picture);
+        auto& text = object.AddComponent<engine::UiText>();
+        text.horizontalAlignment = engine::HorizontalAlignment::Center;
+        text.verticalAlignment = engine::VerticalAlignment::Middle;
+        text.wrap = false;
+        text.bold = true;
+        text.raycastTarget = false;
+        captionTexts_.emplace_back(&text);
+    }
+    for (std::size_t i = 0; i < captionTexts_.size(); ++i)
+    {
+        engine::UiText* text = captionTexts_[i].Get();
+        if (!text) continue;
+        const bool shown = i < captions.size();
+        text->gameObject().SetActive(shown);
+        if (!shown) continue;
+        const Caption& caption = captions[i];
+        text->text = caption.text;
+        text->fontSize = caption.fontSize;
+        text->color = captionColor;
+        // Wide enough for a spell's name, tall enough for a line with its accents.
+        engine::RectTransform::Of(text->gameObject())
+            .Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, caption.position,
+                 {caption.fontSize * 9.0f, caption.fontSize * 1.4f});
+    }
 }
 
 void HomeTutorial::PreviousButtonDown()

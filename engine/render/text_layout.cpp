@@ -154,24 +154,46 @@ TextLayout LayOutText(std::string_view text, bool richText, const TextStyle& sty
     return layout;
 }
 
-void DrawTextLayout(const TextLayout& layout, const TextPlacement& placement, const Mat4& localToScreen, Color color,
-                    float alpha, DrawBatch& batch, const std::shared_ptr<DeviceLink>& link)
+namespace {
+void DrawPieces(const TextLayout& layout, const TextPlacement& placement, const Mat4& localToScreen, Color color,
+                bool markupColors, Vec2 offset, float alpha, DrawBatch& batch, const std::shared_ptr<DeviceLink>& link)
 {
     const float unit = placement.unitsPerPixel;
-    const float top = BlockTop(layout, placement);
+    const float top = BlockTop(layout, placement) + offset.y;
     for (const TextPiece& piece : layout.pieces)
     {
-        const float lineLeft = placement.box.x + AlignOffset(placement.box.width, layout.lineWidths[piece.line] * unit,
-                                                             placement.horizontal);
+        const float lineLeft =
+            placement.box.x + offset.x +
+            AlignOffset(placement.box.width, layout.lineWidths[piece.line] * unit, placement.horizontal);
         const Vec2 size = piece.texture->Size() * unit;
         const float lineTop = top - static_cast<float>(piece.line) * layout.lineHeight * unit;
         const Vec2 min(lineLeft + piece.x * unit, lineTop - size.y);
-        Color tint = piece.color.value_or(color);
-        if (piece.color) tint.a *= color.a; // markup colours carry the text's own transparency
+        const bool ownColor = markupColors && piece.color;
+        Color tint = ownColor ? *piece.color : color;
+        if (ownColor) tint.a *= color.a; // markup colours carry the text's own transparency
         tint.a *= alpha;
         batch.AddQuad(piece.texture->DeviceTexture(link),
                       MakeQuad(localToScreen, min, min + size, Vec2(0.0f), Vec2(1.0f), tint));
     }
+}
+} // namespace
+
+void DrawTextLayout(const TextLayout& layout, const TextPlacement& placement, const Mat4& localToScreen, Color color,
+                    float alpha, DrawBatch& batch, const std::shared_ptr<DeviceLink>& link)
+{
+    DrawPieces(layout, placement, localToScreen, color, true, Vec2(0.0f), alpha, batch, link);
+}
+
+void DrawTextOutline(const TextLayout& layout, const TextPlacement& placement, const Mat4& localToScreen, Color color,
+                     float width, float alpha, DrawBatch& batch, const std::shared_ptr<DeviceLink>& link)
+{
+    if (width <= 0.0f || color.a <= 0.0f) return;
+    // Eight shifted copies make a ring around every glyph; the diagonals sit on the same circle.
+    const float d = width * 0.70710678f;
+    const Vec2 offsets[] = {{width, 0.0f}, {-width, 0.0f}, {0.0f, width}, {0.0f, -width},
+                            {d, d},        {d, -d},        {-d, d},       {-d, -d}};
+    for (const Vec2 offset : offsets)
+        DrawPieces(layout, placement, localToScreen, color, false, offset, alpha, batch, link);
 }
 
 Vec2 TextCaretPosition(const TextLayout& layout, const TextPlacement& placement, float& height)

@@ -82,6 +82,10 @@ struct TextPlacement
 /// is multiplied by `alpha`.
 void DrawTextLayout(const TextLayout& layout, const TextPlacement& placement, const Mat4& localToScreen, Color color,
                     float alpha, DrawBatch& batch, const std::shared_ptr<DeviceLink>& link);
+/// Emits an outline for the text: the pieces eight times, shifted `width` local units around the
+/// text's place, all in `color` (markup colours are not used). Draw it before the text itself.
+void DrawTextOutline(const TextLayout& layout, const TextPlacement& placement, const Mat4& localToScreen, Color color,
+                     float width, float alpha, DrawBatch& batch, const std::shared_ptr<DeviceLink>& link);
 /// The local position of the lower end of a caret after the last character, and the caret height.
 Vec2 TextCaretPosition(const TextLayout& layout, const TextPlacement& placement, float& height);
 

@@ -3,6 +3,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/render/text_cache.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -34,6 +35,13 @@ void TextMesh::DrawWorld(WorldDrawContext& context)
     const float alignY = anchor == VerticalAlignment::Bottom ? 0.0f : anchor == VerticalAlignment::Middle ? 0.5f : 1.0f;
     placement.box = {-alignX * size_.x, -alignY * size_.y, size_.x, size_.y};
     const Mat4 toScreen = context.worldToScreen * transform().LocalToWorldMatrix();
+    if (outlineWidth > 0.0f)
+    {
+        Color ring = outlineColor;
+        ring.a *= color.a;
+        DrawTextOutline(layout, placement, toScreen, ring, std::max(outlineWidth, unitsPerPixel), 1.0f, context.batch,
+                        context.link);
+    }
     DrawTextLayout(layout, placement, toScreen, color, 1.0f, context.batch, context.link);
 }
 

@@ -28,6 +28,10 @@ class TextMesh : public Renderable
     float wrapWidth = 0.0f;
     /// Font file; empty for the engine's font.
     std::string fontPath;
+    /// A ring of this colour around every glyph, `outlineWidth` world units wide (at least one output
+    /// pixel); none while the width is 0.
+    Color outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float outlineWidth = 0.0f;
 
     /// Size of the text block in world units as last drawn.
     Vec2 Size() const { return size_; }

@@ -62,6 +62,8 @@ ComponentRegistry MakeEngineComponents()
         f.Read("bold", c.bold);
         f.Read("richText", c.richText);
         f.Read("wrapWidth", c.wrapWidth);
+        f.Read("outlineColor", c.outlineColor);
+        f.Read("outlineWidth", c.outlineWidth);
         ReadSorting(c, f);
     });
     r.Register<SortingGroup>("SortingGroup", [](SortingGroup& c, FieldReader& f) {
@@ -118,6 +120,8 @@ ComponentRegistry MakeEngineComponents()
                    {{"Top", VerticalAlignment::Top},
                     {"Middle", VerticalAlignment::Middle},
                     {"Bottom", VerticalAlignment::Bottom}});
+        f.Read("outlineColor", c.outlineColor);
+        f.Read("outlineWidth", c.outlineWidth);
         ReadGraphic(c, f);
     });
     r.Register<UiButton>("UiButton", [](UiButton& c, FieldReader& f) {

@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -65,7 +66,15 @@ void UiText::DrawUi(UiDrawContext& context)
     placement.horizontal = horizontalAlignment;
     placement.vertical = verticalAlignment;
     const Mat4 toScreen = rect.LocalToScreenMatrix();
-    DrawTextLayout(layout, placement, toScreen, color * stateTint, context.alpha, context.batch, context.link);
+    const Color fill = color * stateTint;
+    if (outlineWidth > 0.0f)
+    {
+        Color ring = outlineColor;
+        ring.a *= fill.a;
+        DrawTextOutline(layout, placement, toScreen, ring, std::max(outlineWidth, unitsPerPixel), context.alpha,
+                        context.batch, context.link);
+    }
+    DrawTextLayout(layout, placement, toScreen, fill, context.alpha, context.batch, context.link);
     if (showCaret)
     {
         float height = 0.0f;

@@ -28,6 +28,11 @@ class UiText : public UiGraphic
     std::string fontPath;
     /// Draws a text cursor after the last character (input fields set it while focused).
     bool showCaret = false;
+    /// A ring of this colour drawn around every glyph, `outlineWidth` canvas units wide (at least one
+    /// output pixel), so the text reads on any background; none while the width is 0. Its alpha
+    /// follows the text's.
+    Color outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float outlineWidth = 0.0f;
 
     /// The player's larger text: texts of at most `bodyTextLargest` units are drawn `bodyTextScale`
     /// times larger, as far as they still fit their rectangle (titles keep their size). Process-wide.

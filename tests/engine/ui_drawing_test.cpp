@@ -228,6 +228,57 @@ TEST_F(UiDrawing, TextAlignsAndWrapsInsideItsRectangle)
     EXPECT_GT(FindInk(Frame(), ink).Height(), 2 * centre.Height());
 }
 
+TEST_F(UiDrawing, AnOutlineRingsTheGlyphsInItsColourAndKeepsTheirFill)
+{
+    // White text on black; the outline is red, so each colour shows whose pixel it is.
+    UiText& label = Label("Label", "<color=#00ff00>H</color>H", {960, 540}, {1600, 200}, 80.0f);
+    TextMesh& world = engine.world().CreateObject("World").AddComponent<TextMesh>("H");
+    world.fontSize = 0.8f;
+    world.transform().SetPosition({0.0f, 3.0f, 0.0f});
+    const auto red = [](Color32 c) { return c.r > 150 && c.g < 60 && c.b < 60; };
+    const auto fill = [](Color32 c) { return c.g > 200; }; // white and the markup's green
+    const auto green = [](Color32 c) { return c.g > 200 && c.r < 60; };
+    const Ink bare = FindInk(Frame(), fill);
+    EXPECT_EQ(FindInk(Frame(), red).count, 0) << "no outline while its width is 0";
+
+    struct Case
+    {
+        const char* what;
+        float width; // canvas units (world units for the world text), drawn at half scale here
+        int atLeast; // pixels of ring beyond the fill on each side
+    };
+    for (const Case& c : {Case{"wide", 6.0f, 2}, Case{"thinner than a pixel", 0.2f, 1}})
+    {
+        SCOPED_TRACE(c.what);
+        label.outlineWidth = c.width;
+        label.outlineColor = {1.0f, 0.0f, 0.0f, 1.0f};
+        world.outlineWidth = c.width / 120.0f;
+        world.outlineColor = {1.0f, 0.0f, 0.0f, 1.0f};
+        const Image frame = Frame();
+        const Ink ring = FindInk(frame, red);
+        const Ink filled = FindInk(frame, fill);
+        EXPECT_GT(ring.count, filled.count / 4);
+        EXPECT_LE(ring.left, filled.left - c.atLeast);
+        EXPECT_GE(ring.right, filled.right + c.atLeast);
+        EXPECT_LE(ring.top, filled.top - c.atLeast);
+        EXPECT_GE(ring.bottom, filled.bottom + c.atLeast);
+        // The fill is drawn over the ring, markup colour and all.
+        EXPECT_NEAR(filled.count, bare.count, bare.count / 10);
+        EXPECT_GT(FindInk(frame, green).count, 20);
+        // The world text's ring shows too, above the UI text (the top quarter of the output).
+        int worldRing = 0;
+        for (int y = 0; y < 135; ++y)
+            for (int x = 0; x < 960; ++x)
+                worldRing += red(PixelOf(frame, x, y)) ? 1 : 0;
+        EXPECT_GT(worldRing, 10);
+    }
+
+    // The ring fades with the text.
+    label.color.a = 0.0f;
+    world.color.a = 0.0f;
+    EXPECT_EQ(FindInk(Frame(), red).count, 0);
+}
+
 TEST_F(UiDrawing, ImagesKeepAspectOrTakeTheirNativeSize)
 {
     auto picture = Sprite::Create(std::make_shared<Texture>(100, 50, Color32{255, 255, 255, 255}));

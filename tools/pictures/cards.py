@@ -165,16 +165,7 @@ SCENERY = {
 }
 
 
-DICE = {0: [], 1: [(0, 0)], 2: [(-1, -1), (1, 1)], 3: [(-1, -1), (0, 0), (1, 1)], 4: [(-1, -1), (1, -1), (-1, 1), (1, 1)],
-        5: [(-1, -1), (1, -1), (0, 0), (-1, 1), (1, 1)], 6: [(-1, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (1, 1)]}
-
-
-def pips(cx, cy, r, n):
-    """A strength as dice dots, for pictures that show a card without the game's text (tutorial)."""
-    return group([circle(cx + dx * r * 0.45, cy + dy * r * 0.45, r * 0.17, INK) for dx, dy in DICE[min(n, 6)]])
-
-
-def card_face(card, template, slug, with_pips=False):
+def card_face(card, template, slug):
     fac = HUSSITES if card["faction"] == "Hussites" else CRUSADERS
     svg = Svg(CARD_W, CARD_H)
     sky_top, sky_low, ground = SCENERY[card["distribution"]]
@@ -219,8 +210,6 @@ def card_face(card, template, slug, with_pips=False):
         svg.add(circle(cx - r - 25, cy, 24, CREAM, INK, 3))
         svg.add(attack_icon(attack, cx - r - 25, cy, 38))
         svg.add(circle(cx, cy, r, PARCHMENT, INK, 4))
-        if with_pips:
-            svg.add(pips(cx, cy, r, card["melee" if attack == "Melee" else "rangedOrCavalry"]))
     return svg.render()
 
 

@@ -26,9 +26,15 @@ def _looks(state):
     return WOOD, WOOD_DARK, WOOD_LIGHT, GOLD, 0, False
 
 
+# The wide buttons carry dark labels, so their wood is lighter than the round buttons' (at least
+# 4.5:1 against the ink).
+LABEL_WOOD = {"normal": "#cf9a5e", "highlighted": "#dcae76", "pressed": "#c48d52"}
+
+
 def wide_button(state):
     w, h = 520, 132
     wood, dark, light, rim, dy, glow = _looks(state)
+    wood = LABEL_WOOD.get(state, wood)
     svg = Svg(w, h)
     if glow:
         svg.add(rect(2, 2, w - 4, h - 6, GOLD_LIGHT, opacity=0.55, extra='rx="40"'))
@@ -122,14 +128,25 @@ def won_marker():
 
 
 def spell_select_panel():
-    svg = Svg(1320, 560)
-    svg.add(rect(10, 18, 1300, 532, INK, rx=40))
-    svg.add(rect(10, 10, 1300, 532, WOOD, INK, 7, rx=40))
-    svg.add(rect(36, 36, 1248, 480, PARCHMENT, INK, 5, rx=26))
-    svg.add(rect(52, 52, 1216, 448, "none", PARCHMENT_DARK, 4, rx=18))
-    svg.add(path("M360,120 L960,120", "none", PARCHMENT_DARK, 4))
-    for x, y in ((40, 40), (1280, 40), (40, 512), (1280, 512)):
+    w, h = 1840, 900
+    svg = Svg(w, h)
+    svg.add(rect(10, 18, w - 20, h - 28, INK, rx=40))
+    svg.add(rect(10, 10, w - 20, h - 28, WOOD, INK, 7, rx=40))
+    svg.add(rect(36, 36, w - 72, h - 80, PARCHMENT, INK, 5, rx=26))
+    svg.add(rect(52, 52, w - 104, h - 112, "none", PARCHMENT_DARK, 4, rx=18))
+    svg.add(path(f"M{w / 2 - 400},130 L{w / 2 + 400},130", "none", PARCHMENT_DARK, 4))
+    for x, y in ((40, 40), (w - 40, 40), (40, h - 48), (w - 40, h - 48)):
         svg.add(circle(x, y, 12, GOLD, INK, 4))
+    return svg.render()
+
+
+def spell_hint_plate():
+    """The card under each spell of the spell choice that holds its name and what it does."""
+    w, h = 430, 440
+    svg = Svg(w, h)
+    svg.add(rect(4, 10, w - 8, h - 14, INK, rx=22))
+    svg.add(rect(4, 4, w - 8, h - 14, "#fbf1d8", INK, 5, rx=22))
+    svg.add(rect(14, 14, w - 28, h - 34, "none", PARCHMENT_DARK, 3, rx=14))
     return svg.render()
 
 
@@ -217,7 +234,8 @@ def _page(home):
 
 
 def _card(card, template, slug, x, y, scale, prefix):
-    return embed(card_art.card_face(card, template, slug, with_pips=True), x, y, 240 * scale, 336 * scale, prefix)
+    """A card face as in the game; the tutorial's captions (home.json) write its numbers onto it."""
+    return embed(card_art.card_face(card, template, slug), x, y, 240 * scale, 336 * scale, prefix)
 
 
 def _marker_column(fac, x, y_top, count, faded=0, size=54):
@@ -307,6 +325,7 @@ def pictures(home, cards_by_slug, template):
     pics["campaign/spell_marker"] = spell_marker
     pics["campaign/won_marker"] = won_marker
     pics["campaign/spell_select_panel"] = spell_select_panel
+    pics["campaign/spell_hint_plate"] = spell_hint_plate
     pics["ui/saving_indicator"] = saving_indicator
     pics["ui/menu_corner_button"] = menu_corner_button
     pics["ui/letterbox_strip"] = letterbox_strip

@@ -349,11 +349,12 @@ def summary(player, outcome):
         svg.add(hills(830, 110, 84, "#a0a870"))
         svg.add(banner(320, 780, 380, fac, 0.2, sw=7), banner(1620, 780, 380, foe, -0.2, sw=7))
     svg.add(hills(980, 40, 85, "#7d9a42" if outcome != "lost" else "#5a6a48", step=240))
-    # the fallen flag lies on the near hill, in front of it, so all of it shows
+    # the fallen flag lies on the near hill, in front of it, so all of it shows; it keeps clear of
+    # the Summary's buttons (x 400 to 1520 and up to 210 above the bottom edge)
     if outcome == "won":
-        svg.add(banner(1380, 975, 300, foe, broken=True, sw=6))
+        svg.add(banner(1570, 975, 300, foe, broken=True, sw=6))
     elif outcome == "lost":
-        svg.add(banner(180, 955, 400, fac, broken=True, sw=7))
+        svg.add(banner(30, 955, 330, fac, broken=True, sw=7))
     return svg.render()
 
 
