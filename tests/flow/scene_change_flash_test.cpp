@@ -62,6 +62,8 @@ void MapAtLevelOne(FlowRun& run)
 }
 void SummaryAfterASkirmish(FlowRun& run)
 {
+    // Home's first visit of a run fades in from white; this change leads to a later one.
+    run.Start("1 Home");
     GameController::GameType = GameController::GameTypeSelection::Skirmish;
     GameController::PlayerFaction = Faction::Hussites;
     GameController::LastBattleWonByFaction = Faction::Crusaders;
