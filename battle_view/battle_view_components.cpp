@@ -120,6 +120,7 @@ void RegisterBattleViewComponents(engine::World& world)
         f.Read("visual", c.visual.name);
         f.Read("hintPanel", c.hintPanel.name);
         f.Read("hintText", c.hintText.name);
+        f.Read("unavailableHint", c.unavailableHint);
     });
     types.Register<BattleStatusDebug>(
         "BattleStatusDebug", [](BattleStatusDebug& c, FieldReader& f) { f.Read("debugText", c.debugText.name); });
