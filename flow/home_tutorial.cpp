@@ -1,10 +1,13 @@
 #include "flow/home_tutorial.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/store/settings_store.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "flow/home_ui.hpp"
+#include "game/battle_walkthrough.hpp"
+#include "game/game_controller.hpp"
 
 namespace {
 template <class T> engine::Handle<T> Find(const engine::GameObject& root, const char* name)
@@ -22,6 +25,7 @@ void HomeTutorial::Awake()
     if (!pageText) pageText = Find<engine::UiText>(gameObject(), "PageText");
     if (!previousButton) previousButton = Find<engine::UiButton>(gameObject(), "PreviousButton");
     if (!nextButton) nextButton = Find<engine::UiButton>(gameObject(), "NextButton");
+    if (!walkthroughButton) walkthroughButton = Find<engine::UiButton>(gameObject(), "WalkthroughButton");
 }
 
 void HomeTutorial::OnEnable()
@@ -42,6 +46,7 @@ void HomeTutorial::NavigateToPage(int page)
     if (pageText) pageText->text = hasText ? pageTexts[static_cast<std::size_t>(page)].text : std::string();
     if (previousButton) previousButton->gameObject().SetActive(page > 0);
     if (nextButton) nextButton->gameObject().SetActive(page < pages - 1);
+    if (walkthroughButton) walkthroughButton->gameObject().SetActive(page == pages - 1);
 }
 
 void HomeTutorial::PreviousButtonDown()
@@ -65,6 +70,15 @@ void HomeTutorial::MenuButtonDown()
     homeUI->SetState(HomeUI::State::MainMenu);
 }
 
+void HomeTutorial::WalkthroughButtonDown()
+{
+    if (engine::SettingsStore* store = engine::SettingsStore::Current()) store->Delete(battleWalkthroughSeenKey);
+    GameController::GameType = GameController::GameTypeSelection::Skirmish;
+    if (!homeUI) return;
+    homeUI->PlayUIClick();
+    homeUI->SetState(HomeUI::State::FactionSelect);
+}
+
 bool HomeTutorial::HandleButton(const std::string& handler)
 {
     if (handler == "PreviousButtonDown")
@@ -73,6 +87,8 @@ bool HomeTutorial::HandleButton(const std::string& handler)
         NextButtonDown();
     else if (handler == "MenuButtonDown")
         MenuButtonDown();
+    else if (handler == "WalkthroughButtonDown")
+        WalkthroughButtonDown();
     else
         return false;
     return true;
@@ -80,5 +96,6 @@ bool HomeTutorial::HandleButton(const std::string& handler)
 
 bool HomeTutorial::HasButtonHandler(const std::string& handler) const
 {
-    return handler == "PreviousButtonDown" || handler == "NextButtonDown" || handler == "MenuButtonDown";
+    return handler == "PreviousButtonDown" || handler == "NextButtonDown" || handler == "MenuButtonDown" ||
+           handler == "WalkthroughButtonDown";
 }
