@@ -12,6 +12,7 @@
 #include "engine/store/data_directory.hpp"
 #include "portal/shell/quibo.hpp"
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -28,9 +29,21 @@ std::string SceneList(const engine::SceneManager& scenes)
     return names;
 }
 
+// Absolute from the start: content paths are joined to it in several places, and a relative
+// folder joined twice (or after a change of working folder) loses the files it names.
+std::string ContentFolder(const std::string& given)
+{
+    const std::filesystem::path folder =
+        given.empty() ? std::filesystem::path(CHALICE_CONTENT_DIR) : std::filesystem::path(given);
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    return ec ? folder.string() : absolute.lexically_normal().string();
+}
+
 } // namespace
 
-int RunApp(const AppOptions& options, const std::function<void(engine::SceneManager&)>& registerScenes)
+int RunApp(const AppOptions& options, const std::function<void(engine::SceneManager&)>& registerScenes,
+           const std::function<bool(engine::Engine&)>& checkContent)
 {
     using engine::Log;
     if (!options.logPath.empty() && !Log::OpenFile(options.logPath))
@@ -69,12 +82,13 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     Zelvor::Quibo::verbose = options.portal.trace;
 
     engine::EngineConfig config;
+    config.title = "Kalich – karetní bitva";
     config.headless = options.headless;
     config.width = options.width;
     config.height = options.height;
     config.fullscreen = options.fullscreen;
     config.dataDir = engine::DataDirectory::Path().string();
-    config.contentDir = options.contentDir.empty() ? std::string(CHALICE_CONTENT_DIR) : options.contentDir;
+    config.contentDir = ContentFolder(options.contentDir);
     config.seed = options.seed;
 
     // The running game owns everything its frames use: in the browser the frames run after this
@@ -137,18 +151,23 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
     if (options.headless && !options.maxSeconds && options.quitOnScene.empty() && options.scriptPath.empty())
         Log::Warning("Running headless with nothing to stop it; end it with Ctrl+C or give --max-seconds");
 
+    // A fault in the authored content refuses the start before any scene can touch the player's data.
+    if (checkContent && !checkContent(engine)) return 2;
+
     scenes.LoadNow(first);
     const std::optional<double> maxSeconds = options.maxSeconds;
     // Nobody plays a headless run after its script, so the script's end is the run's end unless
     // the run was told when to stop.
-    const bool endWithScript = options.headless && !options.maxSeconds && options.quitOnScene.empty();
+    const bool endWithScript =
+        options.headless && !options.scriptPath.empty() && !options.maxSeconds && options.quitOnScene.empty();
     engine::RunMainLoop(
         [running, maxSeconds, endWithScript] {
             engine::Engine& game = running->engine;
             if (game.QuitRequested()) return false;
             game.Step();
             if (maxSeconds && game.time().time >= *maxSeconds - 1e-9) game.RequestQuit(0);
-            if (endWithScript && running->subsystems.script && running->subsystems.script->Finished() &&
+            // A script with no commands (empty, or comments only) has no player, and has ended too.
+            if (endWithScript && (!running->subsystems.script || running->subsystems.script->Finished()) &&
                 !game.QuitRequested())
             {
                 Log::Info("The script has ended; quitting");

@@ -3,6 +3,7 @@
 #include "portal/net/host_address.hpp"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <regex>
 
 namespace app {
@@ -48,8 +49,17 @@ OptionsResult ParseAppOptions(int argc, const char* const* argv)
     cli.add_flag("--headless", o.headless, "No window and no audio; a virtual clock of 1/60 s a frame");
     cli.add_option("--scene", o.scene, "Start in the scene of this name instead of the first one");
     cli.add_option("--script", o.scriptPath, "Play scripted input from FILE")->check(CLI::ExistingFile);
-    auto* maxOption = cli.add_option("--max-seconds", maxSeconds, "Quit after this many seconds of game time")
-                          ->check(CLI::PositiveNumber);
+    // NaN passes a plain "positive" check (every comparison with it is false) and never ends a run.
+    const CLI::Validator finitePositive(
+        [](std::string& text) -> std::string {
+            double value = 0;
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value <= 0)
+                return "must be a finite number above 0, got \"" + text + "\"";
+            return {};
+        },
+        "POSITIVE");
+    auto* maxOption =
+        cli.add_option("--max-seconds", maxSeconds, "Quit after this many seconds of game time")->check(finitePositive);
     cli.add_option("--quit-on-scene", o.quitOnScene, "Quit as soon as the scene of this name has loaded");
     cli.add_option("--data-dir", o.dataDir, "Keep settings, saves and analytics in DIR");
     cli.add_option("--content-dir", o.contentDir, "Load the built content from DIR");

@@ -18,6 +18,7 @@ void CampaignLevelSelectButton::Awake()
     if (!containsSpellMarker)
         if (engine::GameObject* marker = gameObject().FindDescendant("SpellMarker"))
             containsSpellMarker = marker->GetComponent<engine::UiImage>();
+    if (!wonMarker) wonMarker = gameObject().FindDescendant("WonMarker");
     if (!placeLabel)
         if (engine::GameObject* label = gameObject().FindDescendant("PlaceLabel"))
             placeLabel = label->GetComponent<engine::UiText>();
@@ -37,16 +38,22 @@ std::int32_t CampaignLevelSelectButton::LevelIndex() const
 void CampaignLevelSelectButton::SetInitialButtonState()
 {
     if (button) button->interactable = GameController::reachedCampaignLevelIndex >= LevelIndex();
-    if (containsSpellMarker)
-    {
-        const auto& done = GameController::levelsWhereSpellsAlreadyAcquired;
-        const bool stillToWin =
-            levelDef && levelDef->unlocksSpell && std::find(done.begin(), done.end(), LevelIndex()) == done.end();
-        containsSpellMarker->gameObject().SetActive(stillToWin);
-    }
+    if (containsSpellMarker) containsSpellMarker->gameObject().SetActive(SpellStillToWin());
+    if (wonMarker) wonMarker->SetActive(Won());
     // The index label is a design-time aid; the player reads the place and year instead.
     if (engine::GameObject* indexLabel = gameObject().FindDescendant("IndexLabel")) indexLabel->SetActive(false);
     if (placeLabel && levelDef) placeLabel->text = levelDef->place + " " + std::to_string(levelDef->year);
+}
+
+bool CampaignLevelSelectButton::Won() const
+{
+    return levelDef && LevelIndex() < GameController::reachedCampaignLevelIndex;
+}
+
+bool CampaignLevelSelectButton::SpellStillToWin() const
+{
+    const auto& done = GameController::levelsWhereSpellsAlreadyAcquired;
+    return levelDef && levelDef->unlocksSpell && std::find(done.begin(), done.end(), LevelIndex()) == done.end();
 }
 
 void CampaignLevelSelectButton::ThisButtonDown()

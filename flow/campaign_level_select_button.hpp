@@ -7,6 +7,7 @@
 #include <cstdint>
 
 namespace engine {
+class GameObject;
 class UiButton;
 class UiImage;
 class UiText;
@@ -22,6 +23,8 @@ class CampaignLevelSelectButton : public engine::Component
     const LevelSO* levelDef = nullptr;
     engine::Handle<engine::UiButton> button;
     engine::Handle<engine::UiImage> containsSpellMarker;
+    /// Shown on a level already won.
+    engine::Handle<engine::GameObject> wonMarker;
     engine::Handle<CampaignLevelSelect> levelSelect;
     /// The place and year under the button.
     engine::Handle<engine::UiText> placeLabel;
@@ -29,6 +32,10 @@ class CampaignLevelSelectButton : public engine::Component
     /// The level's index, or the smallest 32-bit integer without a definition.
     std::int32_t LevelIndex() const;
     void SetInitialButtonState();
+    /// The level lies below the reached one, so it has been won.
+    bool Won() const;
+    /// The level grants a spell that has not been taken yet (its marker is shown).
+    bool SpellStillToWin() const;
     void ThisButtonDown();
 
   protected:

@@ -22,7 +22,9 @@ void CampaignSpellSelect::SpellSelectButtonDown(CampaignSpellSelectButton& butto
     engine::AudioSource* source = campaign->audioSource.Get();
     if (sounds && source) sounds->PlayExclusive(*source, sounds->spellPlayed);
     GameController::acquiredSpells.push_back(buttonDownRef.spellDef->SpellIndex());
-    GameController::levelsWhereSpellsAlreadyAcquired.push_back(GameController::enteredBattleLevelIndex.value_or(0));
+    GameController::levelsWhereSpellsAlreadyAcquired.push_back(
+        campaign->SpellRewardLevelShown().value_or(GameController::enteredBattleLevelIndex.value_or(0)));
+    campaign->AnnounceAcquiredSpell(buttonDownRef.spellDef->title);
     campaign->ProceedToLevelSelection();
     if (sounds && source) sounds->PlayExclusive(*source, sounds->spellPurchased);
 }

@@ -43,26 +43,48 @@ void CampaignUI::Awake()
         // Stand-alone values are for looking at the map; they must never replace a stored campaign.
         if (GameProgressSyncSO* progress = GameProgressSyncSO::Shared()) progress->SetRunningOnSimulatedValues(true);
     }
-    if (screenFader) screenFader->SetOverlayAlpha(ScreenFader::opaque);
+    if (screenFader) screenFader->Cover();
 }
 
 void CampaignUI::Start()
 {
-    if (ShouldOpenSpellSelect()) SetState(State::SpellSelect);
+    spellRewardLevel_ = SpellRewardLevel();
+    if (spellRewardLevel_)
+    {
+        // The choice is a change of its own: arriving by Continue must not keep it from being saved.
+        GameController::continuedFromHome = false;
+        SetState(State::SpellSelect);
+    }
     if (state == State::Undef) SetState(State::LevelSelect);
 }
 
 bool CampaignUI::ShouldOpenSpellSelect() const
 {
-    if (GameController::reachedCampaignLevelIndex == GameController::initialLevelIndex) return false;
-    if (GameController::LastBattleWonByFaction != GameController::PlayerFaction) return false;
-    if (!GameController::enteredBattleLevelIndex) return false;
-    const int entered = *GameController::enteredBattleLevelIndex;
-    if (!gameConfig || entered < 0 || entered >= static_cast<int>(gameConfig->levelDatabase.size())) return false;
-    if (!gameConfig->levelDatabase[static_cast<std::size_t>(entered)]->unlocksSpell) return false;
+    return SpellRewardLevel().has_value();
+}
+
+std::optional<int> CampaignUI::SpellRewardLevel() const
+{
+    if (GameController::reachedCampaignLevelIndex == GameController::initialLevelIndex) return std::nullopt;
+    if (GameController::acquiredSpells.size() >= static_cast<std::size_t>(GameController::spellCount))
+        return std::nullopt;
+    if (!gameConfig) return std::nullopt;
+    const auto& levels = gameConfig->levelDatabase;
     const auto& done = GameController::levelsWhereSpellsAlreadyAcquired;
-    if (std::find(done.begin(), done.end(), entered) != done.end()) return false;
-    return GameController::acquiredSpells.size() <= 3;
+    auto owed = [&](int level) {
+        return level >= GameController::initialLevelIndex && level < static_cast<int>(levels.size()) &&
+               levels[static_cast<std::size_t>(level)]->unlocksSpell &&
+               std::find(done.begin(), done.end(), level) == done.end();
+    };
+    // The battle just won first; then any won level whose spell was never chosen, as when the game
+    // was closed on the Summary or during the choice (the win was kept, the choice was not).
+    if (GameController::LastBattleWonByFaction == GameController::PlayerFaction &&
+        GameController::enteredBattleLevelIndex && owed(*GameController::enteredBattleLevelIndex))
+        return *GameController::enteredBattleLevelIndex;
+    const int won = std::min(GameController::reachedCampaignLevelIndex, static_cast<int>(levels.size()));
+    for (int level = GameController::initialLevelIndex; level < won; ++level)
+        if (owed(level)) return level;
+    return std::nullopt;
 }
 
 void CampaignUI::SetState(State newState)
@@ -77,6 +99,8 @@ void CampaignUI::SetState(State newState)
     }
     else if (newState == State::LevelSelect)
     {
+        if (acquiredSpellToAnnounce_ && levelSelect) levelSelect->ShowAcquiredSpell(*acquiredSpellToAnnounce_);
+        acquiredSpellToAnnounce_.reset();
         SaveCheck();
     }
 }

@@ -6,6 +6,8 @@
 #include "engine/sequence/sequence.hpp"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace engine {
 class AudioSource;
@@ -37,6 +39,8 @@ class CampaignUI : public engine::Component
 
     void SetState(State newState);
     void ProceedToLevelSelection();
+    /// The level panel names this spell when it next shows (the spell just chosen).
+    void AnnounceAcquiredSpell(const std::string& spellName) { acquiredSpellToAnnounce_ = spellName; }
     void ProceedToBattle(int levelIndex);
     void MenuButtonDown();
     void AndroidBackButtonDown();
@@ -45,6 +49,11 @@ class CampaignUI : public engine::Component
     bool InTransition() const;
     /// True when the spell panel is the first one for the game state as it stands.
     bool ShouldOpenSpellSelect() const;
+    /// The won level whose spell the player may still choose (the battle just won first, then the
+    /// lowest such level); none while four spells are held or nothing is won.
+    std::optional<int> SpellRewardLevel() const;
+    /// The level the spell panel shown now grants for; the choice records it.
+    std::optional<int> SpellRewardLevelShown() const { return spellRewardLevel_; }
 
   protected:
     void Awake() override;
@@ -56,4 +65,6 @@ class CampaignUI : public engine::Component
 
     engine::Subscription backKey_;
     bool saving_ = false;
+    std::optional<int> spellRewardLevel_;
+    std::optional<std::string> acquiredSpellToAnnounce_;
 };

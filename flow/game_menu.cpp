@@ -4,6 +4,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
 #include "engine/platform/platform_info.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -82,6 +83,11 @@ void GameMenu::Awake()
     cornerButton_ = root.FindDescendant("CornerButton");
     for (const char* name : {"ContinueEntry", "HomeEntry", "LoginEntry", "QuitEntry"})
         entries_.emplace_back(name, root.FindDescendant(name));
+    // The plate names the build, so a player's report says which one it was.
+    if (plate_)
+        if (engine::GameObject* version = plate_->FindDescendant("Version"))
+            if (auto* text = version->GetComponent<engine::UiText>())
+                text->text = engine::Format(text->text, std::string_view(CHALICE_VERSION));
     if (!panel_ || !plate_ || !question_ || !cornerButton_)
         engine::Log::Error("The game menu's layout lacks its Panel, Panel/Plate, SurrenderQuestion or CornerButton");
     SetShown(panel_, false);

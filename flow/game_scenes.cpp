@@ -156,7 +156,10 @@ void RegisterFlowComponents(engine::World& world)
         f.Read("simulatedEnteredLevel", simulated);
         c.simulatedEnteredLevel = simulated;
     });
-    types.Register<CampaignLevelSelect>("CampaignLevelSelect");
+    types.Register<CampaignLevelSelect>("CampaignLevelSelect", [](CampaignLevelSelect& c, FieldReader& f) {
+        f.Read("acquiredSpellFormat", c.acquiredSpellFormat);
+        f.Read("acquiredSpellSeconds", c.acquiredSpellSeconds);
+    });
     types.Register<CampaignLevelSelectButton>("CampaignLevelSelectButton",
                                               [](CampaignLevelSelectButton& c, FieldReader& f) {
                                                   std::string reference;
@@ -183,6 +186,8 @@ void RegisterFlowComponents(engine::World& world)
         f.Read("headlinePlayerWonCampaign", c.headlines.playerWonCampaign);
         f.Read("headlinePlayerLost", c.headlines.playerLost);
         f.Read("headlineDrawGame", c.headlines.drawGame);
+        f.Read("scoreFormat", c.scoreFormat);
+        f.Read("duelsFormat", c.duelsFormat);
     });
 }
 

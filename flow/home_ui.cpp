@@ -30,11 +30,14 @@ void HomeUI::Awake()
 
     SetState(State::MainMenu);
     GameController::ResetGameState();
+    // Covered from the first frame, in the colour the fade-in will start from.
+    firstVisit_ = GameController::FirstTimeInHomeScene();
+    if (screenFader) screenFader->Cover(firstVisit_ ? ScreenFader::White() : screenFader->defaultFadeColor);
 }
 
 void HomeUI::Start()
 {
-    if (GameController::FirstTimeInHomeScene())
+    if (firstVisit_)
     {
         if (GameProgressSyncSO* progress = GameProgressSyncSO::Shared()) progress->Initialize();
         if (screenFader) screenFader->FadeInFromWhite();

@@ -48,5 +48,6 @@ class HomeUI : public engine::Component
     void Start() override;
 
   private:
+    bool firstVisit_ = false;
     engine::Subscription backKey_;
 };

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -12,6 +13,7 @@
 #include "flow/flow_assets.hpp"
 #include "game/game_content.hpp"
 #include "input/android_back_event.hpp"
+#include "portal/net/rest_api.hpp"
 #include "progress/game_progress_sync_so.hpp"
 #include "toolkit/music.hpp"
 #include "toolkit/screen_fader.hpp"
@@ -49,6 +51,9 @@ void Summary::Awake()
     if (!background) background = NamedComponent<engine::UiImage>(root, "Background");
     if (!factionVisual) factionVisual = NamedComponent<engine::UiImage>(root, "FactionVisual");
     if (!headline) headline = NamedComponent<engine::UiText>(root, "Headline");
+    if (!scorePlate) scorePlate = Named(root, "Score");
+    if (!scoreText) scoreText = NamedComponent<engine::UiText>(root, "ScoreText");
+    if (!duelsText) duelsText = NamedComponent<engine::UiText>(root, "DuelsText");
     if (!skirmishUISet) skirmishUISet = Named(root, "SkirmishUISet");
     if (!campaignUISet) campaignUISet = Named(root, "CampaignUISet");
     if (!campaignReplayButton) campaignReplayButton = Named(root, "CampaignReplayButton");
@@ -58,7 +63,7 @@ void Summary::Awake()
     if (!campaignWonUISet) campaignWonUISet = Named(root, "CampaignWonUISet");
     if (auto* back = world().FindObjectOfType<AndroidBackEvent>(true))
         backKey_ = back->onAndroidBackButtonDown.Subscribe([this] { AndroidBackButtonDown(); });
-    if (screenFader) screenFader->SetOverlayAlpha(ScreenFader::opaque);
+    if (screenFader) screenFader->Cover();
 }
 
 void Summary::Start()
@@ -77,6 +82,7 @@ void Summary::Start()
         if (GameProgressSyncSO* progress = GameProgressSyncSO::Shared()) progress->SetRunningOnSimulatedValues(true);
     }
     RecordBattleResult();
+    SaveCampaignWin();
 
     const VisualDatabaseSO* visuals = FlowAssets::Visuals(world());
     if (factionVisual)
@@ -104,6 +110,17 @@ void Summary::RecordBattleResult()
     if (!gameConfig || !GameController::enteredBattleLevelIndex) return;
     GameController::CampaignLevelWon(*GameController::enteredBattleLevelIndex,
                                      static_cast<std::int32_t>(gameConfig->levelDatabase.size()));
+}
+
+void Summary::SaveCampaignWin()
+{
+    // Kept now, not when the map next shows its levels: a game closed on this screen or during
+    // the spell choice must not lose the win (the map offers the untaken spell on its next visit).
+    if (GameController::GameType != GameType::Campaign || !PlayerWon()) return;
+    GameProgressSyncSO* progress = GameProgressSyncSO::Shared();
+    if (!progress || !progress->ShouldSaveChangedProgress(Zelvor::Network::RestAPI::UserLogged)) return;
+    progress->ShowHideSavingVisual();
+    progress->SaveProgress();
 }
 
 namespace {
@@ -167,6 +184,7 @@ void Summary::InitializeSceneLayoutAndComponents()
     }
     if (background && picture.IsValid()) background->sprite = picture;
     if (headline) headline->text = title;
+    ShowScore();
 
     SetShown(skirmishUISet, skirmish);
     SetShown(campaignUISet, campaign && !finished);
@@ -187,6 +205,18 @@ void Summary::InitializeSceneLayoutAndComponents()
     {
         SetShown(campaignReplayButton, true);
     }
+}
+
+void Summary::ShowScore()
+{
+    const auto& score = GameController::LastBattleScore;
+    SetShown(scorePlate, score.has_value());
+    if (!score) return;
+    const bool crusader = GameController::PlayerFaction == Faction::Crusaders;
+    const int player = crusader ? score->crusaders : score->hussites;
+    const int opponent = crusader ? score->hussites : score->crusaders;
+    if (scoreText) scoreText->text = engine::Format(scoreFormat, player, opponent);
+    if (duelsText) duelsText->text = engine::Format(duelsFormat, player, opponent);
 }
 
 void Summary::PlayUIClick()

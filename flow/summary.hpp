@@ -44,6 +44,13 @@ class Summary : public engine::Component, public ButtonHandlerTarget
     engine::Handle<engine::UiImage> factionVisual;
     engine::Handle<engine::UiText> headline;
     Headlines headlines;
+    /// The battle's final score and duels won, the player's side first ("{0}", "{1}").
+    std::string scoreFormat;
+    std::string duelsFormat;
+    /// The plate with both lines; hidden when no battle left its score.
+    engine::Handle<engine::GameObject> scorePlate;
+    engine::Handle<engine::UiText> scoreText;
+    engine::Handle<engine::UiText> duelsText;
     engine::Handle<engine::GameObject> skirmishUISet;
     engine::Handle<engine::GameObject> campaignUISet;
     engine::Handle<engine::GameObject> campaignReplayButton;
@@ -57,6 +64,8 @@ class Summary : public engine::Component, public ButtonHandlerTarget
     engine::Sprite BgDrawGame() const;
 
     void RecordBattleResult();
+    /// Saves the progress a campaign win has changed, with the saving indicator, as the map does.
+    void SaveCampaignWin();
     void InitializeSceneLayoutAndComponents();
     void MenuButtonDown();
     void ReplayLevelButtonDown();
@@ -72,6 +81,7 @@ class Summary : public engine::Component, public ButtonHandlerTarget
 
   private:
     void PlayUIClick();
+    void ShowScore();
     bool PlayerWon() const;
 
     engine::Subscription backKey_;

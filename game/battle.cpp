@@ -89,7 +89,7 @@ void Battle::Awake()
     if (BattleRules::NeedsSimulatedValues(*gameConfig))
         BattleRules::ApplySimulatedValues(
             {simulatedGameType, simulatedLevel, simulatedFaction, simulatedAcquiredSpells});
-    if (screenFader && screenFader->overlay.HasRenderer()) screenFader->SetOverlayAlpha(ScreenFader::opaque);
+    if (screenFader) screenFader->Cover();
 }
 
 void Battle::FindSceneReferences()
@@ -216,6 +216,9 @@ void Battle::EnterPlayerTurn()
 
 void Battle::EnterProceedToSummary()
 {
+    // The Summary tells the final score.
+    const ScoreValues final = stepper_.Score();
+    GameController::LastBattleScore = GameController::BattleScore{final.HVal, final.CVal};
     if (Music::instance) Music::instance->StopWithFadeOut();
     if (screenFader && screenFader->overlay.HasRenderer())
         screenFader->FadeOut(CallbackPreset::LoadScene, std::string(summarySceneName), 0.0f);

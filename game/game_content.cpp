@@ -285,6 +285,10 @@ class GameContentLoader
             CardDistributionInHeap row;
             row.distribution = Enumeration(file, rows[i], "distribution", field + ".distribution", distributions);
             row.amount = Integer(file, rows[i], "amount", field + ".amount");
+            if (row.amount > CardDistributionInHeap::kMaxAmount)
+                throw ContentFault(file, field + ".amount",
+                                   "is " + std::to_string(row.amount) + ", more than " +
+                                       std::to_string(CardDistributionInHeap::kMaxAmount) + " copies of a card");
             table.push_back(row);
         }
         return table;

@@ -33,6 +33,7 @@ void GameController::ResetGameState()
     GameType = GameTypeSelection::Unset;
     PlayerFaction = GameFaction::Unset;
     LastBattleWonByFaction = GameFaction::Unset;
+    LastBattleScore.reset();
     reachedCampaignLevelIndex = initialLevelIndex;
     campaignFinished = false;
     enteredBattleLevelIndex.reset();

@@ -42,6 +42,15 @@ class GameController
     /// True while a turn the player should have opened was handed to the AI by Tactics.
     static inline bool CurrentTurnOpenerOverridden = false;
 
+    /// Duels won by each side in the battle just ended.
+    struct BattleScore
+    {
+        std::int32_t hussites = 0;
+        std::int32_t crusaders = 0;
+    };
+    /// Set by the battle as it hands over to the Summary; cleared by ResetGameState.
+    static inline std::optional<BattleScore> LastBattleScore;
+
     static inline std::optional<std::int32_t> enteredBattleLevelIndex;
     static inline std::int32_t reachedCampaignLevelIndex = 0;
     static inline bool campaignFinished = false;

@@ -10,6 +10,10 @@
 /// One row of a rarity table: how many copies of each card of that rarity a dealing heap holds.
 struct CardDistributionInHeap
 {
+    /// The most copies of one card a heap may hold; a heap is built card by card, so a larger
+    /// amount would only exhaust memory (content/schemas/common.schema.json holds the same bound).
+    static constexpr std::int32_t kMaxAmount = 100;
+
     CardSO::Distribution distribution = CardSO::Distribution::Common;
     std::int32_t amount = 0;
 };

@@ -253,6 +253,12 @@ bool GameProgressSyncSO::ShouldSaveOnLevelSelection(bool portalUserLogged)
     const bool arrivedByContinue = GameController::continuedFromHome;
     GameController::continuedFromHome = false;
     if (arrivedByContinue) return false;
+    return ShouldSaveChangedProgress(portalUserLogged);
+}
+
+bool GameProgressSyncSO::ShouldSaveChangedProgress(bool portalUserLogged)
+{
+    SaveInFlight();
     if (!DidProgressChangeSinceLastSaveTime()) return false;
     if (GameController::reachedCampaignLevelIndex == GameController::initialLevelIndex) return false;
     GameProgressSyncImplementation* store = Store();

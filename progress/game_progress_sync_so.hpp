@@ -69,6 +69,11 @@ class GameProgressSyncSO
     /// reached level other than 1, and a store that keeps the progress (the cloud store only while
     /// a portal user is logged in).
     bool ShouldSaveOnLevelSelection(bool portalUserLogged);
+    /// True when the game state differs from what was last saved or loaded, at least one campaign
+    /// level is won, the state is no stand-in and the store keeps progress (the cloud store only
+    /// while a portal user is logged in). Takes in how a save that has landed went first, so a
+    /// refused one counts as unsaved. The Summary asks this as it shows a campaign win.
+    bool ShouldSaveChangedProgress(bool portalUserLogged);
 
     /// Scene controllers that fill the game state with stand-alone values set this, so those
     /// values never overwrite the real store; the next load or game state reset clears it. It is

@@ -8,6 +8,7 @@
 #include "toolkit/app_exit.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 using engine::Color;
@@ -58,7 +59,11 @@ void ScreenFader::BindOverlayToSelf()
 
 void ScreenFader::Awake()
 {
+    // A scene controller woken before the fader may already have covered the screen; waking must
+    // not uncover it.
+    const std::optional<Color> cover = cover_;
     ResetFader();
+    if (cover) Cover(*cover);
 }
 
 bool ScreenFader::CheckOverlay() const
@@ -76,10 +81,31 @@ void ScreenFader::SetOverlayAlpha(float alpha)
     overlay.SetColor(color);
 }
 
+void ScreenFader::Cover()
+{
+    Cover(defaultFadeColor);
+}
+
+void ScreenFader::Cover(Color color)
+{
+    color.a = opaque;
+    cover_ = color;
+    // A fader that binds its overlay when it wakes covers then (Awake keeps the request).
+    if (!overlay.HasRenderer()) return;
+    overlay.SetColor(color);
+    overlay.SetEnabled(true);
+}
+
+Color ScreenFader::White()
+{
+    return kOpaqueWhite;
+}
+
 void ScreenFader::ResetFader()
 {
     StopAllSequences();
     transitionInProgress_ = false;
+    cover_.reset();
     if (!CheckOverlay()) return;
     SetOverlayAlpha(transparent);
     overlay.SetEnabled(false);
@@ -107,6 +133,9 @@ void ScreenFader::FadeOut(CallbackPreset callbackPreset, float preDelay)
 
 void ScreenFader::FadeOut(CallbackPreset callbackPreset, std::string sceneToLoad, float preDelay)
 {
+    // The scene to come gets its large pictures ready while this one fades.
+    if (callbackPreset == CallbackPreset::LoadScene && overlay.HasRenderer())
+        if (engine::Engine* owner = world().engine()) owner->scenes().Announce(sceneToLoad);
     FadeOut(
         defaultFadeColor,
         [this, callbackPreset, scene = std::move(sceneToLoad)] { FadeOutCallbackPreset(callbackPreset, scene); },

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -78,6 +79,12 @@ class ScreenFader : public engine::Component
 
     /// Keeps the overlay's colour and sets its alpha, clamped to [0, 1].
     void SetOverlayAlpha(float alpha);
+    /// Covers the screen at once: the overlay shown, opaque, in `color`. A scene calls it when it is
+    /// created, so its first frame (before its fade-in starts) never shows it unfaded.
+    void Cover();
+    void Cover(engine::Color color);
+    /// The colour FadeInFromWhite starts from.
+    static engine::Color White();
     /// Stops every fade, clears the overlay to alpha 0, disables it and ends the transition.
     void ResetFader();
     void FadeOutCallbackPreset(CallbackPreset callback, const std::string& sceneToLoad);
@@ -86,6 +93,7 @@ class ScreenFader : public engine::Component
     void Awake() override;
 
   private:
+    std::optional<engine::Color> cover_;
     engine::Sequence FadeOutSequence(engine::Color fadeTo, std::function<void()> callback, float preDelay);
     engine::Sequence FadeInSequence(float initialAlpha, float targetAlpha, float preDelay);
     float Progress(float t) const;

@@ -2,7 +2,8 @@
 // - a headless campaign for CHALICE_BENCH_GAME_SECONDS of game time (600 unless set), every frame
 //   rasterised by the headless device's software renderer; frame time percentiles (Step plus the
 //   rasterising), the worst frame after the first second and the process's peak RSS.
-//   Targets: p99 under 16.7 ms, no frame over 100 ms after start-up, peak RSS under 64 MB.
+//   Targets: p99 under 16.7 ms, no frame over 33 ms after start-up, peak RSS at most 48 MiB; the
+//   worst frame is also given in main-thread CPU time, which a busy machine inflates far less.
 // - one autoplayed Skirmish battle headless, from the battle scene's load to the Summary.
 // - a whole frame in a window (SDL's offscreen driver when there is no display), drawn and presented
 //   while the autoplayer plays on.
@@ -22,11 +23,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -98,13 +101,23 @@ struct AutoplayedGame
         return true;
     }
 
-    /// Wall time of one frame in milliseconds, drawing included.
-    double Frame()
+    /// Wall time of one frame in milliseconds, drawing included; `cpuMs` gets the main thread's CPU
+    /// time in it, which a busy machine inflates far less.
+    double Frame(double* cpuMs = nullptr)
     {
         const auto begin = Clock::now();
+        const double cpuBegin = ThreadCpuMs();
         engine->Step();
         if (deferred != nullptr) deferred->Submit();
+        if (cpuMs != nullptr) *cpuMs = ThreadCpuMs() - cpuBegin;
         return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    }
+
+    static double ThreadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
     }
 
     int ErrorLines()
@@ -168,13 +181,18 @@ void Campaign(benchmark::State& state, bool headless)
         std::vector<double> frames;
         const double seconds = GameSeconds();
         std::vector<SlowFrame> slowest;
+        std::vector<SlowFrame> slowestCpu;
         while (!game.engine->QuitRequested() && game.engine->time().time < seconds)
         {
             const std::string before = game.lastScene;
-            frames.push_back(game.Frame());
+            double cpu = 0.0;
+            frames.push_back(game.Frame(&cpu));
+            const std::string scene = before == game.lastScene ? before : before + " -> " + game.lastScene;
             if (frames.size() > 60)
-                KeepSlowest(slowest, {frames.back(), game.engine->time().time,
-                                      before == game.lastScene ? before : before + " -> " + game.lastScene});
+            {
+                KeepSlowest(slowest, {frames.back(), game.engine->time().time, scene});
+                KeepSlowest(slowestCpu, {cpu, game.engine->time().time, scene});
+            }
         }
         const double worst = slowest.empty() ? 0.0 : slowest.front().ms;
         const std::string worstScene = slowest.empty() ? std::string() : slowest.front().scene;
@@ -192,6 +210,17 @@ void Campaign(benchmark::State& state, bool headless)
         for (const SlowFrame& slow : slowest)
             std::printf(" %.1f ms at %.1f s (%s);", slow.ms, slow.gameSeconds, slow.scene.c_str());
         std::printf("\n");
+        const double worstCpu = slowestCpu.empty() ? 0.0 : slowestCpu.front().ms;
+        double load[1] = {0.0};
+        getloadavg(load, 1);
+        std::printf("campaign: worst frame %.1f ms, target <= 33 ms; in main-thread CPU time %.1f ms; peak RSS "
+                    "%.1f MiB, target <= 48 MiB; load average %.1f on %u cores\n",
+                    worst, worstCpu, PeakRssMegabytes(), load[0], std::thread::hardware_concurrency());
+        std::printf("campaign: slowest frames in CPU time:");
+        for (const SlowFrame& slow : slowestCpu)
+            std::printf(" %.1f ms at %.1f s (%s);", slow.ms, slow.gameSeconds, slow.scene.c_str());
+        std::printf("\n");
+        state.counters["max_cpu_ms"] = worstCpu;
     }
 }
 

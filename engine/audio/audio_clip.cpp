@@ -42,11 +42,7 @@ AudioClip AudioClip::Load(const std::string& path)
     AudioSystem* system = AudioSystem::Current();
     const std::string file = ContentPath(path);
     if (auto found = Cache().find(file); found != Cache().end())
-        if (auto data = found->second.lock())
-        {
-            if (system != nullptr) system->Prepare(*data);
-            return AudioClip(std::move(data));
-        }
+        if (auto data = found->second.lock()) return AudioClip(std::move(data));
 
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
@@ -58,7 +54,9 @@ AudioClip AudioClip::Load(const std::string& path)
     data->path = file;
     const std::optional<double> length = ReadAudioFileLength(file);
     if (length) data->length = static_cast<float>(*length);
-    if (system != nullptr && system->IsMixing())
+    // Decoded when first played: loading a game's sounds reads only their headers. A file whose
+    // length the headers do not give is decoded now, which tells whether it is a sound at all.
+    if (!length && system != nullptr && system->IsMixing())
     {
         std::string error;
         if (!system->Prepare(*data, &error))

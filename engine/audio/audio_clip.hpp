@@ -11,9 +11,9 @@ class AudioClip
   public:
     AudioClip() = default;
 
-    /// Loads the file at a content path (see ContentPath). With a sound output open (an AudioSystem alive) it is
-    /// decoded for it; without one only its length is read, so playing it is tracked by time alone. Empty, with a
-    /// warning logged, when the file is missing or not a sound.
+    /// Loads the file at a content path (see ContentPath): only its length is read from its headers. It is decoded
+    /// for the sound output when first played there; without an output playing it is tracked by time alone. Empty,
+    /// with a warning logged, when the file is missing or not a sound.
     static AudioClip Load(const std::string& path);
 
     bool IsEmpty() const { return data_ == nullptr; }

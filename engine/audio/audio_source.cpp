@@ -35,6 +35,7 @@ void AudioSource::Play()
     startFrame_ = world().time().frameCount;
     voiceLoops_ = loop;
     voice_ = system != nullptr ? system->Start(playingClip_, loop, volume_) : AudioSystem::Voice{};
+    voiceOutput_ = system != nullptr ? system->OutputGeneration() : 0;
 }
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale)
@@ -81,6 +82,12 @@ void AudioSource::OnEnable()
 void AudioSource::Update()
 {
     AudioSystem* system = AudioSystem::Current();
+    if (playing_ && !voice_ && system != nullptr && system->IsMixing() && voiceOutput_ != system->OutputGeneration())
+    {
+        // The output has opened since this clip started silent (a start-up jingle, the music).
+        voiceOutput_ = system->OutputGeneration();
+        voice_ = system->Start(playingClip_, voiceLoops_, volume_);
+    }
     if (playing_)
     {
         elapsed_ += FrameSeconds(startFrame_);

@@ -10,6 +10,8 @@ namespace engine {
 /// Plays clips from a game object. Playing is tracked on the real-time clock (time scale does not
 /// slow sound), the same whether or not a sound output is open, so a non-looping clip stops
 /// playing after its length in every mode. Disabling or destroying the source stops its sounds.
+/// A clip that started while no output was open yet (it opens in the background) and still plays is
+/// heard from the frame the output comes, from its beginning; one-shots started silent stay silent.
 class AudioSource : public Component
 {
   public:
@@ -63,6 +65,9 @@ class AudioSource : public Component
     AudioSystem::Voice voice_;
     // Whether the voice was started looping: it must then be halted when the clip ends.
     bool voiceLoops_ = false;
+    // The output the clip was last started on (0: none was open); a clip started before the output
+    // opened joins in once it has.
+    std::uint64_t voiceOutput_ = 0;
     std::uint64_t startFrame_ = 0;
     std::vector<OneShot> oneShots_;
 };

@@ -25,23 +25,61 @@ std::uint64_t nextSerial = 1;
 
 AudioSystem::AudioSystem()
 {
-    Open(false);
+    Open(false, Opening::Now);
 }
 
 AudioSystem::AudioSystem(const EngineConfig& config)
 {
-    Open(config.headless);
+    Open(config.headless, config.headless ? Opening::Now : Opening::InBackground);
 }
 
-void AudioSystem::Open(bool headless)
+AudioSystem::AudioSystem(const EngineConfig& config, Opening opening)
+{
+    Open(config.headless, opening);
+}
+
+void AudioSystem::Open(bool headless, Opening opening)
 {
     LiveSystems().push_back(this);
-    mixer_ = OpenAudioDevice(headless);
-    if (mixer_) Log::Info(Format("Sound output: {0}", mixer_->DriverName()));
+#ifdef __EMSCRIPTEN__
+    opening = Opening::Now; // the page's one thread; its output opens without waiting anyway
+#endif
+    // Only a headless opening sets the environment (the silent driver), and that one opens here.
+    if (headless || opening == Opening::Now)
+    {
+        TakeInOutput(OpenAudioDevice(headless));
+        return;
+    }
+    opener_ = std::thread([this] {
+        opened_ = OpenAudioDevice(false);
+        ready_.store(true, std::memory_order_release);
+    });
+}
+
+void AudioSystem::TakeInOutput(std::unique_ptr<AudioDevice> device)
+{
+    mixer_ = std::move(device);
+    if (!mixer_) return;
+    outputGeneration_ = mixer_->Generation();
+    Log::Info(Format("Sound output: {0}", mixer_->DriverName()));
+}
+
+void AudioSystem::WaitUntilOpen()
+{
+    if (!opener_.joinable()) return;
+    opener_.join();
+    TakeInOutput(std::move(opened_));
+}
+
+void AudioSystem::BeginFrame(Engine& /*engine*/)
+{
+    if (opener_.joinable() && ready_.load(std::memory_order_acquire)) WaitUntilOpen();
 }
 
 AudioSystem::~AudioSystem()
 {
+    // An output still opening is closed with the rest.
+    WaitUntilOpen();
     mixer_.reset();
     std::vector<AudioSystem*>& live = LiveSystems();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());

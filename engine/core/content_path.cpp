@@ -14,13 +14,18 @@ std::function<void(const std::string&)>& Fetcher()
 }
 } // namespace
 
-std::string ContentPath(std::string_view contentPath)
+std::string UnfetchedContentPath(std::string_view contentPath)
 {
     const std::filesystem::path path(contentPath);
     const Engine* engine = Engine::CurrentOrNull();
-    std::string file = path.is_absolute() || !engine || engine->config().contentDir.empty()
-                           ? path.string()
-                           : (std::filesystem::path(engine->config().contentDir) / path).string();
+    return path.is_absolute() || !engine || engine->config().contentDir.empty()
+               ? path.string()
+               : (std::filesystem::path(engine->config().contentDir) / path).string();
+}
+
+std::string ContentPath(std::string_view contentPath)
+{
+    std::string file = UnfetchedContentPath(contentPath);
     if (Fetcher()) Fetcher()(file);
     return file;
 }

@@ -10,6 +10,10 @@ namespace engine {
 /// names no content folder, are returned as they are. Every loader of content goes through it.
 std::string ContentPath(std::string_view contentPath);
 
+/// The same file without fetching it: for a check that a file is there, which must not download
+/// it (in the web build a file not fetched yet stands as an empty placeholder).
+std::string UnfetchedContentPath(std::string_view contentPath);
+
 /// Called by ContentPath with each file it resolves, so a platform whose content arrives while
 /// the game runs (the web build) can make sure the file is there before it is opened. Empty
 /// (the default) for none.

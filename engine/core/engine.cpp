@@ -3,6 +3,7 @@
 #include "engine/core/memory_policy.hpp"
 #include "engine/core/random.hpp"
 #include "engine/platform/main_loop.hpp"
+#include "engine/platform/platform_backend.hpp"
 
 #include <chrono>
 #include <thread>
@@ -13,6 +14,8 @@ namespace {
 Engine* current = nullptr;
 constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 constexpr int kMaxPhysicsStepsPerFrame = 8;
+// Assumed when the display does not say: drawing frames nobody can see only burns the CPU.
+constexpr int kAssumedRefreshRate = 60;
 
 double MonotonicSeconds()
 {
@@ -113,9 +116,15 @@ void Engine::Step(std::optional<float> realSeconds)
     for (auto& s : subsystems_)
         s->EndFrame(*this);
 
-    if (!config_.headless && time_.targetFrameRate > 0 && !HostPacesFrames())
+    if (!config_.headless && !HostPacesFrames())
     {
-        const double frameBudget = 1.0 / time_.targetFrameRate;
+        // A vsynced present already waits for the refresh where the driver honours it; where it
+        // does not (software GL, virtual displays) the frame sleeps out its share here.
+        const PlatformBackend* backend = Get<PlatformBackend>();
+        const int refresh = backend != nullptr && backend->DisplayRefreshRate() > 0 ? backend->DisplayRefreshRate()
+                                                                                    : kAssumedRefreshRate;
+        const int rate = time_.targetFrameRate > 0 ? std::min(time_.targetFrameRate, refresh) : refresh;
+        const double frameBudget = 1.0 / rate;
         const double spent = MonotonicSeconds() - lastFrameSeconds_;
         if (spent < frameBudget) std::this_thread::sleep_for(std::chrono::duration<double>(frameBudget - spent));
     }

@@ -12,7 +12,7 @@ const std::string kNoScene;
 
 void SceneManager::Register(std::string name, SceneBuilder builder)
 {
-    scenes_.push_back({std::move(name), std::move(builder)});
+    scenes_.push_back({std::move(name), std::move(builder), {}});
 }
 
 int SceneManager::IndexOf(std::string_view name) const
@@ -26,6 +26,22 @@ const std::string& SceneManager::NameAt(int buildIndex) const
 {
     if (buildIndex < 0 || buildIndex >= SceneCount()) return kNoScene;
     return scenes_[static_cast<std::size_t>(buildIndex)].name;
+}
+
+bool SceneManager::SetPreparer(std::string_view name, ScenePreparer prepare)
+{
+    const int index = IndexOf(name);
+    if (index < 0) return false;
+    scenes_[static_cast<std::size_t>(index)].prepare = std::move(prepare);
+    return true;
+}
+
+void SceneManager::Announce(std::string_view name)
+{
+    const int index = IndexOf(name);
+    if (index < 0) return;
+    // A copy: the preparer may register scenes or preparers itself.
+    if (const ScenePreparer prepare = scenes_[static_cast<std::size_t>(index)].prepare) prepare();
 }
 
 bool SceneManager::LoadScene(std::string_view name)

@@ -14,6 +14,9 @@ class World;
 
 /// Builds a scene's objects into the world.
 using SceneBuilder = std::function<void(World& world)>;
+/// Gets ready what a scene about to be loaded will need (its large pictures), while the scene before
+/// it still shows.
+using ScenePreparer = std::function<void()>;
 
 /// The catalogue of scenes (by name and build position) and the active scene.
 /// A load requested during a frame happens at the end of that frame: every object not marked
@@ -29,6 +32,10 @@ class SceneManager
     /// Build position of the named scene, or -1.
     int IndexOf(std::string_view name) const;
     const std::string& NameAt(int buildIndex) const;
+    /// Sets what Announce(name) runs for that scene; false for an unknown scene.
+    bool SetPreparer(std::string_view name, ScenePreparer prepare);
+    /// Tells that the scene will be loaded soon (a transition towards it has begun): runs its preparer.
+    void Announce(std::string_view name);
 
     /// Requests a load; false (and a logged error) for an unknown scene.
     bool LoadScene(std::string_view name);
@@ -54,6 +61,7 @@ class SceneManager
     {
         std::string name;
         SceneBuilder builder;
+        ScenePreparer prepare;
     };
     World& world_;
     std::vector<Entry> scenes_;

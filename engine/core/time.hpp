@@ -19,7 +19,8 @@ struct Time
     /// Real seconds since start-up.
     double unscaledTime = 0.0;
     std::uint64_t frameCount = 0;
-    /// Frames per second the main loop aims for; -1 runs as fast as the display allows.
+    /// Frames per second the main loop aims for; -1 runs as fast as the display allows. Never more
+    /// than one frame per refresh of the display (60 a second when its rate is unknown).
     int targetFrameRate = -1;
 };
 

@@ -71,6 +71,7 @@ struct HttpClient::Impl
 
     HttpClientOptions options;
     CURLM* multi = nullptr;
+    bool started = false;
     std::string caBundle;
     bool useCaBundle = false;
     std::vector<std::unique_ptr<Transfer>> transfers;
@@ -107,6 +108,19 @@ struct HttpClient::Impl
             transfer->statusLine = line;
         }
         return size * count;
+    }
+
+    // False when libcurl could not start.
+    bool Start()
+    {
+        if (!started)
+        {
+            started = true;
+            StartCurl();
+            multi = curl_multi_init();
+            LoadCaBundle();
+        }
+        return multi != nullptr;
     }
 
     void LoadCaBundle()
@@ -159,6 +173,13 @@ struct HttpClient::Impl
     {
         HttpRequest& request = *transfer.request;
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &request.responseCode);
+        // An error status whose body ran over the limit is still an HTTP answer: the transfer was
+        // cut short only because the body is not wanted.
+        if (result != CURLE_OK && transfer.tooLarge && request.responseCode >= 400)
+        {
+            request.replyText.clear();
+            result = CURLE_OK;
+        }
         if (result != CURLE_OK)
         {
             request.networkError = true;
@@ -184,11 +205,10 @@ struct HttpClient::Impl
 
 HttpClient::HttpClient(HttpClientOptions options) : impl(std::make_unique<Impl>())
 {
-    StartCurl();
+    // libcurl (and with it the TLS library) starts with the first request: a game that makes none
+    // never loads its certificates or touches its memory, and the first frame does not wait for it.
     impl->options = std::move(options);
     impl->maxReplyBytes = impl->options.maxReplyBytes;
-    impl->multi = curl_multi_init();
-    impl->LoadCaBundle();
 }
 
 HttpClient::~HttpClient()
@@ -253,7 +273,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::string_view url, std::string
     {
         return failAtStart("invalid request header");
     }
-    if (impl->multi == nullptr || (transfer->easy = curl_easy_init()) == nullptr)
+    if (!impl->Start() || (transfer->easy = curl_easy_init()) == nullptr)
     {
         return failAtStart("the HTTP library could not start a transfer");
     }

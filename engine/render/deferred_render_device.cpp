@@ -1,6 +1,36 @@
 #include "engine/render/deferred_render_device.hpp"
 
+#include <cstring>
+#include <utility>
+
 namespace engine {
+
+bool DeferredRenderDevice::Command::operator==(const Command& other) const
+{
+    const auto sameClip = [](const std::optional<PixelRect>& a, const std::optional<PixelRect>& b) {
+        if (a.has_value() != b.has_value()) return false;
+        return !a || (a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height);
+    };
+    return kind == other.kind && color.r == other.color.r && color.g == other.color.g && color.b == other.color.b &&
+           color.a == other.color.a && texture.value == other.texture.value && firstVertex == other.firstVertex &&
+           vertexCount == other.vertexCount && firstIndex == other.firstIndex && indexCount == other.indexCount &&
+           sameClip(clip, other.clip);
+}
+
+bool DeferredRenderDevice::SameAsLastSubmitted() const
+{
+    static_assert(sizeof(Vertex) == 8 * sizeof(float), "vertices are compared as plain floats");
+    return lastValid_ && commands_ == lastCommands_ && indices_ == lastIndices_ &&
+           vertices_.size() == lastVertices_.size() &&
+           (vertices_.empty() ||
+            std::memcmp(vertices_.data(), lastVertices_.data(), vertices_.size() * sizeof(Vertex)) == 0);
+}
+
+bool DeferredRenderDevice::SubmitIfChanged()
+{
+    if (!submitted_ && !SameAsLastSubmitted()) Submit();
+    return std::exchange(fresh_, false);
+}
 
 DeferredRenderDevice::~DeferredRenderDevice()
 {
@@ -66,6 +96,11 @@ void DeferredRenderDevice::Submit()
         }
     }
     target_.SetClip(std::nullopt);
+    lastCommands_ = commands_;
+    lastVertices_ = vertices_;
+    lastIndices_ = indices_;
+    lastValid_ = true;
+    fresh_ = true;
 }
 
 Image DeferredRenderDevice::ReadPixels()

@@ -10,6 +10,10 @@ namespace engine {
 /// pixels for every other frame would be wasted work. Textures, pictures and text go to the wrapped
 /// device at once; textures destroyed while a recorded frame may still use them are released at the
 /// start of the next frame.
+///
+/// A window uses it to skip frames that would show nothing new: SubmitIfChanged rasterises a frame
+/// only when its drawing differs from the frame rasterised last (device textures never change once
+/// made, so the same commands with the same vertices give the same pixels).
 class DeferredRenderDevice : public RenderDevice
 {
   public:
@@ -43,6 +47,12 @@ class DeferredRenderDevice : public RenderDevice
     Image ReadPixels() override;
     /// Rasterises the recorded frame on the wrapped device if that has not happened yet.
     void Submit();
+    /// Rasterises the recorded frame unless it was rasterised already or draws exactly what the frame
+    /// rasterised last did; true when the wrapped device holds a frame drawn since the last call (one
+    /// to show), false when what it showed last is still the picture.
+    bool SubmitIfChanged();
+    /// Makes the next SubmitIfChanged draw even a frame like the last (the window lost its pixels).
+    void ForgetSubmitted() { lastValid_ = false; }
 
     std::size_t RecordedCommands() const { return commands_.size(); }
 
@@ -62,8 +72,10 @@ class DeferredRenderDevice : public RenderDevice
         std::size_t firstIndex = 0;
         std::size_t indexCount = 0;
         std::optional<PixelRect> clip;
+        bool operator==(const Command& other) const;
     };
     void ReleasePendingTextures();
+    bool SameAsLastSubmitted() const;
 
     RenderDevice& target_;
     std::vector<Command> commands_;
@@ -71,6 +83,12 @@ class DeferredRenderDevice : public RenderDevice
     std::vector<int> indices_;
     std::vector<TextureId> pendingDestroy_;
     bool submitted_ = false;
+    // The frame last rasterised on the wrapped device.
+    std::vector<Command> lastCommands_;
+    std::vector<Vertex> lastVertices_;
+    std::vector<int> lastIndices_;
+    bool lastValid_ = false;
+    bool fresh_ = false;
 };
 
 } // namespace engine

@@ -31,7 +31,7 @@ void CollectSprites(const Json& node, std::vector<std::string>& paths)
 
 } // namespace
 
-void PicturePreloader::Start()
+void PicturePreloader::ReadSceneFile()
 {
     std::string error;
     const std::optional<Json> scene = LoadJsonFile(sceneFile, error);
@@ -49,6 +49,17 @@ void PicturePreloader::Update()
 {
     Renderer* renderer = Renderer::Current();
     if (renderer == nullptr) return;
+    // Nothing before this scene's own first frame has been shown: that frame needs none of it.
+    if (!shownOnce_)
+    {
+        shownOnce_ = true;
+        return;
+    }
+    if (!read_)
+    {
+        read_ = true;
+        ReadSceneFile();
+    }
     if (next_ < paths_.size())
     {
         std::shared_ptr<Texture> picture = Texture::Load(paths_[next_++]);

@@ -1,5 +1,6 @@
 #include "engine/render/renderer.hpp"
 
+#include "engine/core/content_path.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/device_link.hpp"
@@ -8,6 +9,7 @@
 #include "engine/ui/ui_renderer.hpp"
 
 #include <algorithm>
+#include <future>
 #include <tuple>
 
 namespace engine {
@@ -19,15 +21,47 @@ Renderer::Renderer(RenderDevice& device)
 
 Renderer::~Renderer()
 {
+    // A decode under way reads through the device: it ends before the device can go.
+    ReleasePrepared();
     // The device may already be gone (subsystems die in the order they were added), so textures
     // released from here on must not reach it.
     link_->device = nullptr;
+}
+
+void Renderer::PrepareForNextScene(const std::string& contentPath)
+{
+    std::shared_ptr<Texture> picture = textures_.Load(contentPath);
+    for (const auto& held : prepared_)
+        if (held == picture) return;
+#ifndef __EMSCRIPTEN__ // the page has one thread; there the picture is only held
+    if (!picture->IsPlaceholder() && picture->IsReloadable() && !picture->IsUploaded() &&
+        !picture->HasPixelsInMemory() && !picture->HasPendingDecode())
+    {
+        RenderDevice* device = &device_;
+        const std::string file = ContentPath(contentPath);
+        picture->SetPendingDecode(
+            std::async(std::launch::async, [device, file] { return device->LoadImageToDraw(file); }).share());
+    }
+#endif
+    prepared_.push_back(std::move(picture));
+    preparedSeenLoad_ = false;
+}
+
+void Renderer::ReleasePrepared()
+{
+    for (const auto& picture : prepared_)
+        picture->DropPendingDecode();
+    prepared_.clear();
 }
 
 void Renderer::Draw(Engine& engine)
 {
     const bool loaded = engine.scenes().LoadCount() != scenesLoaded_;
     scenesLoaded_ = engine.scenes().LoadCount();
+    if (loaded && !prepared_.empty()) preparedSeenLoad_ = true;
+    // Held for the coming scene, not drawn by this one: the sweep after the load must keep them.
+    for (const auto& picture : prepared_)
+        picture->MarkWanted(*link_);
     // The old scene's pictures that the new one did not take go before the new ones are decoded.
     if (loaded) textures_.ReleaseUnused(0);
     Render(engine.world());
@@ -37,6 +71,8 @@ void Renderer::Draw(Engine& engine)
         sweepAfterFrame_ = link_->frame + 1;
     else if (sweepAfterFrame_ != 0 && link_->frame >= sweepAfterFrame_)
     {
+        // The new scene has taken what it draws of the prepared pictures by now.
+        if (preparedSeenLoad_) ReleasePrepared();
         textures_.ReleaseUnused(sweepAfterFrame_);
         sweepAfterFrame_ = 0;
     }

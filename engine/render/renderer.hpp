@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -35,6 +36,14 @@ class Renderer : public StandardSubsystem<Renderer>
     TextCache& text() { return text_; }
     DrawBatch& batch() { return batch_; }
     const std::shared_ptr<DeviceLink>& link() const { return link_; }
+
+    /// Gets a picture ready for the scene about to be loaded: its file is decoded on a thread of its
+    /// own while the current scene goes on (a fade-out), and the picture is held until the next scene
+    /// has drawn its first frames; the frame that first draws it only uploads it. A scene's preparer
+    /// (SceneManager::SetPreparer) calls it.
+    void PrepareForNextScene(const std::string& contentPath);
+    /// Pictures held for the next scene.
+    std::size_t PreparedCount() const { return prepared_.size(); }
 
     void Draw(Engine& engine) override;
     /// Draws one frame of the world now (Draw calls this).
@@ -67,6 +76,10 @@ class Renderer : public StandardSubsystem<Renderer>
     // Scene loads seen, and the frame after which pictures the new scene did not draw are freed.
     std::uint64_t scenesLoaded_ = 0;
     std::uint64_t sweepAfterFrame_ = 0;
+    // Held for the scene to come; let go at the sweep after its load.
+    std::vector<std::shared_ptr<Texture>> prepared_;
+    bool preparedSeenLoad_ = false;
+    void ReleasePrepared();
     TextureCache textures_;
     TextCache text_;
     DrawBatch batch_;

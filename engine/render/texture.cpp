@@ -285,7 +285,14 @@ TextureId Texture::DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool g
     upload.version = version_;
     // Straight from the file at the device's size when the full-size pixels are not in memory.
     Image toDraw;
-    if (decode_ && decodeToDraw_ && image_.rgba.empty())
+    if (pending_.valid())
+    {
+        // Decoded ahead, on another thread: wait for it if it is not done yet.
+        if (decode_ && image_.rgba.empty()) toDraw = pending_.get();
+        pending_ = {};
+        if (!toDraw.IsEmpty()) ++decodeCount_;
+    }
+    if (toDraw.IsEmpty() && decode_ && decodeToDraw_ && image_.rgba.empty())
     {
         toDraw = decodeToDraw_();
         ++decodeCount_;
@@ -300,6 +307,18 @@ TextureId Texture::DeviceTexture(const std::shared_ptr<DeviceLink>& link, bool g
     // The file can give the pixels again, so the device copy is the only one kept.
     if (decode_) image_ = {};
     return upload.id;
+}
+
+void Texture::SetPendingDecode(std::shared_future<Image> pixels)
+{
+    if (!decode_ || !image_.rgba.empty() || IsUploaded()) return;
+    pending_ = std::move(pixels);
+}
+
+void Texture::DropPendingDecode()
+{
+    if (pending_.valid()) pending_.wait();
+    pending_ = {};
 }
 
 void Texture::MarkWanted(const DeviceLink& link)

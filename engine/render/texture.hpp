@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -119,6 +120,14 @@ class Texture
     /// Times the file was decoded (always 0 for a picture made in memory).
     int DecodeCount() const { return decodeCount_; }
 
+    /// The pixels for the next upload, being decoded elsewhere (off the main thread) at the size the
+    /// device keeps: that upload waits for them rather than decoding the file itself. Only for a
+    /// picture read from a file whose pixels are not in memory; ignored otherwise.
+    void SetPendingDecode(std::shared_future<Image> pixels);
+    bool HasPendingDecode() const { return pending_.valid(); }
+    /// Waits for a pending decode and lets its pixels go (the picture was not drawn after all).
+    void DropPendingDecode();
+
   private:
     struct Upload
     {
@@ -138,6 +147,7 @@ class Texture
     mutable Image image_;
     Decoder decode_;
     Decoder decodeToDraw_;
+    std::shared_future<Image> pending_;
     mutable int decodeCount_ = 0;
     std::uint64_t lastDrawnFrame_ = 0;
     std::string name_;

@@ -8,6 +8,8 @@
 namespace engine {
 
 namespace {
+thread_local bool lookOnly = false;
+
 std::string TypeName(const Json& value)
 {
     return value.type_name();
@@ -16,10 +18,21 @@ std::string TypeName(const Json& value)
 void RequireFile(const FieldReader& reader, std::string_view key, const std::string& contentPath)
 {
     std::error_code ec;
-    if (contentPath.empty() || !std::filesystem::is_regular_file(ContentPath(contentPath), ec))
+    const std::string file = lookOnly ? UnfetchedContentPath(contentPath) : ContentPath(contentPath);
+    if (contentPath.empty() || !std::filesystem::is_regular_file(file, ec))
         reader.Fail(key, "no such file \"" + contentPath + "\"");
 }
 } // namespace
+
+FieldReader::LookOnlyScope::LookOnlyScope() : before_(lookOnly)
+{
+    lookOnly = true;
+}
+
+FieldReader::LookOnlyScope::~LookOnlyScope()
+{
+    lookOnly = before_;
+}
 
 std::string SceneDataMessage(std::string_view file, std::string_view path, std::string_view message)
 {
@@ -191,7 +204,7 @@ void FieldReader::Read(std::string_view key, Sprite& field)
         Fail(key, "expected a picture path or {\"picture\": ...}, found " + TypeName(*value));
     }
     RequireFile(*this, key, picture);
-    field = Sprite::Load(picture, pivot, pixelsPerUnit);
+    if (!lookOnly) field = Sprite::Load(picture, pivot, pixelsPerUnit);
 }
 
 void FieldReader::Read(std::string_view key, AudioClip& field)
@@ -201,6 +214,7 @@ void FieldReader::Read(std::string_view key, AudioClip& field)
     if (!value->is_string()) Fail(key, "expected a sound path, found " + TypeName(*value));
     const std::string path = value->get<std::string>();
     RequireFile(*this, key, path);
+    if (lookOnly) return;
     field = AudioClip::Load(path);
     if (!field) Fail(key, "\"" + path + "\" is not a sound");
 }

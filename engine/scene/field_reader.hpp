@@ -33,6 +33,20 @@ class FieldReader
 
     bool Has(std::string_view key) const;
 
+    /// While one lives on this thread, pictures and sounds are only looked for, not loaded: a
+    /// check of a description costs no decoding.
+    class LookOnlyScope
+    {
+      public:
+        LookOnlyScope();
+        ~LookOnlyScope();
+        LookOnlyScope(const LookOnlyScope&) = delete;
+        LookOnlyScope& operator=(const LookOnlyScope&) = delete;
+
+      private:
+        bool before_;
+    };
+
     void Read(std::string_view key, bool& field);
     void Read(std::string_view key, int& field);
     void Read(std::string_view key, float& field);

@@ -173,12 +173,12 @@ GameObject& Place(World& world, PreparedObject& prepared, GameObject* parent)
     return object;
 }
 
-std::optional<std::vector<PreparedObject>> Prepare(World& world, const Json& json, const std::string& file,
-                                                   std::string& error)
+std::optional<std::vector<PreparedObject>> PrepareQuietly(const ComponentRegistry& types, const Json& json,
+                                                          const std::string& file, std::string& error)
 {
     try
     {
-        Preparer preparer(file, world.componentTypes());
+        Preparer preparer(file, types);
         std::vector<PreparedObject> roots;
         const Json& objects = json["objects"];
         for (std::size_t i = 0; i < objects.size(); ++i)
@@ -189,8 +189,20 @@ std::optional<std::vector<PreparedObject>> Prepare(World& world, const Json& jso
     {
         error = e.what();
     }
-    Log::Error(error);
+    catch (const nlohmann::json::exception& e)
+    {
+        // A reader that met a value the library cannot convert (a number out of range and the like).
+        error = SceneDataMessage(file, "", e.what());
+    }
     return std::nullopt;
+}
+
+std::optional<std::vector<PreparedObject>> Prepare(World& world, const Json& json, const std::string& file,
+                                                   std::string& error)
+{
+    auto prepared = PrepareQuietly(world.componentTypes(), json, file, error);
+    if (!prepared) Log::Error(error);
+    return prepared;
 }
 
 } // namespace
@@ -252,6 +264,16 @@ GameObject* ObjectTemplate::Instantiate(World& world, GameObject* parent, Vec3 p
     }
     if (error) *error = message;
     return nullptr;
+}
+
+std::string CheckObjectFile(std::string_view contentPath, const ComponentRegistry& types)
+{
+    std::string error;
+    std::optional<ObjectTemplate> description = ObjectTemplate::Load(contentPath, error);
+    if (!description) return error;
+    FieldReader::LookOnlyScope lookOnly;
+    PrepareQuietly(types, description->json_, description->file_, error);
+    return error;
 }
 
 BuildResult BuildScene(World& world, std::string_view contentPath, GameObject* parent)

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class ComponentRegistry;
 class GameObject;
 
 /// What a build made, or why it made nothing.
@@ -53,11 +54,17 @@ class ObjectTemplate
     std::size_t RootCount() const { return json_["objects"].size(); }
 
   private:
+    friend std::string CheckObjectFile(std::string_view contentPath, const ComponentRegistry& types);
     ObjectTemplate(Json json, std::string file) : json_(std::move(json)), file_(std::move(file)) {}
 
     Json json_;
     std::string file_;
 };
+
+/// Reads the description at a content path and makes and fills every component as a build would,
+/// apart from any world, then drops them: the fault a build would meet ("file: /json/path: what is
+/// wrong"), or empty. Pictures and sounds are looked for, not loaded. Nothing is logged.
+std::string CheckObjectFile(std::string_view contentPath, const ComponentRegistry& types);
 
 /// Loads the description at a content path and builds all of it into the world (a scene's layout).
 /// On any fault it logs one error and builds nothing.

@@ -56,6 +56,12 @@ bool SyncFolder(const std::filesystem::path& folder)
     return ok;
 }
 
+// A set-aside copy holds what the store held, so it is as private as the store's own file.
+void KeepPrivate(const std::filesystem::path& aside)
+{
+    ::chmod(aside.c_str(), 0600);
+}
+
 } // namespace
 
 bool AtomicFile::Write(const std::filesystem::path& file, std::string_view bytes, mode_t mode, std::string& error)
@@ -118,7 +124,9 @@ bool AtomicFile::Write(const std::filesystem::path& file, std::string_view bytes
 AtomicFile::ReadResult AtomicFile::Read(const std::filesystem::path& file, std::string& bytes, std::string& error)
 {
     bytes.clear();
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a FIFO waits for a writer for ever; whatever is not a
+    // regular file is refused before any read.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
     {
         if (errno == ENOENT)
@@ -126,6 +134,15 @@ AtomicFile::ReadResult AtomicFile::Read(const std::filesystem::path& file, std::
             return ReadResult::Missing;
         }
         error = Describe("cannot open", file);
+        return ReadResult::Failed;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        error = file.string() + ": not a regular file";
+        ::close(fd);
         return ReadResult::Failed;
     }
     char buffer[65536];
@@ -188,6 +205,7 @@ std::optional<std::filesystem::path> AtomicFile::SetAside(const std::filesystem:
                 ::unlink(aside.c_str());
                 return std::nullopt;
             }
+            KeepPrivate(aside);
             SyncFolder(file.parent_path().empty() ? "." : file.parent_path());
             return aside;
         }
@@ -199,6 +217,7 @@ std::optional<std::filesystem::path> AtomicFile::SetAside(const std::filesystem:
         std::error_code ec;
         if (!std::filesystem::exists(aside, ec) && ::rename(file.c_str(), aside.c_str()) == 0)
         {
+            KeepPrivate(aside);
             return aside;
         }
         break;

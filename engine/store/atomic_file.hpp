@@ -23,12 +23,14 @@ class AtomicFile
         Missing,
         Failed,
     };
+    /// Reads a regular file whole; anything else (a FIFO, a device, a folder) fails at once.
     static ReadResult Read(const std::filesystem::path& file, std::string& bytes, std::string& error);
 
     /// Removes temporary files that a write of `file` interrupted by a crash left behind.
     static void RemoveLeftovers(const std::filesystem::path& file);
 
-    /// Renames `file` to a free name beside it ("<name>.<reason>-<UTC time>[-n]") and returns it.
+    /// Renames `file` to a free name beside it ("<name>.<reason>-<UTC time>[-n]"), readable by the
+    /// owner only, and returns it.
     static std::optional<std::filesystem::path> SetAside(const std::filesystem::path& file, std::string_view reason,
                                                          std::string& error);
 };

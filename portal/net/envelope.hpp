@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/json/bounded_json.hpp"
 #include "portal/net/record_json.hpp"
 
 #include <cstdint>
@@ -83,6 +84,10 @@ struct ReadFault
     std::string text;
 };
 
+/// Far more than any reply of the portal's holds; a deeper or larger text is refused while it is
+/// read, before it can cost memory or time.
+inline constexpr engine::JsonLimits kReplyLimits{64, 100'000};
+
 /// Reads a reply text; nullopt (with `fault` set) when it is not JSON or the part looked at has
 /// the wrong shape. Never throws.
 template <class ResponseData>
@@ -91,10 +96,11 @@ std::optional<ServerResponse<ResponseData>> ReadResponse(std::string_view text, 
     auto setFault = [&](std::string why) {
         if (fault != nullptr) fault->text = std::move(why);
     };
-    std::optional<engine::Json> json = engine::ParseJson(text);
+    std::string why;
+    std::optional<engine::Json> json = engine::ParseJsonBounded(text, kReplyLimits, &why);
     if (!json)
     {
-        setFault("not JSON");
+        setFault("not JSON: " + why);
         return std::nullopt;
     }
     try

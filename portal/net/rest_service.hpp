@@ -50,9 +50,6 @@ class RestService : public engine::Component
 /// Pieces shared by the calls' reply rules.
 namespace reply_rules {
 
-/// The status of an ERROR announced for a reply that cannot be read.
-inline constexpr const char* kInvalidReply = "Invalid reply";
-
 /// A Response with the transfer's code and error, as every announcement carries them.
 template <class Response> Response Start(const Reply& reply)
 {
@@ -81,24 +78,30 @@ bool TransportFailed(const Reply& reply, Response& response, const char* network
     return false;
 }
 
-/// Makes `response` the ERROR announcement of a reply that cannot be read, and logs why.
-template <class Response> void MarkInvalid(Response& response, std::string_view call, std::string_view why)
+/// Makes `response` the announcement of a reply that cannot be read, and logs why. A proxy's or
+/// captive portal's page in place of the reply says nothing about the request, so it is a
+/// network fault, never the portal's refusal: listeners must not forget credentials over it.
+template <class Response>
+void MarkInvalid(Response& response, std::string_view call, std::string_view why,
+                 const char* networkStatus = "Network error")
 {
-    engine::Log::Warning(engine::Format("{0}: the reply cannot be read ({1}); announced as ERROR", call, why));
-    response.eventStatus = Events::CallStatus::ERROR;
-    response.status = kInvalidReply;
+    engine::Log::Warning(engine::Format("{0}: the reply cannot be read ({1}); announced as NETWORK_ERROR", call, why));
+    response.eventStatus = Events::CallStatus::NETWORK_ERROR;
+    response.status = networkStatus;
+    response.error = engine::Format("the reply cannot be read: {0}", why);
 }
 
 /// The first data element of the first body of the reply; nullopt, with `response` marked invalid,
 /// when the reply is not a readable envelope or has no such element.
 template <class Call, class Response>
-std::optional<typename Call::ResponseData> FirstData(const Reply& reply, std::string_view call, Response& response)
+std::optional<typename Call::ResponseData> FirstData(const Reply& reply, std::string_view call, Response& response,
+                                                     const char* networkStatus = "Network error")
 {
     envelope::ReadFault fault;
     std::optional<typename Call::ServerResponse> parsed = Call::Response(reply.text, &fault);
     if (parsed && parsed->FirstData() != nullptr) return *parsed->FirstData();
     if (parsed) fault.text = parsed->bodies.empty() ? "no bodies" : "no data element";
-    MarkInvalid(response, call, fault.text);
+    MarkInvalid(response, call, fault.text, networkStatus);
     return std::nullopt;
 }
 

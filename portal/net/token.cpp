@@ -86,7 +86,7 @@ void Token::KillTokenReply(const Reply& reply)
     auto response = reply_rules::Start<Token_KillTokenEvent::Response>(reply);
     if (!reply_rules::TransportFailed(reply, response, "Netrown error"))
     {
-        if (auto data = reply_rules::FirstData<Token_KillToken>(reply, "KillToken", response))
+        if (auto data = reply_rules::FirstData<Token_KillToken>(reply, "KillToken", response, "Netrown error"))
         {
             response.status = data->tokenStatus;
             if (data->tokenStatus == "noaction")

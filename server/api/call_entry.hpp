@@ -22,6 +22,10 @@ struct CallEntry
     /// False for a call that neither reads nor writes the database, which may then run on the
     /// event loop itself.
     bool touchesStorage = true;
+    /// Calls a client address may make at a given rate only; null: no such limit.
+    AddressRateLimiter* perAddress = nullptr;
+    /// True for a call that computes a password hash, which runs apart from the storage calls.
+    bool hashesPassword = false;
 };
 
 using CallTable = std::vector<CallEntry>;

@@ -10,7 +10,8 @@ namespace portal_server {
 CallEnvironment::CallEnvironment(Database& database, PasswordHasher& passwordHasher, ServiceSettings serviceSettings,
                                  std::function<std::int64_t()> clockMs)
     : accounts(database), playerData(database), hasher(passwordHasher), settings(std::move(serviceSettings)),
-      clockMs_(std::move(clockMs))
+      loginsPerAddress(settings.loginsPerSecond, settings.loginBurst),
+      tokensPerAddress(settings.tokensPerSecond, settings.tokenBurst), clockMs_(std::move(clockMs))
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/api/address_rate_limiter.hpp"
 #include "server/crypto/password_hasher.hpp"
 #include "server/store/account_store.hpp"
 #include "server/store/player_data_store.hpp"
@@ -21,6 +22,14 @@ struct ServiceSettings
     /// urnServiceUrl of the app configuration; empty means the scheme and host the request came to.
     std::string publicUrl;
     int rankingListSize = 20;
+    /// Logins per client address: a burst, then so many a second (0: no limit).
+    double loginsPerSecond = 5;
+    double loginBurst = 50;
+    /// createToken calls per client address, likewise.
+    double tokensPerSecond = 10;
+    double tokenBurst = 100;
+    /// Stored tokens without a user beyond this many: the least recently used go (0: no cap).
+    std::int64_t maxAnonymousTokens = 100000;
 };
 
 /// What the server knows about one HTTP request besides its body.
@@ -52,6 +61,8 @@ class CallEnvironment
     PlayerDataStore playerData;
     PasswordHasher& hasher;
     const ServiceSettings settings;
+    AddressRateLimiter loginsPerAddress;
+    AddressRateLimiter tokensPerAddress;
 
   private:
     std::function<std::int64_t()> clockMs_;

@@ -32,6 +32,12 @@ class PortalService
     /// True when no call of the service touches the database (an unknown service is refused at once).
     bool RunsWithoutStorage(std::string_view service) const;
 
+    /// True when a call of the service computes password hashes: such requests run on workers of
+    /// their own, so that a flood of them cannot hold up the storage calls.
+    bool HashesPasswords(std::string_view service) const;
+    /// For the health check: true when the database answers a trivial read.
+    bool StorageAnswers();
+
     static constexpr std::size_t kMaxBodiesPerEnvelope = 16;
 
   private:

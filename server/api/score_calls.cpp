@@ -80,7 +80,7 @@ nlohmann::json ScoreCalls::IncrementCounter(const nlohmann::json& data, const Ca
     if (signature != CounterSignature(session.application.signingValue, session.sessionTicket, increment))
     {
         // Neither the expected nor the received signature goes to the log.
-        ServerLog::Warning("incrementCounter with a wrong signature from " + context.peer);
+        ServerLog::Refusal(LogLevel::Warning, "incrementCounter with a wrong signature from " + context.peer);
         throw CallError("the signature does not match this session");
     }
     const std::optional<std::int64_t> count =

@@ -3,6 +3,7 @@
 #include "server/api/field_reader.hpp"
 #include "server/crypto/secure_random.hpp"
 #include "server/log/server_log.hpp"
+#include "server/metrics/server_metrics.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -50,7 +51,9 @@ void TokenCalls::Register(CallTable& table)
     table.push_back({"Token",
                      "createToken",
                      {{"flashvars", nlohmann::json::object()}},
-                     [this](const nlohmann::json& data, const CallContext&) { return CreateToken(data); }});
+                     [this](const nlohmann::json& data, const CallContext&) { return CreateToken(data); },
+                     true,
+                     &environment_.tokensPerAddress});
     table.push_back(
         {"Token", "getStatus", {{"tokenStatus", "dead"}}, [this](const nlohmann::json& data, const CallContext&) {
              return GetStatus(data);
@@ -59,10 +62,13 @@ void TokenCalls::Register(CallTable& table)
         {"Token", "killToken", {{"tokenStatus", "noaction"}}, [this](const nlohmann::json& data, const CallContext&) {
              return KillToken(data);
          }});
-    table.push_back(
-        {"Token", "login", {{"status", "fail"}}, [this](const nlohmann::json& data, const CallContext& context) {
-             return Login(data, context);
-         }});
+    table.push_back({"Token",
+                     "login",
+                     {{"status", "fail"}},
+                     [this](const nlohmann::json& data, const CallContext& context) { return Login(data, context); },
+                     true,
+                     &environment_.loginsPerAddress,
+                     true});
 }
 
 nlohmann::json TokenCalls::CreateToken(const nlohmann::json& data)
@@ -76,6 +82,17 @@ nlohmann::json TokenCalls::CreateToken(const nlohmann::json& data)
     const std::string token = SecureRandom::NewToken();
     const std::int64_t now = environment_.NowMs();
     environment_.accounts.CreateToken(SecureRandom::TokenKey(token), uuid, SecureRandom::NewInt32(), now);
+    // The cap on tokens nobody logged in with: checked every tenth of it, so that the table never
+    // holds much more, at the cost of one indexed scan per so many new tokens.
+    const std::int64_t cap = environment_.settings.maxAnonymousTokens;
+    if (cap > 0 && ++createdSinceTrim_ >= std::max<std::int64_t>(1, cap / 10))
+    {
+        createdSinceTrim_ = 0;
+        const std::int64_t removed = environment_.accounts.TrimAnonymousTokens(cap);
+        if (removed > 0)
+            ServerLog::Warning("removed " + std::to_string(removed) + " least recently used tokens without a user" +
+                               " beyond the cap of " + std::to_string(cap));
+    }
     return {{"flashvars", {{"token", token}, {"sessionCreated", FormatUtc(now)}}}};
 }
 
@@ -112,13 +129,9 @@ nlohmann::json TokenCalls::Login(const nlohmann::json& data, const CallContext& 
     const std::string token = fields.Text("token", kMaxTokenBytes);
     const std::optional<TokenSession> session = environment_.LiveToken(token);
     if (!session) throw CallError("the token is not alive");
-    // Every refusal from here on, for whatever reason, leaves the token without a user.
-    try
-    {
-        return CheckPassword(*session, fields, context);
-    }
-    catch (...)
-    {
+    // Every refusal from here on, for whatever reason, leaves the token without a user: the
+    // reservation unbinds it in its own transaction, and a refusal before it does so here.
+    const auto unbind = [&] {
         try
         {
             environment_.accounts.BindUser(session->tokenKey, std::nullopt, environment_.NowMs());
@@ -127,26 +140,40 @@ nlohmann::json TokenCalls::Login(const nlohmann::json& data, const CallContext& 
         {
             ServerLog::Error(std::string("cannot unbind the user after a refused login: ") + error.what());
         }
+    };
+    std::string nick;
+    std::string password;
+    LoginAttempt attempt;
+    try
+    {
+        nick = fields.Text("login", kMaxNickBytes);
+        password = fields.Text("password", kMaxPasswordBytes);
+        attempt =
+            environment_.accounts.ReserveLoginAttempt(nick, session->tokenKey, environment_.NowMs(),
+                                                      [this](std::int32_t failures) { return LockoutMs(failures); });
+    }
+    catch (...)
+    {
+        unbind();
         throw;
     }
+    return CheckPassword(*session, attempt, password, context);
 }
 
-nlohmann::json TokenCalls::CheckPassword(const TokenSession& session, const FieldReader& fields,
-                                         const CallContext& context)
+nlohmann::json TokenCalls::CheckPassword(const TokenSession& session, const LoginAttempt& attempt,
+                                         const std::string& password, const CallContext& context)
 {
-    const std::string nick = fields.Text("login", kMaxNickBytes);
-    const std::string password = fields.Text("password", kMaxPasswordBytes);
-    const LoginAttempt attempt = environment_.accounts.ReserveLoginAttempt(
-        nick, environment_.NowMs(), [this](std::int32_t failures) { return LockoutMs(failures); });
     if (attempt.verdict != LoginAttempt::Verdict::Reserved)
     {
-        // An unknown or locked nick costs the same hash as a wrong password, so that the time taken
-        // does not tell them apart.
+        // An unknown or locked nick costs the same hash (and the same one commit, above) as a
+        // wrong password, so that the time taken does not tell them apart.
+        if (attempt.verdict == LoginAttempt::Verdict::Locked) ServerMetrics::Get().CountLockedAttempt();
         environment_.hasher.VerifyDummy(password);
         throw CallError("wrong nick or password");
     }
     if (!environment_.hasher.Verify(attempt.passwordHash, password))
     {
+        if (attempt.lockedUntilMs > 0) ServerMetrics::Get().CountLockout();
         if (attempt.lockedUntilMs > 0)
             ServerLog::Warning("user " + std::to_string(attempt.userId) + " locked out for " +
                                std::to_string((attempt.lockedUntilMs - environment_.NowMs() + 500) / 1000) +

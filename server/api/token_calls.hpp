@@ -3,6 +3,8 @@
 #include "server/api/call_entry.hpp"
 #include "server/api/field_reader.hpp"
 
+#include <atomic>
+
 namespace portal_server {
 
 /// The "Token" service: createToken, getStatus, killToken and login.
@@ -20,9 +22,11 @@ class TokenCalls
 
   private:
     std::int64_t LockoutMs(std::int32_t failures) const;
-    nlohmann::json CheckPassword(const TokenSession& session, const FieldReader& fields, const CallContext& context);
+    nlohmann::json CheckPassword(const TokenSession& session, const LoginAttempt& attempt, const std::string& password,
+                                 const CallContext& context);
 
     CallEnvironment& environment_;
+    std::atomic<std::int64_t> createdSinceTrim_{0};
 };
 
 /// An application UUID in its stored form (lower case, no braces), or empty when the text is not

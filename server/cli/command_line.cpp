@@ -57,8 +57,24 @@ int RunCommandLine(int argc, char** argv)
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));
     serveCommand
+        ->add_option("--db-timeout-seconds", serve.databaseDeadlineSeconds,
+                     "PostgreSQL: longest wait for a connection, a statement's answer or a free pooled connection; "
+                     "past it the call gets HTTP 500")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 3600.0));
+    serveCommand
         ->add_option("--keep-alive-seconds", serve.http.keepAliveSeconds,
-                     "idle time before a kept-alive connection is closed (also the longest wait on SIGTERM)")
+                     "idle time before a kept-alive connection is closed")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600));
+    serveCommand
+        ->add_option("--write-stall-seconds", serve.http.writeStallSeconds,
+                     "a client that takes no byte of its answer for this long is dropped")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600));
+    serveCommand
+        ->add_option("--drain-seconds", serve.http.drainSeconds,
+                     "on SIGTERM, the longest wait for the requests in flight to be answered")
         ->capture_default_str()
         ->check(CLI::Range(1, 3600));
     serveCommand->add_option("--max-body-bytes", serve.http.maxBodyBytes, "largest request body accepted")
@@ -82,6 +98,39 @@ int RunCommandLine(int argc, char** argv)
                      "also serve this folder's files (the web page) with GET and HEAD on every path outside /rest/")
         ->check(CLI::ExistingDirectory);
     serveCommand->add_flag("--quiet", serve.quiet, "log warnings and errors only");
+    serveCommand->add_option("--metrics-listen", serve.metricsListen,
+                             "HOST:PORT where GET /metrics answers in the Prometheus text format (default: off)");
+    serveCommand
+        ->add_option("--hash-slots", serve.hashSlots,
+                     "password hashes computed at once, each on a login worker of its own (0: one per core)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 256));
+    serveCommand
+        ->add_option("--login-queue", serve.http.loginQueue,
+                     "login requests waiting or running at once; more are refused with 503")
+        ->capture_default_str()
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20));
+    serveCommand
+        ->add_option("--login-rate", serve.service.loginsPerSecond,
+                     "logins a second from one client address, after a burst of --login-burst (0: no limit)")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1e6));
+    serveCommand->add_option("--login-burst", serve.service.loginBurst, "logins at once from one client address")
+        ->capture_default_str()
+        ->check(CLI::Range(1.0, 1e6));
+    serveCommand
+        ->add_option("--token-rate", serve.service.tokensPerSecond,
+                     "createToken calls a second from one client address, after a burst of --token-burst (0: no limit)")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1e6));
+    serveCommand
+        ->add_option("--max-anonymous-tokens", serve.service.maxAnonymousTokens,
+                     "stored tokens without a logged-in user beyond this many lose the least recently used (0: no cap)")
+        ->capture_default_str()
+        ->check(CLI::Range(std::int64_t{0}, std::int64_t{1} << 40));
+    serveCommand->add_option("--token-burst", serve.service.tokenBurst, "createToken calls at once from one address")
+        ->capture_default_str()
+        ->check(CLI::Range(1.0, 1e6));
 
     NewApplication application;
     CLI::App* appCommand = app.add_subcommand("app", "manage applications")->require_subcommand(1);

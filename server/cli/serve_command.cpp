@@ -4,6 +4,7 @@
 #include "server/crypto/secure_random.hpp"
 #include "server/db/database.hpp"
 #include "server/log/server_log.hpp"
+#include "server/metrics/server_metrics.hpp"
 
 #include <atomic>
 #include <charconv>
@@ -95,6 +96,12 @@ int ServeCommand(ServeOptions options, std::ostream& out)
         ServerLog::Error("--listen must be HOST:PORT, not " + options.listen);
         return 2;
     }
+    if (!options.metricsListen.empty() &&
+        !SplitListenAddress(options.metricsListen, options.http.metricsHost, options.http.metricsPort))
+    {
+        ServerLog::Error("--metrics-listen must be HOST:PORT, not " + options.metricsListen);
+        return 2;
+    }
     if (options.http.tlsCertificate.empty() != options.http.tlsKey.empty())
     {
         ServerLog::Error("--tls-cert and --tls-key go together");
@@ -140,9 +147,24 @@ int ServeCommand(ServeOptions options, std::ostream& out)
     {
         SecureRandom::Initialise();
         ServerLog::Info("opening database " + RedactDatabaseUrl(options.databaseUrl));
-        std::unique_ptr<Database> database = OpenDatabase(options.databaseUrl, options.databasePool);
-        PasswordHasher hasher(static_cast<int>(std::max(2u, std::thread::hardware_concurrency())));
+        std::unique_ptr<Database> database = OpenDatabase(options.databaseUrl, options.databasePool,
+                                                          static_cast<int>(options.databaseDeadlineSeconds * 1000));
+        const int hashSlots = options.hashSlots > 0
+                                  ? options.hashSlots
+                                  : static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+        PasswordHasher hasher(hashSlots);
+        options.http.loginThreads = hashSlots;
         CallEnvironment environment(*database, hasher, options.service, WallClockMs);
+        ServerMetrics::Get().AddGauges([&database](std::string& text) {
+            const Database::PoolFigures pool = database->Pool();
+            text += "# HELP portal_db_pool_connections Pooled database connections (SQLite: its readers).\n"
+                    "# TYPE portal_db_pool_connections gauge\n";
+            text += "portal_db_pool_connections{state=\"open\"} " + std::to_string(pool.open) + "\n";
+            text += "portal_db_pool_connections{state=\"idle\"} " + std::to_string(pool.idle) + "\n";
+            text += "# HELP portal_db_pool_waiting Calls waiting for a pooled connection (SQLite: writes queued).\n"
+                    "# TYPE portal_db_pool_waiting gauge\n";
+            text += "portal_db_pool_waiting " + std::to_string(pool.waiting) + "\n";
+        });
         PortalService service(environment);
         PortalHttpServer server(service, options.http);
         const int port = server.Bind();

@@ -13,8 +13,11 @@ struct ServeOptions
     std::string databaseUrl = "sqlite:portal.db";
     std::string listen = "127.0.0.1:8080";
     int databasePool = 16;
+    double databaseDeadlineSeconds = 2; ///< PostgreSQL: bound on a connect, a statement, a pool wait
     bool allowPlainHttp = false;
     bool quiet = false;
+    std::string metricsListen; ///< HOST:PORT for GET /metrics; empty: off
+    int hashSlots = 0;         ///< password hashes computed at once; 0: one per core (at least 2)
     HttpSettings http;
     ServiceSettings service;
 };

@@ -15,7 +15,7 @@ bool StartsWith(std::string_view text, std::string_view prefix)
 
 } // namespace
 
-std::unique_ptr<Database> OpenDatabase(const std::string& url, int poolSize)
+std::unique_ptr<Database> OpenDatabase(const std::string& url, int poolSize, int deadlineMs)
 {
     std::unique_ptr<Database> database;
     if (StartsWith(url, "sqlite:"))
@@ -26,7 +26,7 @@ std::unique_ptr<Database> OpenDatabase(const std::string& url, int poolSize)
     }
     else if (StartsWith(url, "postgresql://") || StartsWith(url, "postgres://"))
     {
-        database = std::make_unique<PostgresDatabase>(url, poolSize);
+        database = std::make_unique<PostgresDatabase>(url, poolSize, std::chrono::milliseconds(deadlineMs));
     }
     else
     {

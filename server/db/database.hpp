@@ -36,10 +36,23 @@ class Database
     virtual DbDialect Dialect() const = 0;
     virtual void Read(const std::function<void(DbSession&)>& work) = 0;
     virtual void Write(const std::function<void(DbSession&)>& work) = 0;
+
+    /// For /metrics: the pool's connections, open and idle, and the calls waiting for one.
+    struct PoolFigures
+    {
+        std::size_t open = 0;
+        std::size_t idle = 0;
+        std::size_t waiting = 0;
+    };
+    virtual PoolFigures Pool() = 0;
 };
 
+/// The default bound on a PostgreSQL connect, statement or pool wait.
+constexpr int kDefaultDatabaseDeadlineMs = 2000;
+
 /// Opens "sqlite:PATH" or a "postgresql://" (or "postgres://") URL and brings its schema up to date.
-std::unique_ptr<Database> OpenDatabase(const std::string& url, int poolSize);
+std::unique_ptr<Database> OpenDatabase(const std::string& url, int poolSize,
+                                       int deadlineMs = kDefaultDatabaseDeadlineMs);
 
 /// The URL with any password and query removed, for log lines.
 std::string RedactDatabaseUrl(const std::string& url);

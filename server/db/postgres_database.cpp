@@ -1,5 +1,6 @@
 #include "server/db/postgres_database.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <libpq-fe.h>
@@ -19,18 +20,36 @@ constexpr Oid kTextOid = 25;
 
 void IgnoreNotice(void*, const char*) {}
 
+using Clock = std::chrono::steady_clock;
+
 } // namespace
 
 class PostgresConnection final : public DbSession
 {
   public:
-    explicit PostgresConnection(const std::string& url)
+    /// Connects within the deadline: a server that accepts but never answers is given up on.
+    PostgresConnection(const std::string& url, std::chrono::milliseconds deadline) : deadline_(deadline)
     {
-        connection_ = PQconnectdb(url.c_str());
-        if (connection_ == nullptr || PQstatus(connection_) != CONNECTION_OK)
+        connection_ = PQconnectStart(url.c_str());
+        if (connection_ == nullptr) throw DbError("cannot connect to postgresql: out of memory", true);
+        const auto until = Clock::now() + deadline_;
+        PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+        while (PQstatus(connection_) != CONNECTION_BAD && polling != PGRES_POLLING_OK &&
+               polling != PGRES_POLLING_FAILED)
+        {
+            if (!WaitForSocket(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT, until))
+            {
+                PQfinish(connection_);
+                connection_ = nullptr;
+                throw DbError("cannot connect to postgresql: no answer within " + std::to_string(deadline_.count()) +
+                              " ms");
+            }
+            polling = PQconnectPoll(connection_);
+        }
+        if (PQstatus(connection_) != CONNECTION_OK)
         {
             // libpq's message names the host and the reason, never the password.
-            const std::string message = connection_ ? PQerrorMessage(connection_) : "out of memory";
+            const std::string message = PQerrorMessage(connection_);
             PQfinish(connection_);
             connection_ = nullptr;
             throw DbError("cannot connect to postgresql: " + Trim(message), true);
@@ -43,7 +62,7 @@ class PostgresConnection final : public DbSession
     PostgresConnection(const PostgresConnection&) = delete;
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 
-    bool Healthy() const { return PQstatus(connection_) == CONNECTION_OK; }
+    bool Healthy() const { return !abandoned_ && PQstatus(connection_) == CONNECTION_OK; }
 
     /// For a pooled connection before it is lent: the server sends nothing to an idle session, so
     /// anything readable is its goodbye (a restart, an administrator's kill) or the closed socket.
@@ -56,7 +75,8 @@ class PostgresConnection final : public DbSession
 
     void Command(const char* sql)
     {
-        Result result(PQexec(connection_, sql));
+        if (!PQsendQuery(connection_, sql)) Check(nullptr, PGRES_COMMAND_OK);
+        Result result = Await();
         Check(result.get(), PGRES_COMMAND_OK);
     }
 
@@ -143,8 +163,10 @@ class PostgresConnection final : public DbSession
         {
             std::string name = std::to_string(statements_.size() + 1);
             name.insert(name.begin(), 's');
-            Result prepared(PQprepare(connection_, name.c_str(), std::string(sql).c_str(),
-                                      static_cast<int>(params.size()), types.data()));
+            if (!PQsendPrepare(connection_, name.c_str(), std::string(sql).c_str(), static_cast<int>(params.size()),
+                               types.data()))
+                Check(nullptr, PGRES_COMMAND_OK);
+            Result prepared = Await();
             Check(prepared.get(), PGRES_COMMAND_OK);
             found = statements_.emplace(std::move(key), name).first;
         }
@@ -162,18 +184,69 @@ class PostgresConnection final : public DbSession
             values[index] = texts[index].c_str();
             lengths[index] = static_cast<int>(texts[index].size());
         }
-        Result result(PQexecPrepared(connection_, found->second.c_str(), static_cast<int>(params.size()), values.data(),
-                                     lengths.data(), nullptr, 0));
+        if (!PQsendQueryPrepared(connection_, found->second.c_str(), static_cast<int>(params.size()), values.data(),
+                                 lengths.data(), nullptr, 0))
+            Check(nullptr, PGRES_COMMAND_OK);
+        Result result = Await();
         Check(result.get(), PGRES_COMMAND_OK);
         return result;
     }
 
+    /// Waits at most the deadline for the socket; false when the time ran out.
+    bool WaitForSocket(short events, Clock::time_point until) const
+    {
+        for (;;)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd socket{PQsocket(connection_), events, 0};
+            const int ready = ::poll(&socket, 1, static_cast<int>(left));
+            if (ready > 0) return true;
+            if (ready < 0 && errno != EINTR) return true; // let libpq report the fault
+        }
+    }
+
+    /// The result of the statement just sent, waiting at most the deadline. A server that does not
+    /// answer in time (stalled, or a lock held elsewhere) gets a cancel request, and the connection
+    /// is given up, so that its late answer cannot be taken for the next statement's.
+    Result Await()
+    {
+        const auto until = Clock::now() + deadline_;
+        while (PQflush(connection_) == 1)
+            if (!WaitForSocket(POLLOUT, until)) Abandon();
+        for (;;)
+        {
+            if (!PQconsumeInput(connection_)) break; // the fault shows in the result below
+            if (!PQisBusy(connection_)) break;
+            if (!WaitForSocket(POLLIN, until)) Abandon();
+        }
+        // A statement gives one result, then none; anything else is drained.
+        Result first(PQgetResult(connection_));
+        while (PGresult* more = PQgetResult(connection_))
+            PQclear(more);
+        return first;
+    }
+
+    [[noreturn]] void Abandon()
+    {
+        abandoned_ = true;
+        if (PGcancel* cancel = PQgetCancel(connection_))
+        {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+        }
+        throw DbError("postgresql did not answer within " + std::to_string(deadline_.count()) + " ms");
+    }
+
     PGconn* connection_ = nullptr;
+    std::chrono::milliseconds deadline_;
+    bool abandoned_ = false;
     std::map<std::string, std::string> statements_;
 };
 
-PostgresDatabase::PostgresDatabase(const std::string& url, int poolSize)
-    : url_(url), poolLimit_(static_cast<std::size_t>(poolSize < 1 ? 1 : poolSize))
+PostgresDatabase::PostgresDatabase(const std::string& url, int poolSize, std::chrono::milliseconds deadline)
+    : url_(url), poolLimit_(static_cast<std::size_t>(poolSize < 1 ? 1 : poolSize)), deadline_(deadline)
 {
     // Connect once now so that a wrong URL or a server that is down fails at start-up.
     GiveBack(Borrow());
@@ -185,7 +258,13 @@ std::unique_ptr<PostgresConnection> PostgresDatabase::Borrow()
 {
     {
         std::unique_lock lock(mutex_);
-        returned_.wait(lock, [&] { return !idle_.empty() || open_ < poolLimit_; });
+        // With the database stalled every pooled connection is busy until its deadline: a call does
+        // not wait for one longer than that either.
+        ++waiting_;
+        const bool free = returned_.wait_for(lock, deadline_, [&] { return !idle_.empty() || open_ < poolLimit_; });
+        --waiting_;
+        if (!free)
+            throw DbError("no postgresql connection came free within " + std::to_string(deadline_.count()) + " ms");
         if (!idle_.empty())
         {
             auto connection = std::move(idle_.back());
@@ -200,7 +279,7 @@ std::unique_ptr<PostgresConnection> PostgresDatabase::Borrow()
     }
     try
     {
-        return std::make_unique<PostgresConnection>(url_);
+        return std::make_unique<PostgresConnection>(url_, deadline_);
     }
     catch (...)
     {
@@ -277,6 +356,12 @@ void PostgresDatabase::Run(bool transaction, const std::function<void(DbSession&
             throw;
         }
     }
+}
+
+Database::PoolFigures PostgresDatabase::Pool()
+{
+    std::lock_guard lock(mutex_);
+    return {open_, idle_.size(), waiting_};
 }
 
 void PostgresDatabase::Read(const std::function<void(DbSession&)>& work)

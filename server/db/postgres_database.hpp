@@ -2,6 +2,7 @@
 
 #include "server/db/database.hpp"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -15,12 +16,15 @@ class PostgresConnection;
 class PostgresDatabase final : public Database
 {
   public:
-    PostgresDatabase(const std::string& url, int poolSize);
+    /// `deadline` bounds every connect, every statement's answer and every wait for a pooled
+    /// connection: past it the call fails with a DbError (and the client gets a 500).
+    PostgresDatabase(const std::string& url, int poolSize, std::chrono::milliseconds deadline);
     ~PostgresDatabase() override;
 
     DbDialect Dialect() const override { return DbDialect::Postgres; }
     void Read(const std::function<void(DbSession&)>& work) override;
     void Write(const std::function<void(DbSession&)>& work) override;
+    PoolFigures Pool() override;
 
   private:
     std::unique_ptr<PostgresConnection> Borrow();
@@ -33,6 +37,8 @@ class PostgresDatabase final : public Database
     std::condition_variable returned_;
     std::vector<std::unique_ptr<PostgresConnection>> idle_;
     std::size_t open_ = 0;
+    std::size_t waiting_ = 0;
+    std::chrono::milliseconds deadline_;
 };
 
 } // namespace portal_server

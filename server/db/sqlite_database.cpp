@@ -203,6 +203,19 @@ void SqliteDatabase::Read(const std::function<void(DbSession&)>& work)
     work(*connection);
 }
 
+Database::PoolFigures SqliteDatabase::Pool()
+{
+    PoolFigures figures;
+    {
+        std::lock_guard lock(readersMutex_);
+        figures.open = openReaders_;
+        figures.idle = idleReaders_.size();
+    }
+    std::lock_guard lock(writeQueueMutex_);
+    figures.waiting = writeQueue_.size();
+    return figures;
+}
+
 void SqliteDatabase::Write(const std::function<void(DbSession&)>& work)
 {
     WriteJob job;

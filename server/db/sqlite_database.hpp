@@ -28,6 +28,8 @@ class SqliteDatabase final : public Database
     DbDialect Dialect() const override { return DbDialect::Sqlite; }
     void Read(const std::function<void(DbSession&)>& work) override;
     void Write(const std::function<void(DbSession&)>& work) override;
+    /// The readers' pool; `waiting` counts the writes queued for the writer.
+    PoolFigures Pool() override;
 
   private:
     struct WriteJob

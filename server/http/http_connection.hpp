@@ -9,20 +9,24 @@
 #include "server/http/portal_http_server.hpp"
 #include "server/http/static_files.hpp"
 #include "server/log/server_log.hpp"
+#include "server/metrics/server_metrics.hpp"
 
 #include <atomic>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace portal_server {
@@ -79,6 +83,8 @@ struct HttpShared
     std::string scheme;          ///< "http://" or "https://"
     std::string listenAuthority; ///< the listening address and port, for requests without a usable Host
     net::thread_pool& workers;
+    net::thread_pool& loginWorkers; ///< for the requests that compute password hashes
+    std::atomic<std::size_t>& loginsQueued;
     ConnectionLimiter& limiter;
     ConnectionRegistry& registry;
     std::atomic<bool>& stopping;
@@ -124,6 +130,12 @@ inline bool IsPortalTarget(beast::string_view target)
 {
     target = target.substr(0, target.find('?'));
     return target == "/rest" || target.starts_with("/rest/");
+}
+
+/// The load balancer's health check.
+inline bool IsHealthTarget(beast::string_view target)
+{
+    return target.substr(0, target.find('?')) == "/rest/health";
 }
 
 /// The service name of "/rest/{service}/amfJson" (a query is ignored), or empty for other targets.
@@ -196,7 +208,8 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     /// The keep-alive wait: until the first byte of the next request, at most the keep-alive time.
     void WaitForRequest()
     {
-        if (shared_.stopping) return Drop();
+        // While the server drains, a connection whose last answer kept it alive still waits: the
+        // client may already be sending on it.
         if (buffer_.size() > 0) return ReadHeader(); // a pipelined request is already here
         idle_ = true;
         Lowest(stream_).expires_after(std::chrono::seconds(shared_.settings.keepAliveSeconds));
@@ -216,7 +229,9 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
         parser_->body_limit(shared_.settings.maxBodyBytes);
+        parser_->on_chunk_header(chunkHeaderCheck_);
         framingChecked_ = false;
+        continuePending_ = false;
         Lowest(stream_).expires_after(RequestTime());
         Parse();
     }
@@ -226,20 +241,71 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
         while (!parser_->is_done())
         {
             beast::error_code error = http::error::need_more;
-            if (buffer_.size() > 0) buffer_.consume(parser_->put(buffer_.data(), error));
+            if (buffer_.size() > 0)
+            {
+                const bool headerWasDone = parser_->is_header_done();
+                const std::size_t used = parser_->put(buffer_.data(), error);
+                // The parser joins folded lines, which a proxy in front may read otherwise.
+                if (!headerWasDone && parser_->is_header_done() &&
+                    HasFoldedLine(static_cast<const char*>(buffer_.data().data()), used))
+                    return Refuse(400, "a folded header line");
+                buffer_.consume(used);
+            }
             if (!framingChecked_ && parser_->is_header_done())
             {
                 framingChecked_ = true;
                 if (const char* problem = FramingProblem(parser_->get())) return Refuse(400, problem);
+                if (!error || error == http::error::need_more)
+                {
+                    const beast::string_view expect = parser_->get()[http::field::expect];
+                    if (!expect.empty() && !beast::iequals(expect, "100-continue"))
+                        return Refuse(417, "only Expect: 100-continue is understood");
+                    continuePending_ = !expect.empty() && parser_->get().version() >= 11;
+                }
             }
-            if (error == http::error::need_more) return ReadMore();
+            if (error == http::error::need_more)
+            {
+                // The parser keeps an unfinished chunk line (size, extensions) or trailer in the
+                // buffer, which must not grow without end.
+                if (parser_->is_header_done() && buffer_.size() > kMaxChunkLine)
+                    return Refuse(400, "a chunk line or trailer is too long");
+                // A client waiting for 100 Continue sends its body only after it.
+                if (continuePending_)
+                {
+                    continuePending_ = false;
+                    if (buffer_.size() == 0) return SendContinue();
+                }
+                return ReadMore();
+            }
             if (error) return RefuseUnreadable(error);
         }
         OnRequest();
     }
 
+    /// True when a line of the head in the first `size` bytes starts with a space or tab.
+    static bool HasFoldedLine(const char* bytes, std::size_t size)
+    {
+        const std::string_view head(bytes, size);
+        const std::size_t end = std::min(head.find("\r\n\r\n"), size);
+        for (std::size_t at = head.find('\n'); at != std::string_view::npos && at + 1 < end;
+             at = head.find('\n', at + 1))
+            if (head[at + 1] == ' ' || head[at + 1] == '\t') return true;
+        return false;
+    }
+
+    void SendContinue()
+    {
+        static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        net::async_write(stream_, net::buffer(kContinue.data(), kContinue.size()),
+                         [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                             if (error) return self->Drop();
+                             self->ReadMore();
+                         });
+    }
+
     void ReadMore()
     {
+        if (buffer_.size() + kReadChunk > kMaxBuffered) return Refuse(400, "the request is not valid HTTP");
         stream_.async_read_some(buffer_.prepare(kReadChunk),
                                 [self = this->shared_from_this()](beast::error_code error, std::size_t count) {
                                     if (error) return self->RefuseUnreadable(error);
@@ -252,6 +318,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     {
         if (error == http::error::body_limit) return Refuse(413, "the body is larger than the limit");
         if (error == http::error::header_limit) return Refuse(431, "the request head is too large");
+        if (error == http::error::bad_chunk_extension) return Refuse(400, "a chunk extension is too long or malformed");
         // A client that went away or ran out of time gets no answer; garbage gets 400.
         if (error == beast::error::timeout || error == net::error::eof || error == http::error::end_of_stream ||
             error == http::error::partial_message || error == net::error::operation_aborted ||
@@ -265,6 +332,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     {
         request_ = parser_->release();
         parser_.reset();
+        if (IsHealthTarget(request_.target())) return AnswerHealth();
         if (shared_.staticFiles && !IsPortalTarget(request_.target())) return AnswerStatic();
         const std::string service = PortalServiceOfTarget(request_.target());
         if (service.empty()) return Refuse(404, "no such resource", false);
@@ -280,12 +348,46 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
             Answer(Call(shared_.service, service, request_.body(), context));
             return;
         }
-        // Storage work may block: it runs on the workers so that the event loop keeps accepting and
-        // timing out other connections. `home` keeps the loop running until the answer is back.
-        net::post(shared_.workers,
-                  [self = this->shared_from_this(), service, context = std::move(context),
+        if (shared_.service.HashesPasswords(service))
+        {
+            // Logins wait for a hash slot: on workers of their own, in a queue of bounded length,
+            // so that a flood of them never holds the workers that serve saves and loads.
+            if (shared_.loginsQueued.fetch_add(1) >= shared_.settings.loginQueue)
+            {
+                --shared_.loginsQueued;
+                return Refuse(503, "too many logins waiting", false);
+            }
+            return RunOn(shared_.loginWorkers, service, std::move(context), &shared_.loginsQueued);
+        }
+        RunOn(shared_.workers, service, std::move(context), nullptr);
+    }
+
+    /// Storage work may block: it runs on the workers so that the event loop keeps accepting and
+    /// timing out other connections. `home` keeps the loop running until the answer is back.
+    void RunOn(net::thread_pool& pool, const std::string& service, CallContext context,
+               std::atomic<std::size_t>* queued)
+    {
+        net::post(pool,
+                  [self = this->shared_from_this(), service, context = std::move(context), queued,
                    home = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked)]() mutable {
                       ServiceReply reply = Call(self->shared_.service, service, self->request_.body(), context);
+                      if (queued) --*queued;
+                      net::post(home, [self, reply = std::move(reply)]() mutable { self->Answer(std::move(reply)); });
+                  });
+    }
+
+    /// For the load balancer: 200 while this instance serves and its database answers; 503 once it
+    /// drains (so that the balancer sends no more) or when the database does not answer.
+    void AnswerHealth()
+    {
+        if (request_.method() != http::verb::get) return Refuse(405, "only GET is answered here", false, "GET");
+        if (shared_.stopping) return Answer({503, R"({"status":"draining"})"});
+        net::post(shared_.workers,
+                  [self = this->shared_from_this(),
+                   home = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked)]() mutable {
+                      ServiceReply reply = self->shared_.service.StorageAnswers()
+                                               ? ServiceReply{200, R"({"status":"ok"})"}
+                                               : ServiceReply{503, R"({"status":"storage unavailable"})"};
                       net::post(home, [self, reply = std::move(reply)]() mutable { self->Answer(std::move(reply)); });
                   });
     }
@@ -326,10 +428,9 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
             const std::string line = "static " + std::string(request_.method_string()) + " " +
                                      std::string(request_.target().substr(0, 200)) + " from " + peer_ + ": HTTP " +
                                      std::to_string(static_cast<unsigned>(answer.status)) + " (" + answer.problem + ")";
-            if (answer.suspicious || answer.status != http::status::not_found)
-                ServerLog::Warning(line);
-            else
-                ServerLog::Info(line);
+            ServerLog::Refusal(answer.suspicious || answer.status != http::status::not_found ? LogLevel::Warning
+                                                                                             : LogLevel::Info,
+                               line);
         }
         ++answered_;
         const bool keepAlive =
@@ -354,6 +455,7 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
 
     template <class Body> void WriteStatic(http::response<Body> response, const StaticAnswer& answer, bool keepAlive)
     {
+        ServerMetrics::Get().CountResponse(static_cast<unsigned>(answer.status));
         response.version(request_.version());
         response.result(answer.status);
         for (const auto& field : answer.fields)
@@ -371,38 +473,63 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     }
 
     /// Answers with an error; a request whose rest cannot be read safely also ends the connection.
-    void Refuse(int status, const char* why, bool close = true)
+    void Refuse(int status, const char* why, bool close = true, const char* allow = "POST")
     {
         const std::string method =
             parser_ ? std::string(parser_->get().method_string()) : std::string(request_.method_string());
         const std::string target = parser_ ? std::string(parser_->get().target()) : std::string(request_.target());
-        ServerLog::Warning("refused " +
-                           (method.empty() ? std::string("request") : method + " " + target.substr(0, 200)) + " from " +
-                           peer_ + ": HTTP " + std::to_string(status) + " (" + why + ")");
+        ServerMetrics::Get().CountRefusal(why);
+        ServerLog::Refusal(LogLevel::Warning,
+                           "refused " +
+                               (method.empty() ? std::string("request") : method + " " + target.substr(0, 200)) +
+                               " from " + peer_ + ": HTTP " + std::to_string(status) + " (" + why + ")");
         const unsigned version = parser_ ? parser_->get().version() : request_.version();
         const bool keepAlive = !close && request_.keep_alive() && !shared_.stopping;
         parser_.reset();
-        Write(status, ErrorBody(why), keepAlive, version == 10 ? 10 : 11);
+        Write(status, ErrorBody(why), keepAlive, version == 10 ? 10 : 11, allow);
     }
 
-    void Write(int status, std::string body, bool keepAlive, unsigned version)
+    void Write(int status, std::string body, bool keepAlive, unsigned version, const char* allow = "POST")
     {
+        ServerMetrics::Get().CountResponse(static_cast<unsigned>(status));
         response_.emplace();
         response_->version(version);
         response_->result(static_cast<unsigned>(status));
-        if (status == 405) response_->set(http::field::allow, "POST");
+        if (status == 405) response_->set(http::field::allow, allow);
+        if (status == 503 || status == 429) response_->set(http::field::retry_after, "1");
         response_->set(http::field::content_type, "application/json");
         response_->body() = std::move(body);
         response_->keep_alive(keepAlive);
         response_->prepare_payload();
-        Lowest(stream_).expires_after(RequestTime());
-        http::async_write(stream_, *response_,
-                          [self = this->shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
-                              self->response_.reset();
-                              if (error) return self->Drop();
-                              if (keepAlive) return self->WaitForRequest();
-                              self->Linger();
-                          });
+        serializer_.emplace(*response_);
+        writeDeadline_ = std::chrono::steady_clock::now() + RequestTime();
+        WriteSome(keepAlive);
+    }
+
+    /// The answer goes out as the client takes it; a client that takes nothing for
+    /// --write-stall-seconds is dropped, so that one that never reads does not pin its answer in
+    /// memory for the whole request time.
+    void WriteSome(bool keepAlive)
+    {
+        const auto stall =
+            std::chrono::steady_clock::duration(std::chrono::seconds(shared_.settings.writeStallSeconds));
+        // Our own timer rather than the stream's, whose expiry would close gracefully and leave the
+        // system holding the unsent rest.
+        Lowest(stream_).expires_never();
+        stallTimer_.expires_after(std::min(stall, writeDeadline_ - std::chrono::steady_clock::now()));
+        stallTimer_.async_wait([self = this->shared_from_this()](beast::error_code error) {
+            if (!error) self->Abort();
+        });
+        http::async_write_some(stream_, *serializer_,
+                               [self = this->shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+                                   self->stallTimer_.cancel();
+                                   if (!error && !self->serializer_->is_done()) return self->WriteSome(keepAlive);
+                                   self->serializer_.reset();
+                                   self->response_.reset();
+                                   if (error) return self->Abort();
+                                   if (keepAlive) return self->WaitForRequest();
+                                   self->Linger();
+                               });
     }
 
     /// After a last answer: stop sending, and read and drop what the client still sends for a
@@ -433,6 +560,15 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
                                 });
     }
 
+    /// For a client that stopped taking its answer: a reset instead of a close, so that the system
+    /// does not go on holding and resending the rest of the answer either.
+    void Abort()
+    {
+        beast::error_code ignored;
+        Lowest(stream_).socket().set_option(net::socket_base::linger(true, 0), ignored);
+        Drop();
+    }
+
     void Drop()
     {
         idle_ = false;
@@ -442,6 +578,10 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
 
     static constexpr std::size_t kReadChunk = 16 * 1024;
     static constexpr std::uint32_t kHeaderLimit = 16 * 1024;
+    static constexpr std::size_t kMaxChunkLine = 4 * 1024;
+    static constexpr std::size_t kMaxChunkExtension = 256;
+    /// The head's limit and one read: nothing a well-formed request needs is larger.
+    static constexpr std::size_t kMaxBuffered = kHeaderLimit + 2 * kReadChunk;
 
     Stream stream_;
     HttpShared& shared_;
@@ -450,9 +590,18 @@ class HttpConnection final : public OpenConnection, public std::enable_shared_fr
     std::optional<http::request_parser<http::string_body>> parser_;
     http::request<http::string_body> request_;
     std::optional<http::response<http::string_body>> response_;
+    std::optional<http::response_serializer<http::string_body>> serializer_;
+    std::chrono::steady_clock::time_point writeDeadline_{};
+    net::steady_timer stallTimer_{stream_.get_executor()};
     int answered_ = 0;
     bool idle_ = false;
     bool framingChecked_ = false;
+    bool continuePending_ = false;
+    /// Chunk extensions mean nothing here; a long one is refused rather than carried along.
+    std::function<void(std::uint64_t, beast::string_view, beast::error_code&)> chunkHeaderCheck_ =
+        [](std::uint64_t, beast::string_view extensions, beast::error_code& error) {
+            if (extensions.size() > kMaxChunkExtension) error = http::error::bad_chunk_extension;
+        };
 };
 
 } // namespace portal_server

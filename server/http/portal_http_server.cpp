@@ -1,6 +1,7 @@
 #include "server/http/portal_http_server.hpp"
 
 #include "server/http/http_connection.hpp"
+#include "server/metrics/server_metrics.hpp"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -43,6 +44,63 @@ void RefuseConnection(tcp::socket& socket, const char* why, bool tls)
     socket.close(ignored);
 }
 
+/// One scrape of /metrics: read a small request, answer it, close. Plain HTTP on its own socket,
+/// for a private address only.
+class MetricsSession : public std::enable_shared_from_this<MetricsSession>
+{
+  public:
+    explicit MetricsSession(tcp::socket socket) : stream_(std::move(socket)) {}
+
+    void Start()
+    {
+        parser_.header_limit(8 * 1024);
+        parser_.body_limit(1024);
+        stream_.expires_after(std::chrono::seconds(5));
+        http::async_read(stream_, buffer_, parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (error) return;
+            self->Answer();
+        });
+    }
+
+  private:
+    void Answer()
+    {
+        const auto& request = parser_.get();
+        const beast::string_view target = request.target().substr(0, request.target().find('?'));
+        response_.version(request.version());
+        response_.keep_alive(false);
+        if (target != "/metrics")
+        {
+            response_.result(http::status::not_found);
+            response_.set(http::field::content_type, "application/json");
+            response_.body() = ErrorBody("no such resource");
+        }
+        else if (request.method() != http::verb::get)
+        {
+            response_.result(http::status::method_not_allowed);
+            response_.set(http::field::allow, "GET");
+            response_.set(http::field::content_type, "application/json");
+            response_.body() = ErrorBody("only GET is answered here");
+        }
+        else
+        {
+            response_.result(http::status::ok);
+            response_.set(http::field::content_type, "text/plain; version=0.0.4; charset=utf-8");
+            response_.body() = ServerMetrics::Get().Render();
+        }
+        response_.prepare_payload();
+        http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code, std::size_t) {
+            beast::error_code ignored;
+            self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        });
+    }
+
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    http::request_parser<http::string_body> parser_;
+    http::response<http::string_body> response_;
+};
+
 } // namespace
 
 class PortalHttpServer::Loop
@@ -51,13 +109,32 @@ class PortalHttpServer::Loop
     Loop(PortalService& service, const HttpSettings& settings)
         : settings_(settings), limiter_(settings.maxConnections, settings.maxConnectionsPerAddress),
           workers_(static_cast<std::size_t>(std::max(1, settings.threads))),
+          loginWorkers_(static_cast<std::size_t>(std::max(1, settings.loginThreads))),
           staticFiles_(settings.webRoot.empty() ? nullptr : std::make_unique<StaticFiles>(settings.webRoot)),
-          shared_{service,   settings_, settings.tlsCertificate.empty() ? "http://" : "https://",
-                  "",        workers_,  limiter_,
-                  registry_, stopping_, staticFiles_.get()},
+          shared_{service,
+                  settings_,
+                  settings.tlsCertificate.empty() ? "http://" : "https://",
+                  "",
+                  workers_,
+                  loginWorkers_,
+                  loginsQueued_,
+                  limiter_,
+                  registry_,
+                  stopping_,
+                  staticFiles_.get()},
           ioThreads_(settings.ioThreads > 0 ? settings.ioThreads : DefaultIoThreads()), io_(ioThreads_), acceptor_(io_),
-          stopTimer_(io_)
+          metricsAcceptor_(io_), stopTimer_(io_)
     {
+        ServerMetrics::Get().AddGauges([this](std::string& out) {
+            out += "# HELP portal_open_connections Open client connections.\n# TYPE portal_open_connections gauge\n";
+            out += "portal_open_connections " + std::to_string(limiter_.Open()) + "\n";
+            out += "# HELP portal_logins_queued Login requests waiting for or running on the login workers.\n"
+                   "# TYPE portal_logins_queued gauge\n";
+            out += "portal_logins_queued " + std::to_string(loginsQueued_.load()) + "\n";
+            out +=
+                "# HELP portal_draining 1 once the server stops accepting and drains.\n# TYPE portal_draining gauge\n";
+            out += std::string("portal_draining ") + (stopping_ ? "1" : "0") + "\n";
+        });
         if (!settings.tlsCertificate.empty())
         {
             tls_.emplace(net::ssl::context::tls_server);
@@ -75,6 +152,7 @@ class PortalHttpServer::Loop
     {
         // Calls still running hold connections that post back into the loop: finish them first.
         workers_.join();
+        loginWorkers_.join();
     }
 
     Loop(const Loop&) = delete;
@@ -107,12 +185,30 @@ class PortalHttpServer::Loop
         const std::string host =
             local.address().is_v6() ? "[" + local.address().to_string() + "]" : local.address().to_string();
         shared_.listenAuthority = host + ":" + std::to_string(local.port());
+        if (!settings_.metricsHost.empty())
+        {
+            const tcp::endpoint metrics(net::ip::make_address(settings_.metricsHost, error),
+                                        static_cast<unsigned short>(settings_.metricsPort));
+            if (!error) metricsAcceptor_.open(metrics.protocol(), error);
+            if (!error) metricsAcceptor_.set_option(net::socket_base::reuse_address(true), error);
+            if (!error) metricsAcceptor_.bind(metrics, error);
+            if (!error) metricsAcceptor_.listen(64, error);
+            if (error)
+                throw std::runtime_error("cannot listen for metrics on " + settings_.metricsHost + ":" +
+                                         std::to_string(settings_.metricsPort) + ": " + error.message());
+            const tcp::endpoint bound = metricsAcceptor_.local_endpoint();
+            ServerLog::Info(
+                "metrics on http://" +
+                (bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string()) +
+                ":" + std::to_string(bound.port()) + "/metrics");
+        }
         return local.port();
     }
 
     bool Run()
     {
         Accept();
+        if (metricsAcceptor_.is_open()) AcceptMetrics();
         std::vector<std::thread> threads;
         for (int index = 1; index < ioThreads_; ++index)
             threads.emplace_back([this] { io_.run(); });
@@ -128,9 +224,15 @@ class PortalHttpServer::Loop
             if (stopping_.exchange(true)) return;
             beast::error_code ignored;
             acceptor_.close(ignored);
-            registry_.CloseIdle();
-            // Busy connections finish their request; none is waited for longer than this.
-            stopTimer_.expires_after(std::chrono::seconds(settings_.keepAliveSeconds));
+            metricsAcceptor_.close(ignored);
+            // Idle kept-alive connections are left to their keep-alive time, not closed now: a
+            // balancer may be sending a request on one this moment, and it never sends a POST again.
+            // A request that still comes is answered with Connection: close.
+            // Busy connections finish their request and get its answer; none is waited for longer
+            // than this.
+            ServerLog::Info("draining " + std::to_string(limiter_.Open()) + " connection(s) for at most " +
+                            std::to_string(settings_.drainSeconds) + " s");
+            stopTimer_.expires_after(std::chrono::seconds(settings_.drainSeconds));
             stopTimer_.async_wait([this](beast::error_code error) {
                 if (!error) io_.stop();
             });
@@ -173,6 +275,15 @@ class PortalHttpServer::Loop
         });
     }
 
+    void AcceptMetrics()
+    {
+        metricsAcceptor_.async_accept(net::make_strand(io_), [this](beast::error_code error, tcp::socket socket) {
+            if (stopping_ || error == net::error::operation_aborted) return;
+            if (!error) std::make_shared<MetricsSession>(std::move(socket))->Start();
+            AcceptMetrics();
+        });
+    }
+
     void Admit(tcp::socket socket)
     {
         beast::error_code error;
@@ -184,10 +295,12 @@ class PortalHttpServer::Loop
         case ConnectionLimiter::Verdict::Admitted:
             break;
         case ConnectionLimiter::Verdict::TooManyFromAddress:
+            ServerMetrics::Get().CountRefusal("too many connections from this address");
             LogRefusal(peer, "too many connections from this address");
             RefuseConnection(socket, "too many connections from this address", tls_.has_value());
             return;
         case ConnectionLimiter::Verdict::TooMany:
+            ServerMetrics::Get().CountRefusal("too many connections");
             LogRefusal(peer, "too many connections");
             RefuseConnection(socket, "too many connections", tls_.has_value());
             return;
@@ -221,12 +334,15 @@ class PortalHttpServer::Loop
     ConnectionRegistry registry_;
     std::atomic<bool> stopping_{false};
     net::thread_pool workers_;
+    net::thread_pool loginWorkers_;
+    std::atomic<std::size_t> loginsQueued_{0};
     std::unique_ptr<const StaticFiles> staticFiles_;
     HttpShared shared_;
     int ioThreads_;
     net::io_context io_;
     std::optional<net::ssl::context> tls_;
     tcp::acceptor acceptor_;
+    tcp::acceptor metricsAcceptor_;
     net::steady_timer stopTimer_;
     std::atomic<bool> warnedAccept_{false};
     bool failed_ = false;

@@ -35,6 +35,37 @@ void ServerLog::SetMinimumLevel(LogLevel level)
     minimumLevel = static_cast<int>(level);
 }
 
+void ServerLog::Refusal(LogLevel level, std::string_view message)
+{
+    if (static_cast<int>(level) < minimumLevel.load()) return;
+    static std::mutex throttleMutex;
+    static std::chrono::steady_clock::time_point second{};
+    static int written = 0;
+    static long leftOut = 0;
+    long leftBefore = 0;
+    {
+        std::lock_guard lock(throttleMutex);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - second >= std::chrono::seconds(1))
+        {
+            second = now;
+            written = 0;
+        }
+        if (written >= kRefusalLinesPerSecond)
+        {
+            ++leftOut;
+            return;
+        }
+        ++written;
+        leftBefore = leftOut;
+        leftOut = 0;
+    }
+    if (leftBefore > 0)
+        Write(LogLevel::Warning, std::to_string(leftBefore) + " more refusal line(s) left out (at most " +
+                                     std::to_string(kRefusalLinesPerSecond) + " a second)");
+    Write(level, message);
+}
+
 void ServerLog::Write(LogLevel level, std::string_view message)
 {
     if (static_cast<int>(level) < minimumLevel.load()) return;

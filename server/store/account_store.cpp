@@ -34,6 +34,11 @@ UserRecord UserFromRow(const DbRow& row)
 
 } // namespace
 
+void AccountStore::Probe()
+{
+    database_.Read([](DbSession& session) { session.Query("SELECT 1"); });
+}
+
 void AccountStore::AddApplication(const Application& application, std::int64_t nowMs)
 {
     database_.Write([&](DbSession& session) {
@@ -109,7 +114,7 @@ std::optional<UserRecord> AccountStore::FindUser(const std::string& nick)
     return found;
 }
 
-LoginAttempt AccountStore::ReserveLoginAttempt(const std::string& nick, std::int64_t nowMs,
+LoginAttempt AccountStore::ReserveLoginAttempt(const std::string& nick, const std::string& tokenKey, std::int64_t nowMs,
                                                const std::function<std::int64_t(std::int32_t)>& lockoutMs)
 {
     // SQLite runs every write transaction alone on its one writer connection; PostgreSQL needs the
@@ -122,6 +127,9 @@ LoginAttempt AccountStore::ReserveLoginAttempt(const std::string& nick, std::int
     database_.Write([&](DbSession& session) {
         attempt = LoginAttempt{};
         DbRows rows = session.Query(select, {nick});
+        // After the user's row lock, in the order CompleteLogin takes them.
+        session.Execute("UPDATE tokens SET user_id = NULL, last_used_ms = $1 WHERE token_hash = $2 AND killed = 0",
+                        {nowMs, tokenKey});
         if (rows.empty()) return;
         const DbRow& row = rows.front();
         attempt.userId = static_cast<std::int32_t>(row.Integer(0));
@@ -231,6 +239,18 @@ std::int64_t AccountStore::DeleteStaleTokens(std::int64_t usedBeforeMs)
     std::int64_t removed = 0;
     database_.Write([&](DbSession& session) {
         removed = session.Execute("DELETE FROM tokens WHERE killed = 1 OR last_used_ms < $1", {usedBeforeMs});
+    });
+    return removed;
+}
+
+std::int64_t AccountStore::TrimAnonymousTokens(std::int64_t keep)
+{
+    std::int64_t removed = 0;
+    database_.Write([&](DbSession& session) {
+        removed = session.Execute("DELETE FROM tokens WHERE user_id IS NULL AND last_used_ms <"
+                                  " (SELECT last_used_ms FROM tokens WHERE user_id IS NULL"
+                                  " ORDER BY last_used_ms DESC LIMIT 1 OFFSET $1)",
+                                  {keep});
     });
     return removed;
 }

@@ -73,6 +73,8 @@ class AccountStore
   public:
     explicit AccountStore(Database& database) : database_(database) {}
 
+    /// A trivial read, to see that the database answers; throws DbError when it does not.
+    void Probe();
     void AddApplication(const Application& application, std::int64_t nowMs);
     std::vector<Application> ListApplications();
     std::optional<Application> FindApplication(const std::string& uuid);
@@ -85,7 +87,10 @@ class AccountStore
     /// otherwise counts the attempt as a failure before its password is checked, and locks the nick
     /// when that count reaches the threshold (`lockoutMs` of the new count is above 0). However many
     /// attempts arrive at once, no more passwords are checked than the threshold allows.
-    LoginAttempt ReserveLoginAttempt(const std::string& nick, std::int64_t nowMs,
+    /// The same transaction unbinds the user from `tokenKey` (a login that fails leaves the token
+    /// without one): every attempt, whatever the nick, costs exactly one durable commit before the
+    /// hash, so a slow commit does not tell which nicks exist.
+    LoginAttempt ReserveLoginAttempt(const std::string& nick, const std::string& tokenKey, std::int64_t nowMs,
                                      const std::function<std::int64_t(std::int32_t)>& lockoutMs);
     /// After a verified password: clears the failures and the lock, and binds the user to the token.
     void CompleteLogin(std::int32_t userId, const std::string& tokenKey, std::int64_t nowMs);
@@ -99,6 +104,9 @@ class AccountStore
     void BindUser(const std::string& tokenKey, std::optional<std::int32_t> userId, std::int64_t nowMs);
     /// Removes ended tokens and those unused since the given time; returns how many went.
     std::int64_t DeleteStaleTokens(std::int64_t usedBeforeMs);
+    /// Removes the least recently used tokens without a user beyond the newest `keep`; returns how
+    /// many went.
+    std::int64_t TrimAnonymousTokens(std::int64_t keep);
 
   private:
     Database& database_;

@@ -57,6 +57,11 @@ TEST(AppOptions, BadOptionsStopWithAMessageAndCode2)
         {"--size", "10x10"},
         {"--max-seconds", "-1"},
         {"--max-seconds", "soon"},
+        // Limits that never come: the run would go on for ever.
+        {"--max-seconds", "nan"},
+        {"--max-seconds", "NaN"},
+        {"--max-seconds", "inf"},
+        {"--max-seconds", "0"},
         {"--seed", "minus"},
         {"--script", "/nonexistent/file"},
         {"--scene"},
@@ -64,7 +69,7 @@ TEST(AppOptions, BadOptionsStopWithAMessageAndCode2)
     for (const auto& words : cases)
     {
         const auto r = Parse(words);
-        ASSERT_TRUE(r.exitCode) << words.front();
+        ASSERT_TRUE(r.exitCode) << words.front() << " " << (words.size() > 1 ? words[1] : "");
         EXPECT_EQ(*r.exitCode, 2) << words.front();
         EXPECT_NE(r.message.find("chalice: "), std::string::npos) << r.message;
     }

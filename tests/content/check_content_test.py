@@ -117,6 +117,9 @@ CASES = [
     ("a computer heap on the Skirmish", edit("levels/level_00_skirmish.json", set_key("aiCardDistributionInHeap", [
         {"distribution": "Common", "amount": 4}])),
      ["levels/level_00_skirmish.json: aiCardDistributionInHeap: the Skirmish level (entry 0) deals both sides alike"]),
+    ("more copies of a card than a heap may hold", edit("levels/level_02_vitkov.json", set_key("aiCardDistributionInHeap", [
+        {"distribution": "Common", "amount": 100000000}])),
+     ["levels/level_02_vitkov.json: aiCardDistributionInHeap[0].amount: 100000000 is greater than the maximum of 100"]),
     ("a computer heap smaller than a hand", edit("levels/level_02_vitkov.json", set_key("aiCardDistributionInHeap", [
         {"distribution": "Rare", "amount": 3}])),
      ["levels/level_02_vitkov.json: aiCardDistributionInHeap: the Hussites heap holds only 6, fewer than cardsInHand (7)"]),

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/log/log.hpp"
 #include "engine/platform/sdl/sdl_mixer.hpp"
 #include "tests/support/headless_engine.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -189,6 +190,9 @@ TEST_F(DiskOutput, LongOggMusicIsStreamedAudiblyAtItsVolumeAndStops)
 #else
     const AudioClip music = AudioClip::Load(std::string(CHALICE_CONTENT_DIR) + "/music/Home.ogg");
     ASSERT_TRUE(music);
+    EXPECT_EQ(music.data()->sound, nullptr) << "decoded when first played, not when loaded";
+    ASSERT_TRUE(system->Prepare(*music.data()));
+    ASSERT_TRUE(system->Prepare(*tone.data()));
     ASSERT_NE(music.data()->sound, nullptr);
     EXPECT_TRUE(SdlMixer::IsStreamed(*music.data()->sound)) << "a long piece is not decoded whole";
     EXPECT_FALSE(SdlMixer::IsStreamed(*tone.data()->sound)) << "a short sound is";
@@ -218,6 +222,118 @@ TEST_F(DiskOutput, LongOggMusicIsStreamedAudiblyAtItsVolumeAndStops)
     ASSERT_TRUE(WaitFor(stopped + kBytesPerSecond / 2));
     EXPECT_EQ(Peak(Samples(stopped + 16384, Written())), 0);
 #endif
+}
+
+} // namespace
+
+namespace {
+
+// A window opens its sound output in the background: the game runs silent until it is there.
+TEST(BackgroundOutput, TheGameRunsSilentUntilTheOutputOpensThenPlayingClipsJoinIn)
+{
+    test_support::TempDir dir;
+    const std::filesystem::path output = dir / "mixed.raw";
+    ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv file{"SDL_DISKAUDIOFILE", output.string()};
+    HeadlessEngine headless;
+    EngineConfig windowed;
+    windowed.headless = false;
+    auto& system = headless.engine().AddSubsystem<AudioSystem>(windowed, AudioSystem::Opening::InBackground);
+    EXPECT_TRUE(system.IsOpening());
+    EXPECT_FALSE(system.IsMixing()) << "the output is taken in on the main thread, at a frame";
+
+    test_support::WriteToneWav(dir / "loop.wav", 0.5, 44100, 0.3);
+    test_support::WriteToneWav(dir / "once.wav", 5.0, 44100, 0.3);
+    auto& music = headless.world().CreateObject("music").AddComponent<AudioSource>();
+    music.clip = AudioClip::Load((dir / "loop.wav").string());
+    music.loop = true;
+    auto& jingle = headless.world().CreateObject("jingle").AddComponent<AudioSource>();
+    jingle.clip = AudioClip::Load((dir / "once.wav").string());
+    auto& effect = headless.world().CreateObject("effect").AddComponent<AudioSource>();
+    ASSERT_TRUE(music.clip);
+    ASSERT_TRUE(jingle.clip);
+    EXPECT_NEAR(music.clip.length(), 0.5f, 1e-3f) << "known from the file before any output";
+    // Before any frame: the output is taken in at the start of one.
+    music.Play();
+    jingle.Play();
+    effect.PlayOneShot(jingle.clip);
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_EQ(system.SoundingVoices(), 0);
+
+    ASSERT_TRUE(headless.StepUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return system.IsMixing();
+        },
+        5000));
+    EXPECT_FALSE(system.IsOpening());
+    EXPECT_EQ(system.DriverName(), "disk");
+    headless.StepFrames(1);
+    EXPECT_EQ(system.SoundingVoices(), 2) << "the loop and the single pass join in; the one-shot stays silent";
+    EXPECT_TRUE(jingle.IsPlaying());
+    EXPECT_EQ(effect.ActiveOneShots(), 1) << "still tracked by time";
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int peak = 0;
+    while (peak == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream in(output, std::ios::binary);
+        for (std::int16_t sample = 0; in.read(reinterpret_cast<char*>(&sample), 2);)
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    EXPECT_NEAR(peak, 0.6 * 32767, 0.05 * 32767) << "both are heard";
+}
+
+// A driver that will not start: opened at once the silent driver takes over; in the background
+// (where SDL's settings may not be changed) the output stays closed. Either way the game goes on.
+TEST(BackgroundOutput, ADriverThatWillNotStartLeavesTheGameSilent)
+{
+    ScopedEnv driver{"SDL_AUDIODRIVER", "no-such-driver"};
+    struct Case
+    {
+        AudioSystem::Opening opening;
+        bool mixing;
+        const char* name;
+    };
+    for (const Case& c : {Case{AudioSystem::Opening::InBackground, false, "in the background"},
+                          Case{AudioSystem::Opening::Now, true, "now"}})
+    {
+        LogCapture log;
+        EngineConfig windowed;
+        windowed.headless = false;
+        AudioSystem system(windowed, c.opening);
+        system.WaitUntilOpen();
+        EXPECT_FALSE(system.IsOpening());
+        ASSERT_EQ(system.IsMixing(), c.mixing) << c.name;
+        EXPECT_EQ(system.DriverName(), c.mixing ? "dummy" : "") << c.name;
+        const auto warnings = log.Texts(LogLevel::Warning);
+        ASSERT_FALSE(warnings.empty()) << c.name;
+        EXPECT_NE(warnings[0].find("No sound output"), std::string::npos) << warnings[0];
+        EXPECT_EQ(system.OutputGeneration() > 0, c.mixing) << c.name;
+    }
+}
+
+// No sound card: the default driver starts but its device will not open; the silent driver then
+// opens in its place, on the background thread too.
+TEST(BackgroundOutput, ADeviceThatWillNotOpenFallsBackToTheSilentDriver)
+{
+    // SDL's disk driver fails to open a device when it cannot create its file.
+    ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv file{"SDL_DISKAUDIOFILE", "/nonexistent/folder/out.raw"};
+    for (const auto opening : {AudioSystem::Opening::Now, AudioSystem::Opening::InBackground})
+    {
+        LogCapture log;
+        EngineConfig windowed;
+        windowed.headless = false;
+        AudioSystem system(windowed, opening);
+        system.WaitUntilOpen();
+        ASSERT_TRUE(system.IsMixing());
+        EXPECT_EQ(system.DriverName(), "dummy");
+        const auto warnings = log.Texts(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1U);
+        EXPECT_NE(warnings[0].find("No sound output"), std::string::npos) << warnings[0];
+    }
 }
 
 } // namespace

@@ -366,7 +366,11 @@ TEST_F(AudioSystemTest, BadFilesLoadAsNoClip)
     LogCapture log;
     EXPECT_TRUE(AudioClip::Load((dir / "absent.ogg").string()).IsEmpty());
     EXPECT_TRUE(AudioClip::Load((dir / "noise.wav").string()).IsEmpty());
-    EXPECT_TRUE(AudioClip::Load((dir / "hollow.ogg").string()).IsEmpty()) << "headers but no audio";
+    // Headers but no audio: it loads (sounds are decoded when first played), and playing it fails once.
+    const AudioClip hollow = AudioClip::Load((dir / "hollow.ogg").string());
+    EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 2u);
+    ASSERT_TRUE(hollow);
+    EXPECT_FALSE(system.Start(hollow, false, 1.0f)) << "headers but no audio";
     EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 3u);
 }
 

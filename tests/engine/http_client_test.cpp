@@ -360,3 +360,30 @@ TEST(HttpClient, AReplyPastTheLimitIsANetworkError)
 }
 
 } // namespace
+
+TEST(HttpClient, AnErrorStatusPastTheLimitIsStillAnHttpError)
+{
+    // A proxy's long error page must not turn a refused request into a network fault.
+    test_support::LoopbackHttpServer server;
+    engine::HttpClientOptions options;
+    options.maxReplyBytes = 10'000;
+    engine::HttpClient client(options);
+    struct Case
+    {
+        int status;
+        std::size_t bodyBytes;
+    };
+    for (const Case& c : {Case{500, 100'000}, Case{404, 10'001}, Case{503, 2'000'000}})
+    {
+        const std::string path = "/error" + std::to_string(c.status);
+        server.Reply("POST", path, c.status, std::string(c.bodyBytes, 'x'), "text/html");
+        auto request = client.Post(server.Url(path), "{}", "Content-Type", "application/json");
+        PollUntilDone(client, *request);
+        ASSERT_TRUE(request->IsDone()) << c.status;
+        EXPECT_TRUE(request->IsHttpError()) << c.status;
+        EXPECT_FALSE(request->IsNetworkError()) << c.status;
+        EXPECT_EQ(request->ResponseCode(), c.status);
+        EXPECT_TRUE(request->Error().starts_with("HTTP/1.1 " + std::to_string(c.status))) << request->Error();
+        EXPECT_TRUE(request->ReplyText().empty());
+    }
+}

@@ -1,7 +1,9 @@
+#include "engine/json/bounded_json.hpp"
 #include "engine/json/json_record.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,49 @@ TEST(JsonRecord, WritesInvalidUtf8WithoutThrowing)
     std::string text;
     ASSERT_NO_THROW(text = engine::ToJson(flags));
     EXPECT_EQ(text, "{\"appUuid\":\"ok\xEF\xBF\xBD\",\"posterEnabled\":false,\"code\":0,\"scale\":0.0,\"ratio\":0.0}");
+}
+
+} // namespace
+
+namespace {
+
+TEST(BoundedJson, BuildsWhatTheLibraryBuildsWithinTheLimitsAndRefusesPastThem)
+{
+    struct Case
+    {
+        std::string text;
+        engine::JsonLimits limits;
+        const char* why; // nullptr: parses, and equals the library's own parse
+    };
+    const std::vector<Case> cases = {
+        {R"({"b":1,"a":[true,null,"x",{"c":-2.5}],"b":3})", {}, nullptr},
+        {"[[[[]]]]", {4, 100}, nullptr},
+        {"[[[[[]]]]]", {4, 100}, "nested deeper than 4"},
+        {std::string(16 * 1024 * 1024, '['), {}, "nested deeper than 64"},
+        {"[1,2,3]", {8, 4}, nullptr},
+        {"[1,2,3,4]", {8, 4}, "more than 4 values"},
+        {R"({"a":1,"b":2,"c":3,"d":4})", {8, 4}, "more than 4 values"},
+        {"[1e400]", {}, "number overflow"},
+        {"<html>", {}, "syntax error"},
+        {"", {}, "syntax error"},
+        {"[1] [2]", {}, "syntax error"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        std::string why;
+        const std::optional<engine::Json> parsed = engine::ParseJsonBounded(c.text, c.limits, &why);
+        if (c.why == nullptr)
+        {
+            ASSERT_TRUE(parsed) << why;
+            EXPECT_EQ(parsed->dump(), engine::Json::parse(c.text).dump());
+        }
+        else
+        {
+            EXPECT_FALSE(parsed);
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        }
+    }
 }
 
 } // namespace

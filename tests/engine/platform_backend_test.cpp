@@ -11,7 +11,9 @@
 #include "tests/support/temp_dir.hpp"
 
 #include <array>
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -284,9 +286,7 @@ TEST(BackendWindowed, OpensAWindowAndDrawsIntoIt)
     EXPECT_EQ(frame.Pixel(100, 60)[0], 255);
     engine.Step(1.0f / 60.0f);
 
-    auto* sdlDevice = dynamic_cast<SdlRenderDevice*>(&backend.device());
-    ASSERT_NE(sdlDevice, nullptr);
-    ASSERT_TRUE(inject::ResizeWindow(sdlDevice->WindowId(), 300, 160));
+    ASSERT_TRUE(inject::ResizeWindow(backend.WindowId(), 300, 160));
     engine.Step(1.0f / 60.0f);
     EXPECT_EQ(backend.device().Viewport().width, 300);
     EXPECT_EQ(backend.device().Viewport().height, 160);
@@ -294,6 +294,39 @@ TEST(BackendWindowed, OpensAWindowAndDrawsIntoIt)
     const Image resized = backend.device().ReadPixels();
     ASSERT_EQ(resized.width, 300);
     EXPECT_EQ(resized.Pixel(290, 150)[1], 255);
+}
+
+// A window never draws more than one frame per display refresh, whatever the game asks for, and
+// waits out the rest of a frame asleep. Only the lower bound is checked: a busy machine is slower.
+TEST(BackendWindowed, FramesAreNeverFasterThanTheDisplayRefreshes)
+{
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EngineConfig config;
+    config.width = 64;
+    config.height = 48;
+    Engine engine(config);
+    auto& backend = engine.AddSubsystem<SdlBackend>(engine.config());
+    ASSERT_TRUE(backend.Ok());
+    const int refresh = backend.DisplayRefreshRate() > 0 ? backend.DisplayRefreshRate() : 60;
+    struct Case
+    {
+        int target;
+        int expectedRate;
+    };
+    for (const Case& c : {Case{-1, refresh}, Case{1000, refresh}, Case{refresh / 2, refresh / 2}})
+    {
+        engine.time().targetFrameRate = c.target;
+        constexpr int frames = 12;
+        engine.Step(); // the first frame has no earlier one to keep pace with
+        const auto begin = std::chrono::steady_clock::now();
+        std::clock_t cpuBegin = std::clock();
+        for (int i = 0; i < frames; ++i)
+            engine.Step();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        const double cpuSeconds = double(std::clock() - cpuBegin) / CLOCKS_PER_SEC;
+        EXPECT_GE(seconds, 0.9 * frames / c.expectedRate) << "target " << c.target;
+        EXPECT_LT(cpuSeconds, 0.5 * seconds) << "target " << c.target << ": the wait is a sleep, not a spin";
+    }
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "engine/render/deferred_render_device.hpp"
 
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace engine;
 
@@ -62,6 +64,87 @@ TEST(DeferredRenderDevice, ATextureDestroyedMidFrameStaysUntilTheNextFrame)
     deferred.DrawTriangles(texture, Square(0, 0, 32, {1, 1, 0, 1}), kQuad);
     deferred.DestroyTexture(texture); // the recorded frame still uses it
     EXPECT_EQ(At(deferred.ReadPixels(), 16, 16), (std::array<int, 3>{255, 255, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// A window skips frames that draw what the last one drew: nothing is rasterised or shown again.
+TEST(DeferredRenderDevice, OnlyAFrameThatDrawsSomethingNewIsRasterisedAgain)
+{
+    auto target = SdlRenderDevice::CreateHeadless(64, 64);
+    ASSERT_TRUE(target);
+    const auto base = [](DeferredRenderDevice& d) {
+        d.Clear({0, 0, 1, 1});
+        d.DrawTriangles({}, Square(8, 8, 16, {1, 0, 0, 1}), kQuad);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(DeferredRenderDevice&)> frame;
+        bool drawn;
+    };
+    const std::vector<Case> cases{
+        {"the same frame", base, false},
+        {"another background",
+         [](DeferredRenderDevice& d) {
+             d.Clear({0, 1, 1, 1});
+             d.DrawTriangles({}, Square(8, 8, 16, {1, 0, 0, 1}), kQuad);
+         },
+         true},
+        {"a square moved a little",
+         [](DeferredRenderDevice& d) {
+             d.Clear({0, 0, 1, 1});
+             d.DrawTriangles({}, Square(8.25f, 8, 16, {1, 0, 0, 1}), kQuad);
+         },
+         true},
+        {"a square faded",
+         [](DeferredRenderDevice& d) {
+             d.Clear({0, 0, 1, 1});
+             d.DrawTriangles({}, Square(8, 8, 16, {1, 0, 0, 0.99f}), kQuad);
+         },
+         true},
+        {"a clip",
+         [](DeferredRenderDevice& d) {
+             d.Clear({0, 0, 1, 1});
+             d.SetClip(PixelRect{0, 0, 16, 64});
+             d.DrawTriangles({}, Square(8, 8, 16, {1, 0, 0, 1}), kQuad);
+         },
+         true},
+        {"one more square",
+         [](DeferredRenderDevice& d) {
+             d.Clear({0, 0, 1, 1});
+             d.DrawTriangles({}, Square(8, 8, 16, {1, 0, 0, 1}), kQuad);
+             d.DrawTriangles({}, Square(30, 30, 4, {1, 0, 0, 1}), kQuad);
+         },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        DeferredRenderDevice deferred(*target);
+        base(deferred);
+        ASSERT_TRUE(deferred.SubmitIfChanged()) << "the first frame is always drawn";
+        EXPECT_FALSE(deferred.SubmitIfChanged()) << "and only once";
+        target->Clear({0, 0, 0, 1}); // a mark: only a new rasterisation paints over it
+        c.frame(deferred);
+        EXPECT_EQ(deferred.SubmitIfChanged(), c.drawn) << c.name;
+        EXPECT_EQ(At(target->ReadPixels(), 40, 40)[0] + At(target->ReadPixels(), 40, 40)[2] > 0, c.drawn) << c.name;
+    }
+
+    // A frame read back (a screenshot) is rasterised by the read and still counts as one to show;
+    // a window that lost its pixels gets even an unchanged frame again.
+    DeferredRenderDevice deferred(*target);
+    base(deferred);
+    ASSERT_TRUE(deferred.SubmitIfChanged());
+    base(deferred);
+    deferred.ReadPixels();
+    EXPECT_TRUE(deferred.SubmitIfChanged()) << "read back, then shown";
+    base(deferred);
+    EXPECT_FALSE(deferred.SubmitIfChanged());
+    deferred.ForgetSubmitted();
+    base(deferred);
+    EXPECT_TRUE(deferred.SubmitIfChanged()) << "drawn again for a window that lost its pixels";
 }
 
 } // namespace

@@ -163,8 +163,11 @@ TEST_F(PictureMemory, APreloaderGetsTheNextScenesPicturesReadyAndHandsThemOver)
     });
     scenes.LoadNow(0);
     engine.StepFrames(1);
+    EXPECT_EQ(preloader->Remaining(), 0U) << "nothing read or decoded before the first frame is shown";
+    EXPECT_FALSE(Texture::Load("green.png")->IsUploaded());
+    engine.StepFrames(1);
     EXPECT_EQ(preloader->Remaining(), 1U) << "one picture a frame, each once";
-    engine.StepFrames(2);
+    engine.StepFrames(1);
     EXPECT_EQ(preloader->Remaining(), 0U);
     std::shared_ptr<Texture> red = Texture::Load("red.png");
     EXPECT_TRUE(red->IsUploaded());
@@ -191,6 +194,62 @@ TEST_F(PictureMemory, APreloaderWithoutItsSceneFileWarnsAndDoesNothing)
     EXPECT_EQ(preloader.Remaining(), 0U);
     ASSERT_EQ(capture.Texts(LogLevel::Warning).size(), 1U);
     EXPECT_NE(capture.Texts(LogLevel::Warning)[0].find("Pictures of missing.json not prepared"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A transition announces the scene to come; its preparer gets the large pictures decoded on another
+// thread meanwhile, held through the load, so the scene's first frame only uploads them.
+TEST_F(PictureMemory, PicturesPreparedForTheNextSceneAreDecodedAheadAndHeldUntilItHasDrawn)
+{
+    HeadlessEngine engine(config);
+    auto& renderer = engine.engine().AddSubsystem<Renderer>(*device);
+    auto& scenes = engine.engine().scenes();
+    const auto camera = [](World& world) {
+        auto& object = world.CreateObject("Main Camera");
+        object.SetTag("MainCamera");
+        object.AddComponent<Camera>().orthographicSize = 4.5f;
+    };
+    scenes.Register("Menu", camera);
+    scenes.Register("Battle", [&](World& world) {
+        camera(world);
+        world.CreateObject("red").AddComponent<SpriteRenderer>(Sprite::Load("red.png"));
+    });
+    int prepared = 0;
+    EXPECT_TRUE(scenes.SetPreparer("Battle", [&] {
+        ++prepared;
+        renderer.PrepareForNextScene("red.png");
+        renderer.PrepareForNextScene("green.png"); // not drawn by the scene after all
+    }));
+    EXPECT_FALSE(scenes.SetPreparer("Nowhere", [] {}));
+    scenes.LoadNow(0);
+    engine.StepFrames(1);
+
+    scenes.Announce("Menu"); // no preparer: nothing happens
+    scenes.Announce("Battle");
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(renderer.PreparedCount(), 2U);
+    std::weak_ptr<Texture> red = Texture::Load("red.png");
+    std::weak_ptr<Texture> green = Texture::Load("green.png");
+    EXPECT_TRUE(red.lock()->HasPendingDecode()) << "decoding while the menu still shows";
+    engine.StepFrames(3); // the fade-out
+    ASSERT_FALSE(red.expired());
+    ASSERT_FALSE(green.expired()) << "held for the scene to come";
+    EXPECT_FALSE(red.lock()->IsUploaded());
+
+    scenes.LoadScene("Battle");
+    engine.StepFrames(1);
+    ASSERT_FALSE(red.expired());
+    EXPECT_TRUE(red.lock()->IsUploaded());
+    EXPECT_FALSE(red.lock()->HasPendingDecode());
+    EXPECT_EQ(red.lock()->DecodeCount(), 1) << "the frame only uploaded what was decoded ahead";
+    engine.StepFrames(2);
+    EXPECT_EQ(renderer.PreparedCount(), 0U);
+    EXPECT_TRUE(green.expired()) << "prepared but not drawn: let go once the new scene has drawn";
+    ASSERT_FALSE(red.expired()) << "the scene's sprite holds it";
+    EXPECT_TRUE(red.lock()->IsUploaded());
 }
 
 } // namespace

@@ -173,6 +173,9 @@ TEST_F(ObjectBuilder, AFaultIsReportedWithFileAndPathAndNothingIsBuilt)
         {R"({"objects": [{"colour": "red"}]})", "scenes/bad.json: /objects/0/colour: unknown field"},
         {R"({"scene": []})", "scenes/bad.json: /objects: expected an array of objects"},
         {R"({"objects": [)", "not valid JSON"},
+        // Numbers the JSON library cannot hold are one more fault of the file, not an exception.
+        {R"({"objects": [{"layer": 1e400}]})", "scenes/bad.json: /: not valid JSON ("},
+        {R"({"objects": [{"layer": -1e999, "components": []}]})", "number overflow"},
     };
     for (const Case& c : cases)
     {
@@ -188,7 +191,7 @@ TEST_F(ObjectBuilder, AFaultIsReportedWithFileAndPathAndNothingIsBuilt)
     }
 
     BuildResult missing = BuildScene(world(), "scenes/none.json");
-    EXPECT_NE(missing.error.find((dir / "scenes/none.json").string() + ": no such file"), std::string::npos)
+    EXPECT_NE(missing.error.find((dir / "scenes/none.json").string() + ": /: no such file"), std::string::npos)
         << missing.error;
 }
 

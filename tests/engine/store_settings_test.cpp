@@ -6,11 +6,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -216,6 +220,57 @@ TEST(SettingsStore, ADamagedFileIsReportedAndKeptAsideNotOverwritten)
         EXPECT_EQ(files[0], "settings");
         EXPECT_TRUE(files[1].string().starts_with("settings.unreadable-")) << files[1];
         EXPECT_EQ(ReadFile(dir.Path() / files[1]), bytes);
+    }
+}
+
+TEST(SettingsStore, WhatCannotBeReadIsSetAsideAsPrivateAsTheStoreWithoutWaiting)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"a damaged file another program left readable to all",
+         [](const std::filesystem::path& file) {
+             WriteFile(file, "garbage");
+             ::chmod(file.c_str(), 0644);
+         }},
+        {"a FIFO, whose plain open waits for a writer for ever",
+         [](const std::filesystem::path& file) { ::mkfifo(file.c_str(), 0644); }},
+        {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir dir;
+        const std::filesystem::path file = dir / "settings";
+        c.make(file);
+        engine::LogCapture capture;
+        auto opened =
+            std::async(std::launch::async, [&] { return std::make_unique<engine::SettingsStore>(dir.Path()); });
+        if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        {
+            // Let the blocked open go, so the test ends and reports.
+            const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+            ADD_FAILURE() << "opening the store waited";
+        }
+        std::unique_ptr<engine::SettingsStore> store = opened.get();
+        ASSERT_EQ(capture.Texts(engine::LogLevel::Warning).size(), 1U);
+        EXPECT_NE(capture.Texts(engine::LogLevel::Warning)[0].find("kept it as"), std::string::npos)
+            << capture.Texts(engine::LogLevel::Warning)[0];
+        store->Set("k", "v");
+        ASSERT_TRUE(store->Flush());
+        std::vector<std::filesystem::path> files = FilesIn(dir.Path());
+        ASSERT_EQ(files.size(), 2U);
+        EXPECT_EQ(files[0], "settings");
+        ASSERT_TRUE(files[1].string().starts_with("settings.unreadable-")) << files[1];
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::lstat((dir / files[1].string()).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600U);
     }
 }
 

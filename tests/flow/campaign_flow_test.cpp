@@ -2,6 +2,7 @@
 #include "engine/log/log.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_text.hpp"
+#include "flow/campaign_level_select.hpp"
 #include "flow/campaign_ui.hpp"
 #include "flow/home_main_menu.hpp"
 #include "progress/game_progress_sync_so.hpp"
@@ -49,6 +50,7 @@ struct CampaignFlow : ::testing::Test
     {
         ScriptedBattle::nextWinner = Faction::Unset;
         ScriptedBattle::battlesFought = 0;
+        ScriptedBattle::nextScore.reset();
     }
     test_support::TempDir data;
 };
@@ -255,6 +257,202 @@ TEST_F(CampaignFlow, WinningTheLastLevelFinishesTheCampaign)
     run.PressAndSettle("ContinueButton");
     ASSERT_EQ(run.Scene(), "2 Campaign");
     EXPECT_EQ(run.Stored(), R"({"_pf":2,"_rcli":9,"_as":[0,1,2,3],"_lwsaa":[1,3,5,7]})");
+}
+
+// What a game killed at this moment leaves behind: the file on disk once the write under way has
+// landed, read beside the running game.
+std::string LeftOnDisk(FlowRun& run, const std::filesystem::path& dataDir)
+{
+    auto* settings = engine::SettingsStore::Current();
+    if (settings) run.game->StepUntil([settings] { return !settings->BackgroundFlushInFlight(); }, 600);
+    return engine::SettingsStore(dataDir).Get("saved_state");
+}
+
+void Seed(const std::filesystem::path& dataDir, const std::string& stored)
+{
+    FlowRun seed(dataDir);
+    if (stored.empty()) return;
+    engine::SettingsStore::Current()->Set("saved_state", stored);
+    engine::SettingsStore::Current()->Flush();
+}
+
+TEST_F(CampaignFlow, AWinIsKeptWhenTheGameIsClosedBeforeTheMapComesBack)
+{
+    struct Case
+    {
+        const char* what;
+        std::string stored; // before the battle; empty: a new Hussite campaign
+        int level;          // the level won
+        bool closeOnSpells; // closed on the map's spell choice instead of on the Summary
+        std::string kept;   // on disk after the close
+        bool spellOffered;  // the next run's map opens on the spell choice
+        std::string afterChoice;
+    };
+    const Case cases[] = {
+        {"a spell level, closed on the Summary", "", 1, false, R"({"_pf":1,"_rcli":2,"_as":[],"_lwsaa":[]})", true,
+         R"({"_pf":1,"_rcli":2,"_as":[1],"_lwsaa":[1]})"},
+        {"a spell level, closed during the spell choice", "", 1, true, R"({"_pf":1,"_rcli":2,"_as":[],"_lwsaa":[]})",
+         true, R"({"_pf":1,"_rcli":2,"_as":[1],"_lwsaa":[1]})"},
+        {"a later spell level", R"({"_pf":2,"_rcli":3,"_as":[0],"_lwsaa":[1]})", 3, false,
+         R"({"_pf":2,"_rcli":4,"_as":[0],"_lwsaa":[1]})", true, R"({"_pf":2,"_rcli":4,"_as":[0,1],"_lwsaa":[1,3]})"},
+        {"a level without a spell", R"({"_pf":2,"_rcli":2,"_as":[0],"_lwsaa":[1]})", 2, false,
+         R"({"_pf":2,"_rcli":3,"_as":[0],"_lwsaa":[1]})", false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir folder;
+        Seed(folder.Path(), c.stored);
+        {
+            FlowRun run(folder.Path());
+            run.Start("1 Home");
+            if (c.stored.empty())
+            {
+                run.Press("NewCampaignButton");
+                run.PressAndSettle("HussitesButton");
+            }
+            else
+            {
+                run.PressAndSettle("ContinueButton");
+            }
+            ASSERT_EQ(run.Scene(), "2 Campaign");
+            engine::LogCapture log;
+            PressLevel(run, c.level);
+            ASSERT_EQ(run.Scene(), "4 Summary");
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Progress saved:\n" + c.kept));
+            EXPECT_TRUE(run.Shown("SavingProgressIndicator"));
+            if (c.closeOnSpells)
+            {
+                run.PressAndSettle("CampaignContinueButton");
+                ASSERT_EQ(run.game->world().FindObjectOfType<CampaignUI>()->state, CampaignUI::State::SpellSelect);
+            }
+            EXPECT_EQ(LeftOnDisk(run, folder.Path()), c.kept);
+        }
+
+        GameController::ResetGameState();
+        FlowRun next(folder.Path());
+        next.Start("1 Home");
+        EXPECT_TRUE(next.Shown("ContinueButtonSet")) << "Home offers the kept campaign";
+        next.PressAndSettle("ContinueButton");
+        ASSERT_EQ(next.Scene(), "2 Campaign");
+        auto* map = next.game->world().FindObjectOfType<CampaignUI>();
+        EXPECT_FALSE(next.Shown("SavingProgressIndicator")) << "arriving by Continue saves nothing";
+        if (!c.spellOffered)
+        {
+            EXPECT_EQ(map->state, CampaignUI::State::LevelSelect);
+            continue;
+        }
+        ASSERT_EQ(map->state, CampaignUI::State::SpellSelect);
+        next.game->Click(next.CenterOf(*next.Find("SpellButtons")->Child(1)));
+        next.Settle();
+        EXPECT_EQ(map->state, CampaignUI::State::LevelSelect);
+        EXPECT_EQ(LeftOnDisk(next, folder.Path()), c.afterChoice);
+        EXPECT_FALSE(LevelButton(next, c.level)->FindDescendant("SpellMarker")->ActiveSelf());
+    }
+}
+
+TEST_F(CampaignFlow, AFinishedCampaignIsKeptAndContinueDoesNotFightTheLastBattleAgain)
+{
+    const std::string lastLevelOpen = R"({"_pf":2,"_rcli":8,"_as":[0,1,2,3],"_lwsaa":[1,3,5,7]})";
+    const std::string finished = R"({"_pf":2,"_rcli":9,"_as":[0,1,2,3],"_lwsaa":[1,3,5,7]})";
+    Seed(data.Path(), lastLevelOpen);
+    {
+        FlowRun run(data.Path());
+        run.Start("1 Home");
+        run.PressAndSettle("ContinueButton");
+        PressLevel(run, 8);
+        ASSERT_EQ(run.Scene(), "4 Summary");
+        ASSERT_TRUE(run.Shown("CampaignWonUISet"));
+        EXPECT_EQ(LeftOnDisk(run, data.Path()), finished) << "closed on \"Kampaň je vyhraná!\"";
+    }
+    GameController::ResetGameState();
+    const int fought = ScriptedBattle::battlesFought;
+    FlowRun next(data.Path());
+    next.Start("1 Home");
+    next.PressAndSettle("ContinueButton");
+    ASSERT_EQ(next.Scene(), "2 Campaign");
+    EXPECT_EQ(next.game->world().FindObjectOfType<CampaignUI>()->state, CampaignUI::State::LevelSelect);
+    EXPECT_EQ(ScriptedBattle::battlesFought, fought);
+    EXPECT_EQ(GameController::reachedCampaignLevelIndex, 9);
+    for (int level = 1; level <= 8; ++level)
+        EXPECT_TRUE(LevelButton(next, level)->GetComponent<engine::UiButton>()->interactable) << level;
+    EXPECT_EQ(next.Stored(), finished);
+}
+
+TEST_F(CampaignFlow, TheSummaryShowsTheFinalScoreAndTheDuelsWonFromThePlayersSide)
+{
+    struct Case
+    {
+        const char* what;
+        Faction side;
+        Faction winner;
+        std::optional<GameController::BattleScore> score; // Hussites, Crusaders
+        const char* scoreLine;                            // nullptr: no score plate
+        const char* duelsLine;
+    };
+    const Case cases[] = {
+        {"a Hussite win", Faction::Hussites, Faction::Hussites, GameController::BattleScore{5, 1},
+         "Konečné skóre 5 : 1", "Vyhrané souboje: ty 5, soupeř 1"},
+        {"a Crusader loss", Faction::Crusaders, Faction::Hussites, GameController::BattleScore{4, 2},
+         "Konečné skóre 2 : 4", "Vyhrané souboje: ty 2, soupeř 4"},
+        {"a draw", Faction::Hussites, Faction::Both, GameController::BattleScore{3, 3}, "Konečné skóre 3 : 3",
+         "Vyhrané souboje: ty 3, soupeř 3"},
+        {"a battle that left no score", Faction::Crusaders, Faction::Crusaders, std::nullopt, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir folder;
+        FlowRun run(folder.Path());
+        run.Start("1 Home");
+        run.Press("NewCampaignButton");
+        run.PressAndSettle(c.side == Faction::Hussites ? "HussitesButton" : "CrusadersButton");
+        ScriptedBattle::nextWinner = c.winner;
+        ScriptedBattle::nextScore = c.score;
+        PressLevel(run, 1);
+        ScriptedBattle::nextScore.reset();
+        ASSERT_EQ(run.Scene(), "4 Summary");
+        EXPECT_EQ(run.Shown("Score"), c.scoreLine != nullptr);
+        if (!c.scoreLine) continue;
+        EXPECT_EQ(TextOf(run, "ScoreText"), c.scoreLine);
+        EXPECT_EQ(TextOf(run, "DuelsText"), c.duelsLine);
+    }
+}
+
+TEST_F(CampaignFlow, TheMapMarksWonStopsExplainsTheSealAndNamesTheSpellJustChosen)
+{
+    FlowRun run(data.Path());
+    run.Start("1 Home");
+    run.Press("NewCampaignButton");
+    run.PressAndSettle("HussitesButton");
+    // Nothing won yet: the key explains the seal only.
+    EXPECT_TRUE(run.Shown("SealLegend"));
+    EXPECT_EQ(TextOf(run, "SealLegendText"), "Pečeť: tady vyhraješ kouzlo");
+    EXPECT_FALSE(run.Shown("WonLegend"));
+    EXPECT_FALSE(LevelButton(run, 1)->FindDescendant("WonMarker")->ActiveSelf());
+    EXPECT_FALSE(run.Shown("AcquiredSpellNotice"));
+
+    PressLevel(run, 1);
+    run.PressAndSettle("CampaignContinueButton");
+    ASSERT_EQ(run.game->world().FindObjectOfType<CampaignUI>()->state, CampaignUI::State::SpellSelect);
+    run.game->Click(run.CenterOf(*run.Find("SpellButtons")->Child(2)));
+    run.Settle();
+    EXPECT_TRUE(run.Shown("AcquiredSpellNotice"));
+    EXPECT_EQ(TextOf(run, "AcquiredSpellText"), "Nové kouzlo: Taktika");
+    EXPECT_TRUE(LevelButton(run, 1)->FindDescendant("WonMarker")->ActiveSelf());
+    EXPECT_FALSE(LevelButton(run, 2)->FindDescendant("WonMarker")->ActiveSelf());
+    EXPECT_TRUE(run.Shown("WonLegend"));
+    EXPECT_EQ(TextOf(run, "WonLegendText"), "Vyhraná bitva");
+    EXPECT_TRUE(run.Shown("SealLegend")) << "level 3 still holds a spell";
+    run.game->StepSeconds(6.5);
+    EXPECT_FALSE(run.Shown("AcquiredSpellNotice")) << "the notice goes after a while";
+
+    // Every spell taken: no seal is left on the map, so the key does not explain one.
+    GameController::acquiredSpells = {0, 1, 2, 3};
+    GameController::levelsWhereSpellsAlreadyAcquired = {1, 3, 5, 7};
+    run.game->world().FindObjectOfType<CampaignLevelSelect>()->UpdateAllButtonsState();
+    EXPECT_FALSE(run.Shown("SealLegend"));
+    EXPECT_TRUE(run.Shown("WonLegend"));
 }
 
 TEST_F(CampaignFlow, ANewCampaignOverAStoredOneAsksFirst)

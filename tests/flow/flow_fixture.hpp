@@ -41,6 +41,8 @@ class ScriptedBattle : public engine::Component
     static inline GameController::GameFaction nextWinner = GameController::GameFaction::Unset;
     static inline int battlesFought = 0;
     static inline std::optional<int> lastLevel;
+    /// The score the battle leaves, as the real one does when it ends.
+    static inline std::optional<GameController::BattleScore> nextScore;
 
   protected:
     void Start() override
@@ -49,6 +51,7 @@ class ScriptedBattle : public engine::Component
         lastLevel = GameController::enteredBattleLevelIndex;
         GameController::LastBattleWonByFaction =
             nextWinner == GameController::GameFaction::Unset ? GameController::PlayerFaction : nextWinner;
+        GameController::LastBattleScore = nextScore;
         AppController::Scenes::Summary().Load();
     }
 };

@@ -1,6 +1,8 @@
 // The game menu: reachable from every scene, closed by the back key, leading home from a battle
 // only after the question, and standing the scene still while it is open.
 #include "engine/core/engine.hpp"
+#include "engine/json/json_file.hpp"
+#include "engine/ui/ui_text.hpp"
 #include "tests/flow/flow_fixture.hpp"
 
 using flow_test::FlowRun;
@@ -165,6 +167,44 @@ TEST_F(GameMenu_, TheBackKeyClosesTheOpenLoginOverlayBeforeAnythingElse)
     EXPECT_EQ(overlay->statusMenu, Zelvor::Settings::StatusMenu::CLOSED);
     EXPECT_FALSE(MenuShown(run));
     EXPECT_EQ(AppController::ExitCount(), exitsBefore);
+}
+
+} // namespace
+
+namespace {
+
+std::string HostVersion(const char* file)
+{
+    std::string error;
+    const auto json = engine::LoadJsonFile(std::string(CHALICE_CONTENT_DIR) + "/scenes/" + file, error);
+    if (!json) return error;
+    for (const auto& component : (*json)["objects"][0]["components"])
+        if (component.contains("gameVersion")) return component["gameVersion"].get<std::string>();
+    return "(no gameVersion)";
+}
+
+TEST(GameMenuVersion, ThePlateShowsTheOneVersionTheBuildAndThePortalHostsCarry)
+{
+    test_support::TempDir data;
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{800, 450}})
+    {
+        FlowRun run(data.Path(), width, height);
+        run.Start("1 Home");
+        run.Back();
+        run.game->StepFrames(3);
+        ASSERT_TRUE(MenuShown(run));
+        engine::GameObject* version = run.Find("Version");
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(version->GetComponent<engine::UiText>()->text, std::string("verze ") + CHALICE_VERSION);
+        // Inside the plate, under its last entry.
+        const engine::Rect plate = engine::RectTransform::Of(*run.Find("Plate")).ScreenRect();
+        const engine::Rect text = engine::RectTransform::Of(*version).ScreenRect();
+        const engine::Rect quit = engine::RectTransform::Of(*run.Find("QuitEntry")).ScreenRect();
+        EXPECT_GE(text.y, quit.y + quit.height);
+        EXPECT_LE(text.y + text.height, plate.y + plate.height);
+    }
+    EXPECT_EQ(HostVersion("portal_host.json"), CHALICE_VERSION);
+    EXPECT_EQ(HostVersion("portal_host_web.json"), CHALICE_VERSION);
 }
 
 } // namespace

@@ -307,6 +307,18 @@ TEST_F(GameContentTest, BadContentFailsWithOneMessageNamingFileAndField)
              f.Edit("game_config.json", [](Json& j) { j["cardDistributionInHeap"][0]["amount"] = 0; });
          },
          "game_config.json: cardsInHand: the Hussites dealing heap holds 1 cards, fewer than cardsInHand (3)"},
+        {"more copies of a card than a heap may hold",
+         [](ContentFolder& f) {
+             f.Edit("levels/l1.json", [](Json& j) {
+                 j["aiCardDistributionInHeap"] = Json::array({{{"distribution", "Common"}, {"amount", 100000000}}});
+             });
+         },
+         "levels/l1.json: aiCardDistributionInHeap[0].amount: is 100000000, more than 100 copies of a card"},
+        {"the bound holds for the configuration's table too",
+         [](ContentFolder& f) {
+             f.Edit("game_config.json", [](Json& j) { j["cardDistributionInHeap"][1]["amount"] = 101; });
+         },
+         "game_config.json: cardDistributionInHeap[1].amount: is 101, more than 100 copies of a card"},
         {"unknown rarity",
          [](ContentFolder& f) {
              f.Edit("game_config.json", [](Json& j) { j["cardDistributionInHeap"][1]["distribution"] = "Epic"; });

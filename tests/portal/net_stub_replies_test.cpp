@@ -172,18 +172,52 @@ TEST(PortalStubs, RepliesOfEveryShapeAnnounceOnceWithTheRuleOfTheirCall)
 {
     LoopbackHttpServer stub;
     PortalClient client("127.0.0.1:" + std::to_string(stub.Port()));
-    auto invalid = [](auto member) {
-        return [member](PortalClient& c) {
+    // A reply that cannot be read is a fault on the way, like a proxy's page: a network fault,
+    // never the portal's ERROR (which would blame the player or forget credentials).
+    auto invalidSaying = [](auto member, std::string why, std::string networkStatus = "Network error") {
+        return [member, why, networkStatus](PortalClient& c) {
             const auto& r = (c.*member)->Last();
-            EXPECT_EQ(r.eventStatus, CallStatus::ERROR);
-            EXPECT_EQ(r.status, "Invalid reply");
+            EXPECT_EQ(r.eventStatus, CallStatus::NETWORK_ERROR);
+            EXPECT_EQ(r.status, networkStatus);
             EXPECT_EQ(r.code, 200);
+            EXPECT_TRUE(r.error.starts_with("the reply cannot be read: ")) << r.error;
+            EXPECT_NE(r.error.find(why), std::string::npos) << r.error;
         };
     };
+    auto invalid = [&](auto member) { return invalidSaying(member, ""); };
     const std::string base64Czech = *Zelvor::Tools::Coder::EncodeBase64(kCzech);
     const std::vector<ReplyCase> cases = {
         {"not JSON", "ServerStatus", [] { RestAPI::serverStatusService->GetServerStatus(""); }, "<html>",
          invalid(&PortalClient::getServerStatus)},
+        {"a captive portal's page to a login logs out", "Token",
+         [] {
+             RestAPI::UserLogged = true;
+             RestAPI::tokenService->Login({"a", "b"}, "");
+         },
+         "<!DOCTYPE html><html><head><title>Wi-Fi</title></head><body>Sign in to the hotspot</body></html>",
+         [&](PortalClient& c) {
+             invalidSaying(&PortalClient::login, "not JSON")(c);
+             EXPECT_FALSE(RestAPI::UserLogged);
+         }},
+        {"KillToken keeps its own network status", "Token", [] { RestAPI::tokenService->KillToken("t"); }, "<html>",
+         invalidSaying(&PortalClient::killToken, "not JSON", "Netrown error")},
+        {"nested deeper than the limit", "ServerStatus", [] { RestAPI::serverStatusService->GetServerStatus(""); },
+         std::string(65, '[') + std::string(65, ']'),
+         invalidSaying(&PortalClient::getServerStatus, "nested deeper than 64")},
+        {"nesting at the limit is read", "ServerStatus", [] { RestAPI::serverStatusService->GetServerStatus(""); },
+         R"({"bodies":[{"data":[{"status":"up","now":0,"deep":)" + std::string(59, '[') + std::string(59, ']') +
+             "}]}]}",
+         [](PortalClient& c) { EXPECT_EQ(c.getServerStatus->Last().eventStatus, CallStatus::OK); }},
+        {"more values than the limit", "Ranking", [] { RestAPI::rankingService->GetRanking(""); },
+         [] {
+             std::string many = R"({"bodies":[{"data":[{"status":"OK","ranks":[0)";
+             for (int i = 0; i < 100'000; ++i)
+                 many += ",0";
+             return many + "]}]}]}";
+         }(),
+         invalidSaying(&PortalClient::getRanking, "more than 100000 values")},
+        {"a number out of range", "ServerStatus", [] { RestAPI::serverStatusService->GetServerStatus(""); },
+         R"({"bodies":[{"data":[{"status":"up","now":1e400}]}]})", invalid(&PortalClient::getServerStatus)},
         {"no bodies", "Ranking", [] { RestAPI::rankingService->GetRanking(""); }, R"({"version":3})",
          invalid(&PortalClient::getRanking)},
         {"empty data", "AppState", [] { RestAPI::appStateService->RemoveAppState(0, ""); },

@@ -12,6 +12,7 @@
 #include "engine/platform/standard_subsystems.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/render/text_mesh.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_image.hpp"
@@ -136,9 +137,9 @@ TEST(SafeFrame, AWindowResizedOrTurnedIsFollowedWithinOneFrame)
     engine.scenes().LoadNow(0);
     engine.Step(1.0f / 60.0f);
     ExpectStrips(*SafeFrame::SI, kWide);
-    auto* device = dynamic_cast<engine::SdlRenderDevice*>(&subsystems.backend->device());
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(engine::SdlEventInjector::ResizeWindow(device->WindowId(), 800, 600));
+    auto* backend = dynamic_cast<engine::SdlBackend*>(subsystems.backend);
+    ASSERT_NE(backend, nullptr);
+    ASSERT_TRUE(engine::SdlEventInjector::ResizeWindow(backend->WindowId(), 800, 600));
     engine.Step(1.0f / 60.0f);
     ExpectStrips(*SafeFrame::SI, kTall);
     ResetShellState();
@@ -224,9 +225,9 @@ TEST(SafeFrame, TheOverlaysMenuStaysInTheFramesCornerAtTheFramesScaleAndAnswersT
         float height = static_cast<float>(c.height);
         if (c.resizedWidth != 0)
         {
-            auto* device = dynamic_cast<engine::SdlRenderDevice*>(&subsystems.backend->device());
-            ASSERT_NE(device, nullptr);
-            ASSERT_TRUE(engine::SdlEventInjector::ResizeWindow(device->WindowId(), c.resizedWidth, c.resizedHeight));
+            auto* backend = dynamic_cast<engine::SdlBackend*>(subsystems.backend);
+            ASSERT_NE(backend, nullptr);
+            ASSERT_TRUE(engine::SdlEventInjector::ResizeWindow(backend->WindowId(), c.resizedWidth, c.resizedHeight));
             engine.Step(1.0f / 60.0f);
             width = static_cast<float>(c.resizedWidth);
             height = static_cast<float>(c.resizedHeight);
@@ -381,6 +382,25 @@ TEST(Jingle, PlaysItsAnimationAndSoundToTheEndThenLoadsHome)
     EXPECT_FALSE(j.InHome());
     ASSERT_TRUE(j.game.StepUntil([&] { return j.InHome(); }, 30));
     EXPECT_NEAR(j.game.time().time, 0.1 + 4.85, 0.05);
+}
+
+TEST(Jingle, NamesTheGameUnderTheMedallionAndFadesTheNameWithIt)
+{
+    JingleGame j(Zelvor::Animation::Jingle::Playback::DEFAULT);
+    engine::GameObject* logo = j.game.world().Find("Logo");
+    engine::GameObject* name = j.game.world().Find("Name");
+    ASSERT_NE(logo, nullptr);
+    ASSERT_NE(name, nullptr);
+    auto* text = name->GetComponent<engine::TextMesh>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "Kalich");
+    // From the first frame to the fade at the end, never brighter or dimmer than the medallion.
+    for (const double at : {0.2, 1.5, 4.7})
+    {
+        SCOPED_TRACE(at);
+        j.game.StepSeconds(at - j.game.time().time);
+        EXPECT_FLOAT_EQ(text->color.a, logo->GetComponent<engine::SpriteRenderer>()->color.a);
+    }
 }
 
 TEST(Jingle, AClickAKeyOrATapSkipsItAtOnce)

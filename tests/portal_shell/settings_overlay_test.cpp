@@ -1,5 +1,6 @@
 // The settings overlay, the host and the Director in scenes of their own, against portal-server on
 // 127.0.0.1: automatic and manual logins, logout, the faults a player meets, the remembered credentials.
+#include "engine/input/input.hpp"
 #include "engine/platform/url_opener.hpp"
 #include "engine/store/credential_store.hpp"
 #include "engine/store/settings_store.hpp"
@@ -9,6 +10,7 @@
 #include "portal/net/rest_api.hpp"
 #include "portal/shell/settings/local_storage.hpp"
 #include "tests/portal_shell/shell_fixture.hpp"
+#include "tests/support/loopback_http_server.hpp"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -135,6 +137,44 @@ TEST_F(OverlayTest, AWrongThenTheRightPasswordThenLogoutWithEveryEventInOrder)
         EXPECT_EQ(line.text.find(kPassword), std::string::npos) << line.text;
 }
 
+TEST_F(OverlayTest, EnterInEitherFieldSubmitsTheLoginForm)
+{
+    for (const char* field : {"FormLogin/InputPassword", "FormLogin/InputUser"})
+    {
+        SCOPED_TRACE(field);
+        server = std::make_unique<PortalServer>();
+        Start();
+        AwaitButtons();
+        shell->ClickOn("Menu/Button");
+        ASSERT_EQ(shell->overlay().statusMenu, StatusMenu::OPENED);
+        shell->TypeInto("FormLogin/InputUser", kNick);
+        shell->TypeInto("FormLogin/InputPassword", kPassword);
+        shell->ClickOn(field); // the focus where the player pressed Enter
+        shell->game().PressKey(engine::Key::Enter);
+        ASSERT_TRUE(shell->StepUntil([&] { return RestAPI::UserLogged; }));
+        AwaitButtons();
+        EXPECT_EQ(shell->overlay().statusMenu, StatusMenu::CLOSED);
+        EXPECT_EQ(NickShown(), kNick);
+        EXPECT_EQ(shell->DirectorLines().back(), "SettingsCloseHandler eventStatus: OK");
+        shell.reset();
+    }
+}
+
+TEST_F(OverlayTest, TheLogoutFormNamesThePlayerInWordsForEveryone)
+{
+    Start([] { LocalStorage::SaveCredentials({kNick, kPassword}); });
+    AwaitButtons();
+    shell->ClickOn("Menu/Button");
+    ASSERT_TRUE(shell->OverlayPart("FormLogout").ActiveInHierarchy());
+    std::string shown;
+    for (engine::GameObject* child : shell->OverlayPart("FormLogout").Children())
+        if (auto* text = child->GetComponent<engine::UiText>()) shown += text->text + "\n";
+    EXPECT_NE(shown.find("Hraješ jako\n" + std::string(kNick) + "\n"), std::string::npos) << shown;
+    // Czech past forms tell a boy from a girl; none may stand on the form.
+    for (const char* gendered : {"přihlášen ", "přihlášena", "přihlášený"})
+        EXPECT_EQ(shown.find(gendered), std::string::npos) << gendered;
+}
+
 TEST_F(OverlayTest, AnInstallsPlainPasswordLogsInOnceAndMovesIntoTheProtectedStore)
 {
     Start([] {
@@ -192,6 +232,64 @@ TEST_F(OverlayTest, AStoppedServerShowsTheNetworkTextAndLosesNothing)
     Login(kNick, kPassword); // no token yet: its creation fails
     EXPECT_EQ(shell->overlay().ConsoleText(), kNoNetwork);
     EXPECT_EQ(LocalStorage::LoadCredentials(), (Zelvor::Network::Data::Credentials{kNick, kPassword}));
+}
+
+// A proxy or captive portal answers the login in the portal's place. The token call goes through
+// (the page often appears only later), the login gets a page that is not the portal's reply.
+TEST(OverlayGarbledLogin, AnUnreadableLoginReplyIsANetworkFaultThatForgetsAndBlamesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        int status;
+        std::string body;
+        std::string contentType;
+    };
+    const std::vector<Case> cases = {
+        {"captive portal page", 200, "<html><body>Přihlaste se k Wi-Fi</body></html>", "text/html"},
+        {"JSON that is no envelope", 200, R"({"error":"proxy"})", "application/json"},
+        {"envelope with a wrong type", 200, R"({"bodies":[{"data":[{"status":7}]}]})", "application/json"},
+        {"cut short", 200, R"({"bodies":[{"data":[{"sta)", "application/json"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        test_support::LoopbackHttpServer proxy;
+        proxy.Handle("POST", "/rest/Token/amfJson", [&c](const httplib::Request& request, httplib::Response& response) {
+            if (request.body.find("\"createToken\"") != std::string::npos)
+                response.set_content(R"({"bodies":[{"data":[{"flashvars":{"token":"T1","sessionCreated":"now"}}]}]})",
+                                     "application/json");
+            else if (request.body.find("\"getStatus\"") != std::string::npos)
+                response.set_content(R"({"bodies":[{"data":[{"tokenStatus":"alive"}]}]})", "application/json");
+            else
+            {
+                response.status = c.status;
+                response.set_content(c.body, c.contentType);
+            }
+        });
+        ShellGame::Options options;
+        options.portalHost = "127.0.0.1:" + std::to_string(proxy.Port());
+
+        // The automatic login with remembered credentials keeps them for the next start.
+        auto shell = std::make_unique<ShellGame>(options);
+        LocalStorage::SaveCredentials({kNick, kPassword});
+        shell->Load("1 Home");
+        ASSERT_TRUE(shell->StepUntil([&] { return shell->overlay().statusButtons == StatusButtons::ENABLED; }));
+        EXPECT_EQ(shell->DirectorLines(),
+                  (Lines{"TokenHandler eventStatus: OK", "LoginAutoHandler eventStatus: ERROR"}));
+        EXPECT_FALSE(RestAPI::UserLogged);
+        EXPECT_EQ(LocalStorage::LoadCredentials(), (Zelvor::Network::Data::Credentials{kNick, kPassword}));
+
+        // The manual login says the network failed, not that the nick or password is wrong.
+        shell->ClickOn("Menu/Button");
+        shell->TypeInto("FormLogin/InputUser", kNick);
+        shell->TypeInto("FormLogin/InputPassword", kPassword);
+        shell->ClickOn("FormLogin/LoginButton");
+        ASSERT_TRUE(shell->StepUntil([&] { return shell->overlay().statusButtons == StatusButtons::ENABLED; }));
+        EXPECT_EQ(shell->overlay().ConsoleText(), kNoNetwork);
+        EXPECT_FALSE(RestAPI::UserLogged);
+        EXPECT_EQ(LocalStorage::LoadCredentials(), (Zelvor::Network::Data::Credentials{kNick, kPassword}));
+    }
 }
 
 struct DeadTokenTest : OverlayTest

@@ -46,6 +46,8 @@ TEST_P(HttpFramingTest, AmbiguousOrMalformedRequestsGet400AtOnceAndEndTheConnect
         {"xchunked beside a Content-Length", Head("Host: a\r\nTransfer-Encoding: xchunked\r\n" + length) + body},
         {"Content-Length then chunked", Head("Host: a\r\n" + length + "Transfer-Encoding: chunked\r\n") + body},
         {"an unknown transfer coding", Head("Host: a\r\nTransfer-Encoding: gzip, chunked\r\n") + "0\r\n\r\n"},
+        {"a folded header line", Head("Host: a\r\nX-Note: one\r\n two\r\n" + length) + body},
+        {"a folded header line with a tab", Head("Host: a\r\n" + length + "X-Note: one\r\n\ttwo\r\n") + body},
         {"a header line without a colon", Head("Host: a\r\nthis line has no colon\r\n" + length) + body},
         {"no Host on HTTP/1.1", Head(length) + body},
         {"two Host fields", Head("Host: a\r\nHost: b\r\n" + length) + body},

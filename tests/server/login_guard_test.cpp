@@ -12,7 +12,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-using LoginGuardTest = PortalServerTest;
+// Hundreds of logins at once from one address: no per-address rate here, the lock-out is tested.
+class LoginGuardTest : public PortalServerTest
+{
+  protected:
+    std::vector<std::string> ExtraServerArguments() const override
+    {
+        return {"--db-pool", "4", "--threads", "16", "--login-rate", "0"};
+    }
+};
 
 /// The failed_logins column of `user list` for the nick.
 int FailedLogins(const std::string& databaseUrl, const std::string& nick)

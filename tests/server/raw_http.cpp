@@ -134,6 +134,19 @@ bool RawConnection::ClosedByServer(std::chrono::milliseconds limit)
     }
 }
 
+bool RawConnection::DroppedWithoutReading(std::chrono::milliseconds limit)
+{
+    const Clock::time_point deadline = Clock::now() + limit;
+    while (true)
+    {
+        pollfd wait{socket_, POLLRDHUP, 0};
+        const int ready = ::poll(&wait, 1, MillisecondsLeft(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        if (wait.revents & (POLLRDHUP | POLLHUP | POLLERR)) return true;
+    }
+}
+
 std::vector<int> AnswerStatuses(const std::string& text)
 {
     std::vector<int> statuses;

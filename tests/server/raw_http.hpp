@@ -28,6 +28,8 @@ class RawConnection
     /// True once the server has closed its side (reading gives end of file or a reset), waiting at
     /// most `limit`; bytes that arrive meanwhile are dropped.
     bool ClosedByServer(std::chrono::milliseconds limit);
+    /// Like ClosedByServer, but reads nothing: for a client that never takes its answer.
+    bool DroppedWithoutReading(std::chrono::milliseconds limit);
 
   private:
     int socket_ = -1;

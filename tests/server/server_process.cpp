@@ -83,7 +83,17 @@ int WaitExit(pid_t pid, std::chrono::milliseconds limit)
 
 std::filesystem::path ServerExecutable()
 {
+    if (const char* other = std::getenv("PORTAL_TEST_SERVER_EXE"); other && *other) return other;
     return PORTAL_SERVER_EXE;
+}
+
+std::size_t ResidentBytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return static_cast<std::size_t>(std::stoull(line.substr(6))) * 1024;
+    return 0;
 }
 
 ToolResult RunTool(const std::vector<std::string>& arguments, const std::string& input)
@@ -181,6 +191,24 @@ int ServerProcess::Terminate()
     return code;
 }
 
+void ServerProcess::Signal(int number)
+{
+    if (pid_ > 0) ::kill(pid_, number);
+}
+
+int ServerProcess::WaitForExit(std::chrono::milliseconds limit)
+{
+    if (pid_ <= 0) return -1;
+    const int code = WaitExit(pid_, limit);
+    if (code == -2)
+    {
+        ::kill(pid_, SIGKILL);
+        WaitExit(pid_, std::chrono::seconds(5));
+    }
+    pid_ = -1;
+    return code;
+}
+
 void ServerProcess::Kill()
 {
     if (pid_ <= 0) return;
@@ -204,6 +232,22 @@ int RunServeExpectingRefusal(const std::vector<std::string>& arguments, std::str
     const ToolResult result = RunTool(all);
     err = result.err;
     return result.exitCode;
+}
+
+SmallSanitizerQuarantine::SmallSanitizerQuarantine()
+{
+    const char* options = std::getenv("ASAN_OPTIONS");
+    had_ = options != nullptr;
+    saved_ = options ? options : "";
+    setenv("ASAN_OPTIONS", (saved_ + ":quarantine_size_mb=8").c_str(), 1);
+}
+
+SmallSanitizerQuarantine::~SmallSanitizerQuarantine()
+{
+    if (had_)
+        setenv("ASAN_OPTIONS", saved_.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
 }
 
 TempFolder::TempFolder()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
@@ -36,6 +37,12 @@ class ServerProcess
     int Terminate();
     /// Ends it with SIGKILL, as a crash would.
     void Kill();
+    /// Sends a signal and returns at once.
+    void Signal(int number);
+    /// Waits for the exit after a signal: the exit code, -1 for an abnormal end, -2 when it still
+    /// runs after `limit` (it is then killed).
+    int WaitForExit(std::chrono::milliseconds limit);
+    pid_t Pid() const { return pid_; }
     std::string Log() const;
 
   private:
@@ -48,7 +55,28 @@ class ServerProcess
 /// Starts `portal-server serve` and expects it to exit without serving; returns its exit code.
 int RunServeExpectingRefusal(const std::vector<std::string>& arguments, std::string& err);
 
+/// The built portal-server, or the one PORTAL_TEST_SERVER_EXE names (to run the tests against
+/// another build).
 std::filesystem::path ServerExecutable();
+
+/// The resident memory of a process in bytes (VmRSS), 0 when it cannot be read.
+std::size_t ResidentBytes(pid_t pid);
+
+/// While it lives, servers started under AddressSanitizer keep freed memory in a small quarantine
+/// only (by default it holds up to 256 MiB), so that their resident memory shows the server's own
+/// use. Other builds ignore the setting.
+class SmallSanitizerQuarantine
+{
+  public:
+    SmallSanitizerQuarantine();
+    ~SmallSanitizerQuarantine();
+    SmallSanitizerQuarantine(const SmallSanitizerQuarantine&) = delete;
+    SmallSanitizerQuarantine& operator=(const SmallSanitizerQuarantine&) = delete;
+
+  private:
+    bool had_ = false;
+    std::string saved_;
+};
 
 /// A fresh folder removed at destruction.
 class TempFolder

@@ -112,6 +112,15 @@ def spell_marker():
     return svg.render()
 
 
+def won_marker():
+    """A won stop on the map: a green seal with a tick."""
+    svg = Svg(64, 64)
+    svg.add(circle(32, 34, 28, INK))
+    svg.add(circle(32, 32, 28, "#3d8b3d", INK, 3))
+    svg.add(path("M17,33 L28,44 L47,21", "none", CREAM, 8))
+    return svg.render()
+
+
 def spell_select_panel():
     svg = Svg(1320, 560)
     svg.add(rect(10, 18, 1300, 532, INK, rx=40))
@@ -296,6 +305,7 @@ def pictures(home, cards_by_slug, template):
             pics[f"menu/faction_button_{key}_{state}"] = (lambda f=fac, s=state: faction_button(f, s))
         pics[f"emblems/faction_{key}"] = (lambda f=fac: faction_emblem(f))
     pics["campaign/spell_marker"] = spell_marker
+    pics["campaign/won_marker"] = won_marker
     pics["campaign/spell_select_panel"] = spell_select_panel
     pics["ui/saving_indicator"] = saving_indicator
     pics["ui/menu_corner_button"] = menu_corner_button

@@ -6,8 +6,11 @@
 #include "engine/log/log.hpp"
 #include "engine/platform/sdl/sdl_library.hpp"
 #include "engine/platform/sdl/sdl_render_device.hpp"
+#include "engine/render/deferred_render_device.hpp"
 
 #include <SDL.h>
+#include <chrono>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +18,11 @@
 namespace engine {
 
 namespace {
+// Taken while the program's globals are set up, just after the libraries are loaded: the start
+// the first frame's log line counts from.
+const auto programStart = std::chrono::steady_clock::now();
+bool firstFrameLogged = false;
+
 std::optional<Key> KeyFromScancode(SDL_Scancode code)
 {
     switch (code)
@@ -53,6 +61,10 @@ struct SdlBackend::Impl
     // Video (and with it SDL's event queue and its SIGINT/SIGTERM handlers) for the event pump.
     std::unique_ptr<SdlLibrary> video;
     std::unique_ptr<SdlRenderDevice> device;
+    // A window's frames are recorded first, so one that shows nothing new is neither drawn nor
+    // presented (a menu left alone costs next to nothing).
+    std::unique_ptr<DeferredRenderDevice> recorder;
+    int refreshRate = 0;
     // SDL's finger ids are large numbers; Input gets small ones, reused once a finger lifts.
     std::map<SDL_FingerID, int> fingers;
 
@@ -76,6 +88,13 @@ struct SdlBackend::Impl
         return id;
     }
 
+    void ReadRefreshRate()
+    {
+        SDL_Window* window = SDL_GetWindowFromID(device->WindowId());
+        SDL_DisplayMode mode;
+        refreshRate = window != nullptr && SDL_GetWindowDisplayMode(window, &mode) == 0 ? mode.refresh_rate : 0;
+    }
+
     Vec2 FromWindow(int x, int y) const
     {
         return {static_cast<float>(x) * device->PixelsPerWindowUnitX(),
@@ -97,8 +116,14 @@ struct SdlBackend::Impl
             break;
         case SDL_WINDOWEVENT:
             if (event.window.windowID != device->WindowId()) break;
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                device->RefreshViewport();
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED)
+            {
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) device->RefreshViewport();
+                if (recorder) recorder->ForgetSubmitted(); // the window needs its pixels again
+            }
+            else if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                ReadRefreshRate();
             else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 engine.RequestQuit();
             break;
@@ -194,6 +219,11 @@ SdlBackend::SdlBackend(const EngineConfig& config) : impl_(std::make_unique<Impl
         impl_->ok = false;
     }
     if (!impl_->device) Log::Error("No render device could be created");
+    if (impl_->ok && !config.headless)
+    {
+        impl_->ReadRefreshRate();
+        impl_->recorder = std::make_unique<DeferredRenderDevice>(*impl_->device);
+    }
 }
 
 SdlBackend::~SdlBackend() = default;
@@ -210,12 +240,18 @@ bool SdlBackend::IsHeadless() const
 
 RenderDevice& SdlBackend::device()
 {
+    if (impl_->recorder) return *impl_->recorder;
     return *impl_->device;
+}
+
+std::uint32_t SdlBackend::WindowId() const
+{
+    return impl_->device->WindowId();
 }
 
 bool SdlBackend::SaveFrame(const std::string& path)
 {
-    const Image frame = impl_->device->ReadPixels();
+    const Image frame = device().ReadPixels();
     if (frame.IsEmpty())
     {
         Log::Warning(Format("Cannot save the frame to {0}: nothing to read back", path));
@@ -243,6 +279,11 @@ bool SdlBackend::MinimizeWindow()
     return true;
 }
 
+int SdlBackend::DisplayRefreshRate() const
+{
+    return impl_->refreshRate;
+}
+
 void SdlBackend::BeginFrame(Engine& engine)
 {
     if (!impl_->video->Ok()) return;
@@ -254,7 +295,20 @@ void SdlBackend::BeginFrame(Engine& engine)
 
 void SdlBackend::EndFrame(Engine& /*engine*/)
 {
+    if (impl_->recorder && !impl_->recorder->SubmitIfChanged()) return; // the window still shows this frame
     impl_->device->Present();
+    // Once per process, in a window: start-up benchmarks and tools wait for this line. Headless runs
+    // leave it out, so a repeated run logs the same lines.
+    if (!firstFrameLogged && !impl_->headless)
+    {
+        firstFrameLogged = true;
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count();
+        // The CPU time too: on a busy machine the wall time says more about the others.
+        const double cpuMs = 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+        Log::Info(Format("First frame presented {0} ms after start (window, {1} ms of CPU)", static_cast<int>(ms + 0.5),
+                         static_cast<int>(cpuMs + 0.5)));
+    }
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/platform/platform_backend.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,11 @@ class SdlBackend final : public PlatformBackend
     /// so the engine can still shut down cleanly.
     bool Ok() const override;
     bool IsHeadless() const override;
+    /// In a window, a recording device in front of the window's: a frame that draws what the last
+    /// one drew is not drawn or presented again.
     RenderDevice& device() override;
+    /// SDL's id of the window; 0 headless.
+    std::uint32_t WindowId() const;
 
     /// Saves what has been drawn in this frame as PNG. Call after drawing and before EndFrame
     /// presents the frame (the input script's screenshots run in the Draw phase, after drawing).
@@ -35,11 +40,12 @@ class SdlBackend final : public PlatformBackend
     void SetCursorVisible(bool visible) override;
     bool CursorVisible() const override;
     bool MinimizeWindow() override;
+    int DisplayRefreshRate() const override;
 
     /// Pumps SDL events: pointer, touches, keys and text go to Input; a closed window, SIGINT or
     /// SIGTERM request a quit; a resize updates the viewport.
     void BeginFrame(Engine& engine) override;
-    /// Shows the frame.
+    /// Shows the frame, unless it is the frame the window shows already.
     void EndFrame(Engine& engine) override;
 
   private:

@@ -5,13 +5,20 @@
 #include "engine/platform/render_device.hpp"
 #include "engine/platform/sdl/png_fit_decode.hpp"
 #include "engine/platform/sdl/rgba_rows.hpp"
+#include "engine/store/atomic_file.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <png.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -95,6 +102,44 @@ Image LoadImageFile(const std::string& path, int svgWidth, int maxWidth, int max
     return image;
 }
 
+namespace {
+
+// A regular file (or none yet) is replaced whole, so a failed write leaves no empty or cut-short
+// picture behind; anything else (a device, a pipe) is written in place, every write checked.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& error)
+{
+    struct stat info
+    {
+    };
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return AtomicFile::Write(path, bytes, 0644, error);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        error = std::strerror(errno);
+        return false;
+    }
+    while (!bytes.empty())
+    {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0)
+        {
+            error = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (::close(fd) != 0)
+    {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool SavePng(const Image& image, const std::string& path)
 {
     if (image.IsEmpty() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4)
@@ -111,10 +156,46 @@ bool SavePng(const Image& image, const std::string& path)
         Log::Warning(Format("Cannot save {0}: {1}", path, SDL_GetError()));
         return false;
     }
-    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    // Encoded in memory first: SDL's file writer does not report a write that fails at close (a
+    // full disk), which left an empty file behind a save reported as done.
+    std::string bytes;
+    SDL_RWops* sink = SDL_AllocRW();
+    if (sink == nullptr)
+    {
+        SDL_FreeSurface(surface);
+        Log::Warning(Format("Cannot save {0}: {1}", path, SDL_GetError()));
+        return false;
+    }
+    sink->type = SDL_RWOPS_UNKNOWN;
+    sink->hidden.unknown.data1 = &bytes;
+    sink->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    sink->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+        const auto* out = static_cast<const std::string*>(rw->hidden.unknown.data1);
+        return offset == 0 && whence == RW_SEEK_CUR ? static_cast<Sint64>(out->size()) : -1;
+    };
+    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    sink->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    const bool encoded = IMG_SavePNG_RW(surface, sink, 1) == 0;
     SDL_FreeSurface(surface);
-    if (!saved) Log::Warning(Format("Cannot save {0}: {1}", path, IMG_GetError()));
-    return saved;
+    if (!encoded)
+    {
+        Log::Warning(Format("Cannot save {0}: {1}", path, IMG_GetError()));
+        return false;
+    }
+    std::string error;
+    if (!WriteWholeFile(path, bytes, error))
+    {
+        Log::Warning(Format("Cannot save {0}: {1}", path, error));
+        return false;
+    }
+    return true;
 }
 
 } // namespace engine

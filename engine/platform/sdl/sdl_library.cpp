@@ -7,11 +7,22 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace engine {
 
 namespace {
+// The sound output may be opened on a thread of its own while the main thread holds video: SDL
+// counts its subsystems without a lock, so every start and stop here goes one at a time.
+std::mutex& InitLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 int coreHolders = 0;
+// Globals are set up on the main thread, before main() runs.
+const std::thread::id mainThread = std::this_thread::get_id();
 
 bool AcquireCore(std::string& error)
 {
@@ -63,6 +74,7 @@ Uint32 SubsystemFlag(SdlLibrary::Part part)
 
 SdlLibrary::SdlLibrary(Part part) : part_(part)
 {
+    const std::lock_guard lock(InitLock());
     if (!AcquireCore(error_))
     {
         Log::Error(Format("SDL could not start: {0}", error_));
@@ -81,12 +93,18 @@ SdlLibrary::SdlLibrary(Part part) : part_(part)
 
 SdlLibrary::~SdlLibrary()
 {
+    const std::lock_guard lock(InitLock());
     if (ok_)
     {
         const Uint32 flag = SubsystemFlag(part_);
         if (flag != 0) SDL_QuitSubSystem(flag);
     }
     if (coreHeld_) ReleaseCore();
+}
+
+bool SdlLibrary::OnMainThread()
+{
+    return std::this_thread::get_id() == mainThread;
 }
 
 void SdlLibrary::SetDefaultEnv(const char* name, const char* value)

@@ -25,6 +25,9 @@ class SdlLibrary
     bool Ok() const { return ok_; }
     const std::string& Error() const { return error_; }
 
+    /// True on the program's main thread, the one where SDL's hints and the environment may be changed.
+    static bool OnMainThread();
+
     /// Sets an environment variable for SDL unless the user already set it.
     static void SetDefaultEnv(const char* name, const char* value);
 

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
@@ -16,7 +17,7 @@ namespace {
 constexpr int kInitialChannels = 16;
 constexpr int kFrequency = 44100;
 constexpr int kChunkFrames = 1024;
-std::uint64_t nextGeneration = 1;
+std::atomic<std::uint64_t> nextGeneration{1};
 
 int MixVolume(float volume)
 {
@@ -70,6 +71,8 @@ struct SdlMixer::Library
 {
     SdlLibrary audio{SdlLibrary::Part::Audio};
     bool opened = false;
+    // The silent fallback's own start of SDL's audio, when the first one failed.
+    bool subsystemStartedByHint = false;
 
     ~Library()
     {
@@ -79,6 +82,7 @@ struct SdlMixer::Library
             Mix_CloseAudio();
             Mix_Quit();
         }
+        if (subsystemStartedByHint) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     bool Open(std::string& error)
@@ -88,6 +92,41 @@ struct SdlMixer::Library
             error = audio.Error();
             return false;
         }
+        return OpenMixer(error);
+    }
+
+    // Switches SDL's audio to the silent "dummy" driver and opens that. By name, not through
+    // SDL_AUDIODRIVER or a hint, when SDL's audio has started: another thread may be reading the
+    // environment and hints meanwhile. When it could not even start (SDL_AUDIODRIVER names a driver
+    // that does not work) SDL_mixer needs the subsystem itself, started again under a hint that
+    // outranks SDL_AUDIODRIVER; SDL's hints are not safe to change while another thread reads them,
+    // so only the main thread does that, and elsewhere the output stays closed.
+    bool OpenSilent(std::string& error, bool onMainThread)
+    {
+        if (!audio.Ok())
+        {
+            if (!onMainThread) return false;
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+            if (!started)
+            {
+                error = SDL_GetError();
+                return false;
+            }
+            subsystemStartedByHint = true;
+            return OpenMixer(error);
+        }
+        if (SDL_AudioInit("dummy") != 0)
+        {
+            error = SDL_GetError();
+            return false;
+        }
+        return OpenMixer(error);
+    }
+
+    bool OpenMixer(std::string& error)
+    {
         Mix_Init(MIX_INIT_OGG);
         if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkFrames) != 0)
         {
@@ -102,6 +141,28 @@ struct SdlMixer::Library
 
 std::unique_ptr<SdlMixer> SdlMixer::Open(bool headless)
 {
+    if (SdlLibrary::OnMainThread()) return OpenHere(headless);
+    // SDL keeps per-thread state (the text of its last error, which a failing driver sets) and frees
+    // it only for threads it made itself: off the main thread the opening runs on one of those.
+    struct Job
+    {
+        bool headless;
+        std::unique_ptr<SdlMixer> mixer;
+    } job{headless, nullptr};
+    SDL_Thread* thread = SDL_CreateThread(
+        [](void* data) {
+            auto* j = static_cast<Job*>(data);
+            j->mixer = OpenHere(j->headless);
+            return 0;
+        },
+        "SDLAudioOpen", &job);
+    if (thread == nullptr) return OpenHere(headless);
+    SDL_WaitThread(thread, nullptr);
+    return std::move(job.mixer);
+}
+
+std::unique_ptr<SdlMixer> SdlMixer::OpenHere(bool headless)
+{
     if (headless) SdlLibrary::SetDefaultEnv("SDL_AUDIODRIVER", "dummy");
     std::unique_ptr<SdlMixer> mixer(new SdlMixer());
     auto library = std::make_unique<Library>();
@@ -109,13 +170,7 @@ std::unique_ptr<SdlMixer> SdlMixer::Open(bool headless)
     if (!library->Open(error))
     {
         Log::Warning(Format("No sound output ({0}); sounds play silently", error));
-        library.reset();
-        // The hint outranks SDL_AUDIODRIVER only while the fallback output is being opened.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        library = std::make_unique<Library>();
-        const bool opened = library->Open(error);
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-        if (!opened)
+        if (!library->OpenSilent(error, SdlLibrary::OnMainThread()))
         {
             Log::Error(Format("Cannot open even a silent sound output: {0}", error));
             return nullptr;

@@ -46,6 +46,7 @@ class SdlMixer final : public AudioDevice
 
   private:
     SdlMixer() = default;
+    static std::unique_ptr<SdlMixer> OpenHere(bool headless);
     struct Library;
     struct Streams;
     // Halts the channels whose stream has ended, so they read as free.

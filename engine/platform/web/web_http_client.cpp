@@ -77,6 +77,16 @@ struct HttpClient::Impl
             request.networkError = true;
             request.error = "no answer from the server";
         }
+        else if (fetch->status >= 400)
+        {
+            // An error status stays an HTTP error whatever its body's size; the body is not kept
+            // when it is over the limit.
+            if (bytes <= transfer->client->options.maxReplyBytes) request.replyText.assign(fetch->data, bytes);
+            request.httpError = true;
+            request.error = fetch->statusText[0] != '\0'
+                                ? Format("HTTP {0} {1}", fetch->status, std::string(fetch->statusText))
+                                : Format("HTTP {0}", fetch->status);
+        }
         else if (bytes > transfer->client->options.maxReplyBytes)
         {
             request.networkError = true;
@@ -85,13 +95,6 @@ struct HttpClient::Impl
         else
         {
             request.replyText.assign(fetch->data, bytes);
-            if (fetch->status >= 400)
-            {
-                request.httpError = true;
-                request.error = fetch->statusText[0] != '\0'
-                                    ? Format("HTTP {0} {1}", fetch->status, std::string(fetch->statusText))
-                                    : Format("HTTP {0}", fetch->status);
-            }
         }
         transfer->finished = true;
         transfer->fetch = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/anim/animator_controller.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/render/text_mesh.hpp"
 #include "portal/shell/animation/jingle.hpp"
 
 #include <algorithm>
@@ -30,6 +31,9 @@ void JingleAnimation::AddAnimator(engine::GameObject& object, float seconds)
                                {end, 0.0f, 0.0f, 0.0f}},
         [](engine::GameObject& target, float value) {
             if (auto* sprite = target.GetComponent<engine::SpriteRenderer>()) sprite->color.a = value;
+            // The game's name under the medallion fades with it.
+            for (engine::TextMesh* name : target.GetComponentsInChildren<engine::TextMesh>(true))
+                name->color.a = value;
         },
         [](const engine::GameObject& target) {
             auto* sprite = target.GetComponent<engine::SpriteRenderer>();

@@ -125,6 +125,12 @@ void Settings::Awake()
     }
     if (!DetectSingleton()) return;
     ui.Find(gameObject());
+    // Enter in either field submits the form, as the login button does.
+    for (engine::UiInputField* input : {ui.FormLogin.inputFieldUser.Get(), ui.FormLogin.inputFieldPassword.Get()})
+        if (input)
+            submits_.push_back(input->onSubmit.Subscribe([this](const std::string&) {
+                if (ui.FormLogin.body && ui.FormLogin.body->ActiveInHierarchy()) ButtonLoginHandler_Inspector();
+            }));
     Network::Events::RestAPIEvent::AddEventListener(Network::Events::RestAPIEvent::Type::INIT, *this,
                                                     &Settings::RestApiInitHandler);
     Network::Events::Token_CreateTokenEvent::AddEventListener(

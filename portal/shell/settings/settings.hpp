@@ -10,6 +10,7 @@
 #include "portal/net/events/token_events.hpp"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -151,6 +152,7 @@ class Settings : public engine::Component
     void EnableButtonsAndRefresh();
 
     engine::Subscription sceneLoads_;
+    std::vector<engine::Subscription> submits_;
 };
 
 } // namespace Zelvor::Settings

@@ -103,8 +103,8 @@ void CheckOneAnnouncement(int before, const FuzzInput& input)
                                 : input.reply.httpError  ? CallStatus::HTTP_ERROR
                                                          : CallStatus::OK;
     if (expected != CallStatus::OK && host.lastStatus != expected) std::abort();
-    if (expected == CallStatus::OK && host.lastStatus != CallStatus::OK && host.lastStatus != CallStatus::ERROR)
-        std::abort();
+    // A delivered reply is the portal's OK or ERROR, or, when it cannot be read, a network fault.
+    if (expected == CallStatus::OK && host.lastStatus == CallStatus::HTTP_ERROR) std::abort();
 }
 
 bool IsUtf8(std::string_view text)
