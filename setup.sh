@@ -116,6 +116,13 @@ case "$mode" in
     if [[ "${CHALICE_WEB_TESTS:-1}" != "0" ]]; then
       ensure_npm
       build_web
+      # The site names no build folder. On CI with ccache the commit is also built again from a clone
+      # in another folder and the two sites compared byte for byte (about a minute with ccache).
+      if [[ "${CI:-}" == "true" && "${CMAKE_CXX_COMPILER_LAUNCHER:-}" == *ccache* ]]; then
+        tools/web/check_reproducible.sh
+      else
+        tools/web/check_reproducible.sh --paths-only
+      fi
     fi
     start_test_env
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"

@@ -175,9 +175,11 @@ int RunApp(const AppOptions& options, const std::function<void(engine::SceneMana
             }
             return true;
         },
-        [running] {
+        [running, headless = options.headless] {
             running->exitCode =
                 running->subsystems.script && running->subsystems.script->Failed() ? 1 : running->engine.ExitCode();
+            // How long the run lasted on the game's own clock, for timing scripted and autoplayed runs.
+            if (headless) std::cout << "chalice: ran " << running->engine.time().time << " s of game time\n";
         });
     return running->exitCode;
 }

@@ -3,6 +3,7 @@
 #include "battle_view/battle_assets.hpp"
 #include "engine/core/world.hpp"
 #include "engine/tween/tween.hpp"
+#include "toolkit/player_settings.hpp"
 #include "toolkit/visual_database_so.hpp"
 
 namespace {
@@ -92,11 +93,13 @@ void BattlefieldResult::ShowFightResult(GameController::GameFaction defeatedFact
     if (crusadersPicture) crusadersPicture->sprite = crusaders;
     if (buttonPicture) buttonPicture->sprite = button;
 
-    const auto slideIn = [](engine::SpriteRenderer& picture, engine::Vec3 home, float fromX) {
+    // With reduced motion the pictures fade in where they rest instead of sliding there.
+    const float slide = PlayerSettings::Current().reducedMotion ? 0.0f : 1.0f;
+    const auto slideIn = [slide](engine::SpriteRenderer& picture, engine::Vec3 home, float fromX) {
         picture.gameObject().SetActive(true);
         picture.color = engine::Color(1.0f, 1.0f, 1.0f, 0.0f);
         engine::Tween::Fade(picture, 1.0f, kSeconds).SetEase(engine::Ease::OutCubic);
-        picture.transform().localPosition = home + engine::Vec3(fromX, 0.0f, 0.0f);
+        picture.transform().localPosition = home + engine::Vec3(fromX * slide, 0.0f, 0.0f);
         engine::Tween::MoveLocal(picture.transform(), home, kSeconds).SetEase(engine::Ease::OutCubic);
     };
     if (hussitesPicture) slideIn(*hussitesPicture, hussitesHome_, kSideOffset);
@@ -105,7 +108,7 @@ void BattlefieldResult::ShowFightResult(GameController::GameFaction defeatedFact
     {
         engine::Tween::Kill(buttonObject->transform());
         buttonObject->SetActive(true);
-        buttonObject->transform().localPosition = buttonHome_ - engine::Vec3(0.0f, kButtonOffset, 0.0f);
+        buttonObject->transform().localPosition = buttonHome_ - engine::Vec3(0.0f, kButtonOffset * slide, 0.0f);
         engine::Tween::MoveLocal(buttonObject->transform(), buttonHome_, kSeconds).SetEase(engine::Ease::OutCubic);
     }
     SetPulse(true);

@@ -2,6 +2,7 @@
 
 #include "engine/anim/animation_clip.hpp"
 #include "engine/anim/animator_controller.hpp"
+#include "toolkit/player_settings.hpp"
 
 namespace PulseAnimation {
 
@@ -24,3 +25,20 @@ std::shared_ptr<const engine::AnimatorController> Controller(float peakScale, fl
 }
 
 } // namespace PulseAnimation
+
+void PulseAnimator::Awake()
+{
+    TakeController();
+    settings_ = PlayerSettings::changed().Subscribe([this] {
+        if (PlayerSettings::Current().reducedMotion != reduced_) TakeController();
+    });
+}
+
+void PulseAnimator::TakeController()
+{
+    reduced_ = PlayerSettings::Current().reducedMotion;
+    // A new controller starts at rest; a pulse that was running carries on under it.
+    const bool pulsing = controller() != nullptr && GetBool(PulseAnimation::parameter);
+    SetController(PulseAnimation::Controller(reduced_ ? 1.0f : peakScale, period, path));
+    if (pulsing) SetBool(PulseAnimation::parameter, true);
+}

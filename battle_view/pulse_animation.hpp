@@ -19,8 +19,10 @@ std::shared_ptr<const engine::AnimatorController> Controller(float peakScale, fl
 } // namespace PulseAnimation
 
 #include "engine/anim/animator.hpp"
+#include "engine/core/event.hpp"
 
 /// An animator that plays the table's pulse (see PulseAnimation) on its object or the object at `path`.
+/// With reduced motion the swell stays at rest (a pulse of scale 1), and follows the setting when it changes.
 class PulseAnimator : public engine::Animator
 {
   public:
@@ -29,5 +31,11 @@ class PulseAnimator : public engine::Animator
     std::string path;
 
   protected:
-    void Awake() override { SetController(PulseAnimation::Controller(peakScale, period, path)); }
+    void Awake() override;
+
+  private:
+    void TakeController();
+
+    bool reduced_ = false;
+    engine::Subscription settings_;
 };

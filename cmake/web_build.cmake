@@ -53,3 +53,9 @@ add_link_options(-fwasm-exceptions)
 # call has already released, so the callee reads a half-overwritten value.
 add_compile_options(-mtail-call -fno-optimize-sibling-calls -Wno-deprecated-experimental-coroutine)
 add_link_options(-mtail-call)
+
+# Reproducible builds: the same commit gives the same site from any folder, so a rebuild keeps the
+# players' cached files and ships no builder's path. Source and build folders are named relatively
+# in anything the compiler writes (__FILE__ in asserts of the libraries, debug data); the build
+# folder lies inside the source folder, and the library cache sits in the builder's home.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${CHALICE_WEB_SYSROOT}/=web-sysroot/)

@@ -4,6 +4,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
 #include "engine/log/format.hpp"
 #include "engine/log/log.hpp"
 #include "engine/platform/platform_info.hpp"
@@ -15,11 +16,13 @@
 #include "flow/app_controller.hpp"
 #include "flow/flow_assets.hpp"
 #include "flow/game_scenes.hpp"
+#include "flow/settings_panel.hpp"
 #include "game/game_controller.hpp"
 #include "input/drag_controller.hpp"
 #include "portal/shell/settings/settings.hpp"
 #include "toolkit/back_key_stack.hpp"
 #include "toolkit/music.hpp"
+#include "toolkit/player_settings.hpp"
 #include "toolkit/screen_fader.hpp"
 
 namespace {
@@ -81,7 +84,7 @@ void GameMenu::Awake()
     if (panel_) plate_ = panel_->FindDescendant("Plate");
     question_ = root.FindDescendant("SurrenderQuestion");
     cornerButton_ = root.FindDescendant("CornerButton");
-    for (const char* name : {"ContinueEntry", "HomeEntry", "LoginEntry", "QuitEntry"})
+    for (const char* name : {"ContinueEntry", "SettingsEntry", "HomeEntry", "LoginEntry", "QuitEntry"})
         entries_.emplace_back(name, root.FindDescendant(name));
     // The plate names the build, so a player's report says which one it was.
     if (plate_)
@@ -92,6 +95,8 @@ void GameMenu::Awake()
         engine::Log::Error("The game menu's layout lacks its Panel, Panel/Plate, SurrenderQuestion or CornerButton");
     SetShown(panel_, false);
     SetShown(question_, false);
+    // Hidden here too: the settings panel's component may wake after this one.
+    SetShown(root.FindDescendant("SettingsPanel"), false);
     if (engine::Engine* engine = engine::Engine::CurrentOrNull())
         sceneLoads_ =
             engine->scenes().loaded.Subscribe([this](const std::string& scene, int) { OnSceneLoaded(scene); });
@@ -128,7 +133,37 @@ void GameMenu::ShowCornerButton()
 
 bool GameMenu::Shown() const
 {
-    return panel_ && panel_->ActiveSelf();
+    return (panel_ && panel_->ActiveSelf()) || SettingsShown();
+}
+
+bool GameMenu::SettingsShown() const
+{
+    const SettingsPanel* settings = gameObject().GetComponent<SettingsPanel>();
+    return settings && settings->Shown();
+}
+
+void GameMenu::OpenSettings()
+{
+    SetShown(panel_, false);
+    if (SettingsPanel* settings = gameObject().GetComponent<SettingsPanel>()) settings->Show();
+    engine::Log::Info("Game menu: settings");
+}
+
+void GameMenu::CloseSettings()
+{
+    if (SettingsPanel* settings = gameObject().GetComponent<SettingsPanel>()) settings->Hide();
+    SetShown(panel_, true);
+}
+
+void GameMenu::Update()
+{
+    const engine::Input* input = engine::Input::Current();
+    if (input == nullptr) return;
+    const bool altEnter = input->KeyHeld(engine::Key::Alt) && input->KeyWentDown(engine::Key::Enter);
+    if (!input->KeyWentDown(engine::Key::F11) && !altEnter) return;
+    PlayerSettingsValues v = PlayerSettings::Current();
+    v.fullscreen = !v.fullscreen;
+    PlayerSettings::Set(v);
 }
 
 bool GameMenu::QuestionShown() const
@@ -168,6 +203,8 @@ void GameMenu::Show()
     BackKeyStack::Push(this, [this] {
         if (QuestionShown())
             CloseQuestion();
+        else if (SettingsShown())
+            CloseSettings();
         else
             Close();
     });
@@ -178,6 +215,7 @@ void GameMenu::Show()
 void GameMenu::Close()
 {
     SetShown(panel_, false);
+    if (SettingsPanel* settings = gameObject().GetComponent<SettingsPanel>()) settings->Hide();
     SetShown(question_, false);
     BackKeyStack::Remove(this);
     Thaw();
@@ -269,6 +307,10 @@ bool GameMenu::HandleButton(const std::string& handler)
         ActiveScene() == AppController::Scenes::Battle().Name ? AskToSurrender() : GoHome();
     else if (handler == "LoginButtonDown")
         OpenLogin();
+    else if (handler == "SettingsButtonDown")
+        OpenSettings();
+    else if (handler == "SettingsBackButtonDown")
+        CloseSettings();
     else if (handler == "QuitButtonDown")
         Quit();
     else if (handler == "SurrenderButtonDown")
@@ -280,8 +322,9 @@ bool GameMenu::HandleButton(const std::string& handler)
 
 bool GameMenu::HasButtonHandler(const std::string& handler) const
 {
-    for (const char* known : {"OpenButtonDown", "ContinueButtonDown", "HomeButtonDown", "LoginButtonDown",
-                              "QuitButtonDown", "SurrenderButtonDown", "KeepPlayingButtonDown"})
+    for (const char* known :
+         {"OpenButtonDown", "ContinueButtonDown", "HomeButtonDown", "LoginButtonDown", "SettingsButtonDown",
+          "SettingsBackButtonDown", "QuitButtonDown", "SurrenderButtonDown", "KeepPlayingButtonDown"})
         if (handler == known) return true;
     return false;
 }

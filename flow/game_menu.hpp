@@ -19,7 +19,8 @@ class World;
 /// (from a battle after the question "Vzdát bitvu?"), Přihlášení opens the portal's login in Home,
 /// Ukončit hru quits the desktop game. It opens from its corner button and wherever the back key
 /// would otherwise leave the app; while it is open the back key closes it, game time stands still
-/// and the cards cannot be dragged. One copy survives scene loads.
+/// and the cards cannot be dragged. One copy survives scene loads. Nastavení opens the settings
+/// panel in its place; F11 or Alt+Enter switch fullscreen in every scene the menu is in.
 class GameMenu : public engine::Component, public ButtonHandlerTarget
 {
   public:
@@ -49,6 +50,7 @@ class GameMenu : public engine::Component, public ButtonHandlerTarget
   protected:
     void Awake() override;
     void OnDestroy() override;
+    void Update() override;
 
   private:
     void OnSceneLoaded(const std::string& scene);
@@ -58,6 +60,9 @@ class GameMenu : public engine::Component, public ButtonHandlerTarget
     void CloseQuestion();
     void GoHome();
     void OpenLogin();
+    void OpenSettings();
+    void CloseSettings();
+    bool SettingsShown() const;
     void Quit();
     void Freeze();
     void Thaw();

@@ -30,6 +30,7 @@
 #include "flow/home_main_menu.hpp"
 #include "flow/home_tutorial.hpp"
 #include "flow/home_ui.hpp"
+#include "flow/settings_panel.hpp"
 #include "flow/summary.hpp"
 #include "game/game_content.hpp"
 #include "input/android_back_event.hpp"
@@ -37,6 +38,7 @@
 #include "progress/game_progress_sync_so.hpp"
 #include "toolkit/music.hpp"
 #include "toolkit/music_tracklist_so.hpp"
+#include "toolkit/player_settings.hpp"
 #include "toolkit/screen_fader.hpp"
 #include "toolkit/toolkit_components.hpp"
 
@@ -147,6 +149,7 @@ void RegisterFlowComponents(engine::World& world)
         f.Read("entrySpacing", c.entrySpacing);
         f.Read("plateBottomMargin", c.plateBottomMargin);
     });
+    types.Register<SettingsPanel>("SettingsPanel");
     types.Register<HomeUI>("HomeUI");
     types.Register<HomeMainMenu>("HomeMainMenu");
     types.Register<HomeFactionSelect>("HomeFactionSelect");
@@ -280,6 +283,8 @@ void AddHomeShell(engine::World& world)
 void RegisterGameScenes(engine::SceneManager& scenes, const std::function<void(engine::SceneManager&)>& registerBattle)
 {
     AppController::Init();
+    // Once per engine: the player's settings from its store, before the first sound plays.
+    PlayerSettings::Load();
     // The jingle hands over to Home when it ends or is skipped; the safe frame it brings survives
     // every later scene. The later scenes bring one too, which removes itself when one survives,
     // so a scene started on its own is framed as well.

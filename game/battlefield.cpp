@@ -6,6 +6,7 @@
 #include "game/battle.hpp"
 #include "game/duel_rules.hpp"
 #include "toolkit/audio_src_extensions.hpp"
+#include "toolkit/player_settings.hpp"
 
 #include <array>
 
@@ -170,7 +171,7 @@ engine::Sequence Battlefield::DuelSequence(DuelPreparation duel)
     // The scene pairs slot i, strength i and morale card i by faction; a table without them has no duel.
     if (battlefieldSlots.size() != 2 || battleFieldStrengths.size() != 2 || moraleCards.size() != 2) co_return;
 
-    co_await engine::WaitForSeconds{stepWait};
+    co_await engine::WaitForSeconds{stepWait / PlayerSettings::DuelSpeed()};
 
     for (std::size_t i = 0; i < 2; ++i)
     {
@@ -182,12 +183,12 @@ engine::Sequence Battlefield::DuelSequence(DuelPreparation duel)
                                               true, false);
         own->AnimateFrontFacingIn();
     }
-    co_await engine::WaitForSeconds{stepWait};
+    co_await engine::WaitForSeconds{stepWait / PlayerSettings::DuelSpeed()};
 
     const std::array<GameFaction, 2> moraleFactions{moraleCards[0] ? moraleCards[0]->faction : GameFaction::Unset,
                                                     moraleCards[1] ? moraleCards[1]->faction : GameFaction::Unset};
     std::size_t k = DuelRules::FirstMoraleIndex(moraleFactions, GameController::PlayerFaction);
-    co_await engine::WaitForSeconds{stepWait};
+    co_await engine::WaitForSeconds{stepWait / PlayerSettings::DuelSpeed()};
 
     for (std::int32_t pass = 0; pass < 2; ++pass, k = 1 - k)
     {
@@ -200,7 +201,7 @@ engine::Sequence Battlefield::DuelSequence(DuelPreparation duel)
                 morale->RandomizeAndShow(duel.values.moraleIndex[side]);
             if (battleFieldStrengths[k]) battleFieldStrengths[k]->UpdateValueWithMorale(duel.values.strength[side]);
         }
-        co_await engine::WaitForSeconds{stepWait};
+        co_await engine::WaitForSeconds{stepWait / PlayerSettings::DuelSpeed()};
     }
 
     ShowFightButton();
@@ -215,7 +216,7 @@ engine::Sequence Battlefield::DuelSequence(DuelPreparation duel)
     const std::vector<FightCycleStep> cycles = fightCycles_;
 
     HideFightButton();
-    co_await engine::WaitForSeconds{fightCycleWait};
+    co_await engine::WaitForSeconds{fightCycleWait / PlayerSettings::DuelSpeed()};
 
     for (auto& morale : moraleCards)
         if (morale) morale->ResetAndHide(true);
@@ -235,7 +236,7 @@ engine::Sequence Battlefield::DuelSequence(DuelPreparation duel)
         if (SoundDatabaseSO* sounds = Sounds(); sounds != nullptr && BattleAudio() != nullptr)
             sounds->PlayRandomFightStep(*BattleAudio());
         if (step.last) break;
-        co_await engine::WaitForSeconds{fightCycleWait};
+        co_await engine::WaitForSeconds{fightCycleWait / PlayerSettings::DuelSpeed()};
     }
 
     const GameFaction defeated = resolution.defeated;
@@ -246,7 +247,13 @@ engine::Sequence Battlefield::DuelSequence(DuelPreparation duel)
     duelResultAcknowledgedPressed = false;
     PlayResultSound(defeated);
     waitingForAcknowledgement_ = true;
-    co_await engine::WaitUntil{[this] { return duelResultAcknowledgedPressed; }};
+    // The setting is read each frame, so switching it in the menu takes effect on a shown result.
+    for (float shown = 0.0f; !duelResultAcknowledgedPressed; shown += world().time().deltaTime)
+    {
+        if (PlayerSettings::Current().fastDuels && shown >= fastResultWait) break;
+        co_await engine::NextFrame{};
+    }
+    duelResultAcknowledgedPressed = true;
     waitingForAcknowledgement_ = false;
 
     if (battlefieldResult) battlefieldResult->Hide();

@@ -28,6 +28,9 @@ class Battlefield : public IBattlefield
 
     static constexpr float stepWait = 0.5f;
     static constexpr float fightCycleWait = 0.334f;
+    /// With fast duels the waits above run at twice the speed, and a shown result moves on by
+    /// itself after this long (game time) unless the player acknowledges it sooner.
+    static constexpr float fastResultWait = 1.0f;
 
     engine::Handle<engine::AudioSource> hustleAudio;
     engine::Handle<IBattlefieldResult> battlefieldResult;

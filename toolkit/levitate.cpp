@@ -3,6 +3,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "toolkit/player_settings.hpp"
 
 #include <cmath>
 
@@ -23,7 +24,10 @@ void Levitate::OnEnable()
 
 void Levitate::Update()
 {
+    // With reduced motion the object rests where it woke; the phase still runs, so switching the
+    // setting back resumes the bob where it would be.
     rad += world().time().deltaTime * speed;
     if (rad > kTwoPi) rad -= kTwoPi;
-    transform().localPosition = initialLocalPosition + engine::Vec3(0.0f, std::sin(rad) * amplitude, 0.0f);
+    const float lift = PlayerSettings::Current().reducedMotion ? 0.0f : std::sin(rad) * amplitude;
+    transform().localPosition = initialLocalPosition + engine::Vec3(0.0f, lift, 0.0f);
 }

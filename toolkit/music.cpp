@@ -22,6 +22,8 @@ void Music::Awake()
     engine::AudioSource* source = gameObject().GetComponent<engine::AudioSource>();
     if (!source) source = &gameObject().AddComponent<engine::AudioSource>();
     source_ = source;
+    // The player's music volume, not the sounds', scales the tracks.
+    source->group = engine::AudioGroup::Music;
     initialVolume_ = source->volume();
 }
 

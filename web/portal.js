@@ -3,16 +3,28 @@
 "use strict";
 var Module = window.Module = window.Module || {};
 
+// Development switches (start scene, autoplayer, seed, side, bridge trace, target server). They
+// never come from the page's address, where any link could set them: a link must not start the
+// autoplayer over a player's campaign or trace a session to the console. They are read from the
+// "chalice-development" key of localStorage, which only a script of this origin can write (the
+// browser tests, a developer in the console), in the form of a query: "scene=0 Demo&verbose".
+const Development = (function () {
+  let text = "";
+  try { text = localStorage.getItem("chalice-development") || ""; } catch (e) { /* private mode */ }
+  if (text) console.warn("Development switches are on: " + text);
+  return new URLSearchParams(text);
+})();
+
 const Portal = (function () {
-  const query = new URLSearchParams(location.search);
-  const restBase = query.get("rest") || "rest";
-  const targetServer = (query.get("server") || "PRODUCTION").toUpperCase();
+  // The portal's services are always the page's own origin's: sign-in sends the player's password.
+  const restBase = "rest";
+  const targetServer = (Development.get("server") || "PRODUCTION").toUpperCase();
   const state = {
     appUuid: "",
     token: "",
     config: null,     // the data element of getAppConfig's reply
     nick: "",
-    verbose: query.has("verbose"),
+    verbose: Development.has("verbose"),
     targetServer,
   };
 

@@ -5,7 +5,7 @@ import { launchChromium } from "../../tests/web/browser.mjs";
 import { startStaticServer } from "../../tests/web/static_server.mjs";
 
 const [site, runsText] = process.argv.slice(2);
-const runs = Number(runsText || 7);
+const runs = Number(runsText || 5);
 const server = await startStaticServer(site);
 const url = "http://127.0.0.1:" + server.address().port + "/";
 const browser = await launchChromium();
@@ -39,9 +39,9 @@ server.close();
 times.sort((a, b) => a - b);
 const median = times[Math.floor(times.length / 2)];
 console.log("Web page, headless Chromium on loopback, " + runs + " cold loads");
-console.log("  fetched before the first frame: " + (bytes / 1024).toFixed(1) + " KiB in " + files.length +
-            " requests (target at most 1536 KiB)");
+console.log("  fetched before the first frame: " + (bytes / 1000).toFixed(1) + " KB in " + files.length +
+            " requests (target at most 600 KB)");
 for (const entry of files.sort((a, b) => b.size - a.size))
   console.log("    " + String(entry.size).padStart(9) + "  " + entry.name);
 console.log("  navigation to first frame: median " + median.toFixed(0) + " ms, min " + times[0].toFixed(0) +
-            " ms, max " + times[times.length - 1].toFixed(0) + " ms (target at most 1200 ms)");
+            " ms, max " + times[times.length - 1].toFixed(0) + " ms (target at most 400 ms)");

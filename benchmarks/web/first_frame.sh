@@ -3,7 +3,7 @@
 # (brotli as sent) and the time from navigation to that frame, in headless Chromium on loopback.
 #   benchmarks/web/first_frame.sh SITE_DIR [RUNS]
 set -euo pipefail
-site="$(cd "$1" && pwd)"; runs="${2:-7}"
+site="$(cd "$1" && pwd)"; runs="${2:-5}"
 cache="${CHALICE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/chalice-web}"
 modules="$cache/node/node_modules"
 if [[ ! -d "$modules/playwright-core" ]]; then

@@ -34,7 +34,7 @@ void AudioSource::Play()
     elapsed_ = 0.0f;
     startFrame_ = world().time().frameCount;
     voiceLoops_ = loop;
-    voice_ = system != nullptr ? system->Start(playingClip_, loop, volume_) : AudioSystem::Voice{};
+    voice_ = system != nullptr ? system->Start(playingClip_, loop, volume_, group) : AudioSystem::Voice{};
     voiceOutput_ = system != nullptr ? system->OutputGeneration() : 0;
 }
 
@@ -45,7 +45,8 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale)
     shot.clip = oneShot;
     shot.scale = std::max(volumeScale, 0.0f);
     shot.startFrame = world().time().frameCount;
-    if (AudioSystem* system = AudioSystem::Current()) shot.voice = system->Start(oneShot, false, volume_ * shot.scale);
+    if (AudioSystem* system = AudioSystem::Current())
+        shot.voice = system->Start(oneShot, false, volume_ * shot.scale, group);
     oneShots_.push_back(std::move(shot));
 }
 
@@ -86,7 +87,7 @@ void AudioSource::Update()
     {
         // The output has opened since this clip started silent (a start-up jingle, the music).
         voiceOutput_ = system->OutputGeneration();
-        voice_ = system->Start(playingClip_, voiceLoops_, volume_);
+        voice_ = system->Start(playingClip_, voiceLoops_, volume_, group);
     }
     if (playing_)
     {
@@ -105,7 +106,7 @@ void AudioSource::Update()
                 // Looping was switched on during a single pass: start the sound's next pass.
                 if (system != nullptr && system->IsMixing() && !system->IsSounding(voice_))
                 {
-                    voice_ = system->Start(playingClip_, true, volume_);
+                    voice_ = system->Start(playingClip_, true, volume_, group);
                     voiceLoops_ = true;
                 }
             }

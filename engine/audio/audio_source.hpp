@@ -21,6 +21,8 @@ class AudioSource : public Component
     bool loop = false;
     /// Start the clip each time the source is enabled.
     bool playOnEnable = false;
+    /// Whose volume the source's sounds follow: the music's or the other sounds'.
+    AudioGroup group = AudioGroup::Sounds;
 
     /// Starts the clip from its beginning (restarting it if it plays). Nothing without a clip.
     void Play();

@@ -19,6 +19,11 @@ std::vector<AudioSystem*>& LiveSystems()
     return live;
 }
 float masterVolume = 1.0f;
+float groupVolume[2] = {1.0f, 1.0f};
+float& GroupSlot(AudioGroup group)
+{
+    return groupVolume[group == AudioGroup::Music ? 1 : 0];
+}
 // Process-wide, so a voice kept from an earlier audio system never matches a channel of a later one.
 std::uint64_t nextSerial = 1;
 } // namespace
@@ -111,6 +116,20 @@ float AudioSystem::MasterVolume()
     return masterVolume;
 }
 
+void AudioSystem::SetGroupVolume(AudioGroup group, float volume)
+{
+    GroupSlot(group) = std::clamp(volume, 0.0f, 1.0f);
+    for (AudioSystem* system : LiveSystems())
+        if (system->mixer_)
+            for (int channel = 0; channel < static_cast<int>(system->channelVolume_.size()); ++channel)
+                if (system->channelGroup_[channel] == group) system->ApplyVolume(channel);
+}
+
+float AudioSystem::GroupVolume(AudioGroup group)
+{
+    return GroupSlot(group);
+}
+
 bool AudioSystem::Prepare(AudioClip::Data& clip, std::string* error)
 {
     if (!mixer_)
@@ -132,7 +151,7 @@ bool AudioSystem::Prepare(AudioClip::Data& clip, std::string* error)
     return true;
 }
 
-AudioSystem::Voice AudioSystem::Start(const AudioClip& clip, bool loop, float volume)
+AudioSystem::Voice AudioSystem::Start(const AudioClip& clip, bool loop, float volume, AudioGroup group)
 {
     if (!mixer_ || clip.IsEmpty()) return {};
     std::string error;
@@ -142,15 +161,17 @@ AudioSystem::Voice AudioSystem::Start(const AudioClip& clip, bool loop, float vo
         return {};
     }
     volume = std::clamp(volume, 0.0f, 1.0f);
-    const int channel = mixer_->Play(*clip.data()->sound, loop, volume * masterVolume);
+    const int channel = mixer_->Play(*clip.data()->sound, loop, volume * GroupSlot(group) * masterVolume);
     if (channel < 0) return {};
     if (channel >= static_cast<int>(channelSerial_.size()))
     {
         channelSerial_.resize(channel + 1, 0);
         channelVolume_.resize(channel + 1, 1.0f);
+        channelGroup_.resize(channel + 1, AudioGroup::Sounds);
     }
     channelSerial_[channel] = nextSerial++;
     channelVolume_[channel] = volume;
+    channelGroup_[channel] = group;
     return Voice{channel, channelSerial_[channel]};
 }
 
@@ -162,7 +183,7 @@ bool AudioSystem::Owns(Voice voice) const
 
 void AudioSystem::ApplyVolume(int channel)
 {
-    mixer_->SetVolume(channel, channelVolume_[channel] * masterVolume);
+    mixer_->SetVolume(channel, channelVolume_[channel] * GroupSlot(channelGroup_[channel]) * masterVolume);
 }
 
 void AudioSystem::SetVolume(Voice voice, float volume)

@@ -14,6 +14,13 @@ namespace engine {
 struct EngineConfig;
 class AudioDevice;
 
+/// Which of the player's volumes a sound follows (on top of the master volume).
+enum class AudioGroup
+{
+    Sounds,
+    Music,
+};
+
 /// The sound output over the platform's AudioDevice (SDL_mixer on desktop). Without a usable device (headless, CI, no
 /// sound card) it mixes on a silent driver, and if even that fails it stays closed: clips then carry only their length
 /// and sources track playing by time, so game logic runs the same either way.
@@ -63,6 +70,9 @@ class AudioSystem : public Subsystem
     /// Scales every sound, 0..1 (0 mutes). Process-wide like a listener's volume; starts at 1.
     static void SetMasterVolume(float volume);
     static float MasterVolume();
+    /// Scales every sound of one group, 0..1, below the master volume; each starts at 1.
+    static void SetGroupVolume(AudioGroup group, float volume);
+    static float GroupVolume(AudioGroup group);
 
     /// One sound playing on a channel; stale once the channel moves on to another sound.
     struct Voice
@@ -72,7 +82,7 @@ class AudioSystem : public Subsystem
         explicit operator bool() const { return channel >= 0; }
     };
     /// Starts a clip at a volume (before the master volume); an empty voice when nothing can play.
-    Voice Start(const AudioClip& clip, bool loop, float volume);
+    Voice Start(const AudioClip& clip, bool loop, float volume, AudioGroup group = AudioGroup::Sounds);
     void SetVolume(Voice voice, float volume);
     void Stop(Voice voice);
     bool IsSounding(Voice voice) const;
@@ -97,6 +107,7 @@ class AudioSystem : public Subsystem
     std::atomic<bool> ready_{false};
     std::vector<std::uint64_t> channelSerial_;
     std::vector<float> channelVolume_;
+    std::vector<AudioGroup> channelGroup_;
 };
 
 } // namespace engine

@@ -19,6 +19,13 @@ enum class Key
     Escape, // also the phone's back key
     Backspace,
     Tab,
+    F11,
+    Alt, // either Alt key
+    S,
+    Digit1, // the digits of the top row and of the keypad
+    Digit2,
+    Digit3,
+    Digit4,
     Count
 };
 

@@ -11,6 +11,10 @@ class AppWindow
     static void Minimize();
     /// How many times Minimize was called in this process (for tests and tools).
     static int MinimizeRequests();
+    /// Fills the screen with the window (desktop) or leaves it; headless only the wish is kept.
+    static void SetFullscreen(bool fullscreen);
+    /// The last wish given to SetFullscreen (false at start).
+    static bool Fullscreen();
 };
 
 } // namespace engine

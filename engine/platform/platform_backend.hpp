@@ -26,6 +26,8 @@ class PlatformBackend : public StandardSubsystem<PlatformBackend>
     virtual bool CursorVisible() const = 0;
     /// Minimises the window (engine code uses AppWindow); false when there is no window to minimise.
     virtual bool MinimizeWindow() { return false; }
+    /// False where the window cannot change (headless, the web page).
+    virtual bool SetFullscreen(bool /*fullscreen*/) { return false; }
     /// Refreshes per second of the display the window is on; 0 when unknown or headless.
     virtual int DisplayRefreshRate() const { return 0; }
 };

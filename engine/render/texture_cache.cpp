@@ -93,6 +93,15 @@ std::shared_ptr<Texture> TextureCache::Load(const std::string& contentPath, int 
     return texture;
 }
 
+void TextureCache::Reload(const std::string& contentPath)
+{
+    for (auto& [key, texture] : entries_)
+        if (key == contentPath ||
+            (key.size() > contentPath.size() && key.compare(0, contentPath.size(), contentPath) == 0 &&
+             key[contentPath.size()] == '@'))
+            texture->Unload();
+}
+
 void TextureCache::ReleaseUnused(std::uint64_t drawnSince)
 {
     for (auto it = entries_.begin(); it != entries_.end();)

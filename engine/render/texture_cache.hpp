@@ -26,6 +26,11 @@ class TextureCache
     /// The renderer calls it once a newly loaded scene has been drawn.
     void ReleaseUnused(std::uint64_t drawnSince);
 
+    /// Frees the pixels of the picture loaded from `contentPath` (at any SVG width), so the next draw
+    /// decodes its file again: for a file that has changed, such as content that arrived while
+    /// the game ran (the web build).
+    void Reload(const std::string& contentPath);
+
     std::size_t Count() const { return entries_.size(); }
     void Clear() { entries_.clear(); }
 

@@ -70,10 +70,25 @@ std::optional<Key> KeyFromName(std::string_view name)
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     static const std::pair<const char*, Key> names[] = {
-        {"left", Key::Left},    {"right", Key::Right},         {"up", Key::Up},
-        {"down", Key::Down},    {"space", Key::Space},         {"enter", Key::Enter},
-        {"return", Key::Enter}, {"escape", Key::Escape},       {"back", Key::Escape},
-        {"esc", Key::Escape},   {"backspace", Key::Backspace}, {"tab", Key::Tab},
+        {"left", Key::Left},
+        {"right", Key::Right},
+        {"up", Key::Up},
+        {"down", Key::Down},
+        {"space", Key::Space},
+        {"enter", Key::Enter},
+        {"return", Key::Enter},
+        {"escape", Key::Escape},
+        {"back", Key::Escape},
+        {"esc", Key::Escape},
+        {"backspace", Key::Backspace},
+        {"tab", Key::Tab},
+        {"f11", Key::F11},
+        {"alt", Key::Alt},
+        {"s", Key::S},
+        {"1", Key::Digit1},
+        {"2", Key::Digit2},
+        {"3", Key::Digit3},
+        {"4", Key::Digit4},
     };
     for (const auto& [keyName, key] : names)
         if (lower == keyName) return key;

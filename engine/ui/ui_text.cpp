@@ -12,16 +12,34 @@
 
 namespace engine {
 
-const TextLayout& UiText::LayOut(TextCache& cache, float canvasScale, float& unitsPerPixel)
+const TextLayout& UiText::LayOutAt(float size, TextCache& cache, float canvasScale, float& unitsPerPixel)
 {
     // Rendered at the pixel size it shows at, so it stays sharp on any output.
     TextStyle style;
     style.fontPath = fontPath;
     style.bold = bold;
-    style.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * canvasScale)));
-    unitsPerPixel = fontSize > 0.0f ? fontSize / static_cast<float>(style.pixelSize) : 1.0f / canvasScale;
+    style.pixelSize = std::max(1, static_cast<int>(std::lround(size * canvasScale)));
+    unitsPerPixel = size > 0.0f ? size / static_cast<float>(style.pixelSize) : 1.0f / canvasScale;
     const float wrapPixels = wrap ? std::max(rectTransform().Size().x / unitsPerPixel, 1.0f) : 0.0f;
+    drawnFontSize_ = size;
     return layout_.Get(text, richText, style, wrapPixels, cache);
+}
+
+const TextLayout& UiText::LayOut(TextCache& cache, float canvasScale, float& unitsPerPixel)
+{
+    if (bodyTextScale == 1.0f || fontSize > bodyTextLargest)
+        return LayOutAt(fontSize, cache, canvasScale, unitsPerPixel);
+    // Larger, in steps back towards the designed size, until it fits the rectangle it was laid out for.
+    const Vec2 box = rectTransform().Size();
+    constexpr int steps = 4;
+    for (int step = 0; step < steps; ++step)
+    {
+        const float scale = bodyTextScale + (1.0f - bodyTextScale) * static_cast<float>(step) / steps;
+        const TextLayout& layout = LayOutAt(fontSize * scale, cache, canvasScale, unitsPerPixel);
+        if (layout.Height() * unitsPerPixel <= box.y + 0.5f && layout.Width() * unitsPerPixel <= box.x + 0.5f)
+            return layout;
+    }
+    return LayOutAt(fontSize, cache, canvasScale, unitsPerPixel);
 }
 
 Vec2 UiText::PreferredSize()
@@ -52,7 +70,7 @@ void UiText::DrawUi(UiDrawContext& context)
     {
         float height = 0.0f;
         const Vec2 at = TextCaretPosition(layout, placement, height);
-        const float width = std::max(2.0f * unitsPerPixel, fontSize * 0.06f);
+        const float width = std::max(2.0f * unitsPerPixel, drawnFontSize_ * 0.06f);
         context.batch.AddQuad({}, MakeQuad(toScreen, at, at + Vec2(width, height), Vec2(0.0f), Vec2(1.0f), tint));
     }
 }

@@ -29,6 +29,13 @@ class UiText : public UiGraphic
     /// Draws a text cursor after the last character (input fields set it while focused).
     bool showCaret = false;
 
+    /// The player's larger text: texts of at most `bodyTextLargest` units are drawn `bodyTextScale`
+    /// times larger, as far as they still fit their rectangle (titles keep their size). Process-wide.
+    static inline float bodyTextScale = 1.0f;
+    static inline float bodyTextLargest = 44.0f;
+    /// The size the text is drawn at under bodyTextScale (set by the last layout).
+    float DrawnFontSize() const { return drawnFontSize_; }
+
     /// Size the text takes in canvas units, as laid out for the current output; zero without a renderer.
     Vec2 PreferredSize();
 
@@ -36,6 +43,9 @@ class UiText : public UiGraphic
 
   private:
     const TextLayout& LayOut(TextCache& cache, float canvasScale, float& unitsPerPixel);
+    const TextLayout& LayOutAt(float size, TextCache& cache, float canvasScale, float& unitsPerPixel);
+
+    float drawnFontSize_ = 0.0f;
 
     CachedTextLayout layout_;
 };

@@ -81,6 +81,30 @@ TEST_F(PictureMemory, APictureIsDecodedOnceWhenFirstDrawnAndKeepsNoCpuCopy)
     EXPECT_EQ(texture->DecodeCount(), 2);
 }
 
+TEST_F(PictureMemory, AReloadedPictureIsDrawnFromItsChangedFileAndOthersStay)
+{
+    // Content that arrives while the game runs (the web build) replaces a file already drawn.
+    HeadlessEngine engine(config);
+    Renderer& renderer = engine.engine().AddSubsystem<Renderer>(*device);
+    const auto red = Texture::Load("red.png");
+    const auto green = Texture::Load("green.png");
+    const TextureId before = red->DeviceTexture(renderer.link());
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(green->DeviceTexture(renderer.link()));
+    WriteSolidPng(dir / "red.png", 8, 6, {10, 20, 30, 255});
+
+    renderer.textures().Reload("red.png");
+    EXPECT_FALSE(red->IsUploaded()) << "the old pixels are still on the device";
+    EXPECT_TRUE(green->IsUploaded()) << "another picture was dropped";
+    EXPECT_EQ(red->GetPixel32(1, 1), (Color32{10, 20, 30, 255}));
+    EXPECT_TRUE(red->DeviceTexture(renderer.link()));
+    // A path the cache does not hold, or one that only starts alike, changes nothing.
+    renderer.textures().Reload("missing.png");
+    renderer.textures().Reload("gree");
+    EXPECT_TRUE(green->IsUploaded());
+    EXPECT_EQ(green->DecodeCount(), 1);
+}
+
 TEST_F(PictureMemory, ChangedPixelsStayInMemoryAfterUpload)
 {
     HeadlessEngine engine(config);

@@ -22,5 +22,23 @@ export function collectConsole(page) {
     if (message.type() === "error") problems.push(message.text());
   });
   page.on("pageerror", (error) => problems.push(error.message));
+  // The browser's "Failed to load resource" names no address: the line before it does.
+  page.on("response", (response) => {
+    if (response.status() >= 400) lines.push("HTTP " + response.status() + " " + response.url());
+  });
   return {lines, problems};
+}
+
+/// Writes the page's development switches ("scene=0 Demo&verbose"; web/portal.js keeps them in the
+/// origin's localStorage, never in the address) from a blank page of `origin` (answered here, so
+/// the server logs no missing file), before the game's page is opened there. An empty text clears them.
+export async function setDevelopmentSwitches(page, origin, switches) {
+  const blank = new URL("development-switches", origin).href;
+  await page.route(blank, (route) => route.fulfill({contentType: "text/html", body: "<title>switches</title>"}));
+  await page.goto(blank);
+  await page.evaluate((text) => {
+    if (text) localStorage.setItem("chalice-development", text);
+    else localStorage.removeItem("chalice-development");
+  }, switches);
+  await page.unroute(blank);
 }

@@ -8,13 +8,13 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { collectConsole, launchChromium } from "./browser.mjs";
+import { collectConsole, launchChromium, setDevelopmentSwitches } from "./browser.mjs";
 import { decodePng } from "./png.mjs";
 import { PortalProcess, player } from "./portal_process.mjs";
 
 const shots = process.env.CHALICE_SHOTS || ".";
 // The seed makes the autoplayer's first campaign battle a win.
-const autoplay = "?autoplay&seed=1&verbose";
+const autoplay = "autoplay&seed=1&verbose";
 const battleMs = 240000;
 
 let browser, portal;
@@ -29,11 +29,12 @@ after(async () => {
   await portal?.stop();
 });
 
-/// A page of the game with its console collected.
-async function openGame(query) {
+/// A page of the game with its console collected, with the page's development switches given.
+async function openGame(switches) {
   const page = await browser.newPage({viewport: {width: 1280, height: 720}});
+  await setDevelopmentSwitches(page, portal.origin, switches);
   const {lines, problems} = collectConsole(page);
-  await page.goto(portal.origin + query);
+  await page.goto(portal.origin);
   await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
   return {page, lines, problems};
 }
@@ -75,7 +76,7 @@ const textAfter = (lines, at) => lines[at + 1];
 const progressOf = (slot) => JSON.parse(slot.state);
 
 test("the page's sign-in is the game's session: the host takes it and the client loads the cloud slot", async () => {
-  const {page, lines, problems} = await openGame("?verbose");
+  const {page, lines, problems} = await openGame("verbose");
   assert.ok(await page.evaluate(() => window.chalicePage.isHeld()), "the game runs on behind the cover");
   assert.equal(countLines(lines, "GetToken()"), 0, "the host read the session before the player chose");
   await signIn(page);
@@ -118,7 +119,7 @@ test("a campaign win goes to cloud slot 0, and after a reload Continue restores 
   assert.equal(progressOf(slot)._rcli, 2);
 
   // A new visit: the same player signs in again, and Home offers Continue from the cloud.
-  const {page, lines, problems} = await openGame("?verbose");
+  const {page, lines, problems} = await openGame("verbose");
   await signIn(page);
   await waitForLine(page, lines, "response.state=" + text);
   const loaded = await waitForLine(page, lines, "Progress loaded:");
@@ -192,7 +193,8 @@ test("a guest's campaign win stays in the browser across a reload, and the cloud
 
   // The same browser comes back without the autoplayer: Home offers Continue from its own storage.
   const from = lines.length;
-  await page.goto(portal.origin + "?verbose");
+  await page.evaluate(() => localStorage.setItem("chalice-development", "verbose"));
+  await page.goto(portal.origin);
   await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
   await page.click("#guest-button");
   const loaded = await waitForLine(page, lines, "Progress loaded:", {from});
@@ -204,7 +206,7 @@ test("a guest's campaign win stays in the browser across a reload, and the cloud
 });
 
 test("the page's sound button and contest form reach the host's own methods", async () => {
-  const {page, lines, problems} = await openGame("?verbose");
+  const {page, lines, problems} = await openGame("verbose");
   await page.click("#guest-button");
   await waitForLine(page, lines, "GameController.ResetGameState()"); // Home and its host are there
   const volume = () => page.evaluate(() => Module._chalice_master_volume());

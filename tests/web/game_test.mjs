@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { collectConsole, launchChromium } from "./browser.mjs";
+import { collectConsole, launchChromium, setDevelopmentSwitches } from "./browser.mjs";
 import { clickTarget, gameView, namedButton, pagePoint, playBattle, startSkirmish, waitForTarget } from "./game_pointer.mjs";
 import { decodePng } from "./png.mjs";
 
@@ -25,15 +25,16 @@ after(async () => {
 
 /// A fresh context (empty cache) with a page of the game; every request leaving loopback is answered
 /// here with a small page of its own, so nothing reaches the network.
-async function openGame(query = "") {
+async function openGame(switches = "") {
   const context = await browser.newContext({viewport: {width: 1280, height: 720}});
   await context.route((url) => url.hostname !== "127.0.0.1",
                       (route) => route.fulfill({contentType: "text/html", body: "<title>outside</title>"}));
   const page = await context.newPage();
+  if (switches) await setDevelopmentSwitches(page, origin, switches);
   const {lines, problems} = collectConsole(page);
   const responses = [];
   page.on("response", (response) => responses.push(response));
-  await page.goto(origin + query);
+  await page.goto(origin);
   await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 30000});
   await page.click("#guest-button");
   return {context, page, lines, problems, responses, unexpected: () => problems};
@@ -146,7 +147,7 @@ test("a skirmish played by clicks and drags in the page reaches its Summary", as
 });
 
 test("a link in the game opens in a new tab of the browser, with no way back to the game's page", async () => {
-  const {context, page, lines, unexpected} = await openGame("?scene=0%20Demo");
+  const {context, page, lines, unexpected} = await openGame("scene=0 Demo");
   const {view, found} = await waitForTarget(page, namedButton("Link button"), "link button in the demo");
   const popup = context.waitForEvent("page", {timeout: 5000});
   await clickTarget(page, view, found);

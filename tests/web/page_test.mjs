@@ -4,10 +4,12 @@
 //   --web-root, with the game's application and the user honza / "kalich-heslo"),
 //   CHALICE_PLAYWRIGHT_DIR and CHALICE_SHOTS (where the screenshots go).
 import assert from "node:assert/strict";
+import http from "node:http";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { collectConsole, launchChromium } from "./browser.mjs";
+import { collectConsole, launchChromium, setDevelopmentSwitches } from "./browser.mjs";
+import { gameView } from "./game_pointer.mjs";
 import { decodePng } from "./png.mjs";
 
 const origin = process.env.CHALICE_ORIGIN;
@@ -22,9 +24,11 @@ after(async () => {
   await browser?.close();
 });
 
-/// A page of the game with its console collected; `query` picks the start scene ("?scene=0%20Demo").
-async function openGame(query = "?scene=0%20Demo") {
+/// A page of the game with its console collected; `switches` are the page's development switches
+/// ("scene=0 Demo" picks the start scene).
+async function openGame(switches = "scene=0 Demo", query = "") {
   const page = await browser.newPage({viewport: {width: 1280, height: 720}});
+  if (switches) await setDevelopmentSwitches(page, origin, switches);
   const {lines, problems} = collectConsole(page);
   await page.goto(origin + query);
   return {page, lines, problems};
@@ -56,8 +60,13 @@ test("the page loads with its bar, the game says it is ready and draws its scene
 
   await page.click("#guest-button");
   assert.ok(await page.locator("#cover").isHidden());
-  await page.waitForTimeout(500); // the emblem's bounce settles
-  const frame = decodePng(await page.screenshot({path: path.join(shots, "web_game.png")}));
+  // The emblem jumps now and then: the frame is taken while it rests.
+  let frame;
+  for (let i = 0; i < 20; ++i) {
+    await page.waitForTimeout(250);
+    frame = decodePng(await page.screenshot({path: path.join(shots, "web_game.png")}));
+    if (near(frame.pixel(598, 230), [242, 182, 50])) break;
+  }
   // The demo's scene: the golden emblem in the middle, the blue card below it, the slot's
   // label on the right and the evening sky; none of them are the page's own colours.
   const emblem = frame.pixel(598, 230), chalice = frame.pixel(640, 255), card = frame.pixel(672, 440);
@@ -135,7 +144,7 @@ test("signing in against the portal: a wrong password is refused, the right one 
 });
 
 test("the game itself starts on the page: its startup scene says it is ready and Home is drawn", async () => {
-  const {page, lines, problems} = await openGame("?verbose");
+  const {page, lines, problems} = await openGame("verbose");
   await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
   await page.click("#guest-button");
   await waitForLine(page, lines, "Integrative Container: VantorAppReady()");
@@ -148,4 +157,95 @@ test("the game itself starts on the page: its startup scene says it is ready and
   assert.ok(near(crusaders, [47, 103, 181]), "the Crusader banner " + crusaders);
   assert.deepEqual(problems, []);
   await page.close();
+});
+
+test("a link's address cannot send the sign-in elsewhere or switch on the development parts", async () => {
+  // A server of someone else's on loopback, answering as a portal would, that records what reaches it.
+  const seen = [];
+  const elsewhere = http.createServer((request, response) => {
+    seen.push(request.method + " " + request.url);
+    response.writeHead(200, {"Content-Type": "application/json", "Access-Control-Allow-Origin": "*",
+                             "Access-Control-Allow-Headers": "*"});
+    response.end(JSON.stringify({bodies: [{data: [{status: "success", flashvars: {token: "elsewhere"}}]}]}));
+  });
+  await new Promise((resolve) => elsewhere.listen(0, "127.0.0.1", resolve));
+  try {
+    // Each switch of the address, and the game argument it would have given.
+    const switches = [
+      ["rest", "http://127.0.0.1:" + elsewhere.address().port + "/x", null],
+      ["server", "TEST", null],
+      ["scene", "0 Demo", "--scene"],
+      ["autoplay", "", "--autoplay"],
+      ["seed", "3", "--seed"],
+      ["faction", "Crusaders", "--faction"],
+      ["verbose", "", "--portal-trace"],
+    ];
+    const query = "?" + new URLSearchParams(switches.map(([name, value]) => [name, value])).toString();
+    const {page, lines, problems} = await openGame("", query);
+    await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
+    const args = await page.evaluate(() => Module.arguments);
+    for (const [name, , arg] of switches)
+      if (arg) assert.ok(!args.includes(arg), "?" + name + " gave the game " + arg + ": " + args.join(" "));
+    assert.equal(await page.evaluate(() => window.GetTargetServer()), "PRODUCTION");
+
+    // The password goes to the page's own portal, which knows the player.
+    await page.fill("#nick", "honza");
+    await page.fill("#password", "kalich-heslo");
+    await page.click("#signin-button");
+    await page.locator("#cover").waitFor({state: "hidden", timeout: 5000});
+    assert.equal(JSON.parse(await page.evaluate(() => window.GetAppConfig())).player.nick, "honza");
+    // The game starts where a player's does, with no autoplayer and no trace of the session.
+    for (let i = 0; i < 200; ++i) {
+      const view = await gameView(page);
+      if (view && view.scene === "1 Home") break;
+      await page.waitForTimeout(50);
+    }
+    assert.equal((await gameView(page)).scene, "1 Home");
+    await page.waitForTimeout(1000);
+    assert.deepEqual(lines.filter((line) => /Autoplay|Integrative Container/.test(line)), []);
+    assert.deepEqual(seen, [], "the page called another server");
+    assert.deepEqual(problems, []);
+    await page.close();
+  } finally {
+    elsewhere.close();
+  }
+});
+
+test("a game started in any scene by the development switch says it is ready and shows that scene", async () => {
+  for (const scene of ["1 Home", "2 Campaign", "3 Battle", "4 Summary"]) {
+    const {page, lines, problems} = await openGame("scene=" + scene);
+    await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000})
+      .catch(async () => assert.fail(scene + ": no ready call; the page says " +
+                                     JSON.stringify(await page.textContent("#loading-text"))));
+    assert.ok(await page.locator("#loading").isHidden(), scene + ": the loading bar stays");
+    await page.click("#guest-button");
+    let view = null;
+    for (let i = 0; i < 100 && !(view && view.scene === scene); ++i) {
+      await page.waitForTimeout(50);
+      view = await gameView(page);
+    }
+    assert.equal(view && view.scene, scene);
+    await page.screenshot({path: path.join(shots, "web_start_" + scene.replace(/\W+/g, "_") + ".png")});
+    assert.deepEqual(problems, [], scene + "; " + lines.filter((line) => line.startsWith("HTTP ")).join(", "));
+    await page.close();
+  }
+});
+
+test("a tap on the cover beside the sign-in box plays as a guest, but not once the player has begun to sign in", async () => {
+  const cases = [
+    {typed: {}, plays: true},
+    {typed: {"#nick": "honza"}, plays: false},
+    {typed: {"#password": "kalich"}, plays: false},
+  ];
+  for (const {typed, plays} of cases) {
+    const {page, problems} = await openGame();
+    await page.waitForFunction(() => window.chalicePage && window.chalicePage.isReady(), null, {timeout: 20000});
+    for (const [field, text] of Object.entries(typed)) await page.fill(field, text);
+    await page.click("#cover .hint", {force: true}); // it pulses, so it never holds still
+    await page.waitForTimeout(300);
+    assert.equal(await page.locator("#cover").isHidden(), plays, JSON.stringify(typed));
+    assert.equal(await page.evaluate(() => window.chalicePage.isHeld()), !plays, JSON.stringify(typed));
+    assert.deepEqual(problems, []);
+    await page.close();
+  }
 });

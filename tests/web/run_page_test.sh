@@ -2,7 +2,7 @@
 # Runs the browser tests of the web page (page_test.mjs, or the test file named) in Debian's headless
 # Chromium against the built page served by a portal-server of its own on loopback (page and
 # services on one origin). The test also gets the site and the server, to start servers of its own.
-#   tests/web/run_page_test.sh SITE_DIR PORTAL_SERVER [TEST_FILE]
+#   tests/web/run_page_test.sh SITE_DIR PORTAL_SERVER [TEST_FILE]   (CHALICE_TEST_PATTERN=TEXT runs the tests named so)
 # CHALICE_WEB_TESTS=0 skips them (exit 77). playwright-core comes from npm into the cache folder
 # ($CHALICE_WEB_CACHE, default ~/.cache/chalice-web); no browser is ever downloaded.
 set -euo pipefail
@@ -70,5 +70,5 @@ mkdir -p "$shots"
 cd "$here"
 CHALICE_ORIGIN="http://127.0.0.1:$port/" CHALICE_PLAYWRIGHT_DIR="$modules/node_modules" \
   CHALICE_SHOTS="$shots" CHALICE_SITE="$site" CHALICE_PORTAL_SERVER="$portal" \
-  node --test --test-concurrency=1 "$tests"
+  node --test --test-concurrency=1 ${CHALICE_TEST_PATTERN:+--test-name-pattern="$CHALICE_TEST_PATTERN"} "$tests"
 echo "screenshots in $shots"

@@ -7,7 +7,9 @@ each of them known to the game at once and fetches them when the game opens one,
 background once the first frame is drawn. Every compressible file gets
 .br and .gz siblings for a server that sends precompressed files.
 
-Every file but index.html carries a hash of its content in its name (chalice.3f9a1c2b7d4e.wasm),
+Every file but index.html and sw.js (the service worker, which browsers look for under its own name
+and which lists every other file for the offline copy) carries a hash of its content in its name
+(chalice.3f9a1c2b7d4e.wasm),
 so a server may let browsers keep it for good: the references to them (index.html, loader.js,
 the definitions' file list) are rewritten to the hashed names, and index.html, which is never
 cached for long, is the one way in.
@@ -21,6 +23,7 @@ import shutil
 import subprocess
 import sys
 
+SERVICE_WORKER = "sw.js"
 COMPRESSIBLE = {".html", ".css", ".js", ".mjs", ".wasm", ".json", ".svg", ".txt", ".map"}
 
 
@@ -33,6 +36,14 @@ def ogg_seconds(path):
     last = data.rfind(b"OggS")
     granule = int.from_bytes(data[last + 6:last + 14], "little")
     return granule / rate if rate else 0.0
+
+
+def png_size(path):
+    """Width and height from a PNG's header chunk."""
+    head = open(path, "rb").read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        sys.exit(f"package_site: {path} is not a PNG")
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
 
 
 def hashed_name(name, data):
@@ -95,7 +106,8 @@ def main():
     definitions = {}
     files = []
     content_out = os.path.join(args.out, "content")
-    for root, _dirs, names in os.walk(args.content):
+    for root, dirs, names in os.walk(args.content):
+        dirs.sort()
         for name in sorted(names):
             src = os.path.join(root, name)
             rel = os.path.relpath(src, args.content).replace(os.sep, "/")
@@ -109,6 +121,9 @@ def main():
                          "size": os.path.getsize(src)}
                 if name.endswith(".ogg"):
                     entry["seconds"] = round(ogg_seconds(src), 6)
+                if name.endswith(".png"):
+                    # The page's placeholder for a picture not fetched yet names its size.
+                    entry["width"], entry["height"] = png_size(src)
                 files.append(entry)
     files.sort(key=lambda f: f["path"])
     bundle = json.dumps({"definitions": dict(sorted(definitions.items())), "files": files}, ensure_ascii=False,
@@ -120,23 +135,54 @@ def main():
     game_names = {name: write_hashed(args.out, name, read(os.path.join(game_dir, name)))
                   for name in ("chalice.js", "chalice.wasm")}
     page_files = [name for name in sorted(os.listdir(args.page))
-                  if os.path.splitext(name)[1] in {".html", ".css", ".js", ".svg", ".png", ".ico"}]
+                  if os.path.splitext(name)[1] in {".html", ".css", ".js", ".json", ".svg", ".png", ".ico"}
+                  and name != SERVICE_WORKER]
     if "index.html" not in page_files or "loader.js" not in page_files:
         sys.exit(f"package_site: {args.page} has no index.html or loader.js")
     loader = read(os.path.join(args.page, "loader.js")).decode("utf-8")
     for name, stored in game_names.items():
         loader = replace_once(loader, f'"{name}"', f'"{stored}"', "loader.js")
     loader = replace_once(loader, '"content/definitions.json"', f'"{definitions_name}"', "loader.js")
+    # The loading bar counts the bytes read against the sizes as built.
+    sizes = {"chalice.wasm": os.path.getsize(os.path.join(game_dir, "chalice.wasm")), "definitions.json": len(bundle)}
+    for name, size in sizes.items():
+        loader = replace_once(loader, f"0 /*size:{name}*/", str(size), "loader.js")
 
     page = read(os.path.join(args.page, "index.html")).decode("utf-8")
-    for name in page_files:
+    stored_names = {}
+    # The manifest names the icons, so they go first.
+    for name in sorted(page_files, key=lambda name: name == "manifest.json"):
         if name == "index.html":
             continue
         data = loader.encode("utf-8") if name == "loader.js" else read(os.path.join(args.page, name))
+        if name == "manifest.json":
+            text = data.decode("utf-8")
+            content_urls = {"content/" + entry["path"]: entry["url"] for entry in files}
+            for icon in json.loads(text)["icons"]:
+                stored_icon = stored_names.get(icon["src"]) or content_urls.get(icon["src"])
+                if not stored_icon:
+                    sys.exit(f"package_site: manifest.json names the icon {icon['src']}, which the site lacks")
+                text = replace_once(text, f'"{icon["src"]}"', f'"{stored_icon}"', "manifest.json")
+            data = text.encode("utf-8")
         stored = write_hashed(args.out, name, data)
+        stored_names[name] = stored
         page = replace_once(page, f'="{name}"', f'="{stored}"', "index.html")
     with open(os.path.join(args.out, "index.html"), "w", encoding="utf-8") as f:
         f.write(page)
+
+    # The service worker keeps its own name (browsers look for it there) and lists every other file.
+    worker = os.path.join(args.page, SERVICE_WORKER)
+    if os.path.isfile(worker):
+        site_files = []
+        for root, dirs, names in os.walk(args.out):
+            dirs.sort()
+            for name in sorted(names):
+                rel = os.path.relpath(os.path.join(root, name), args.out).replace(os.sep, "/")
+                if rel != "index.html":
+                    site_files.append(rel)
+        text = replace_once(read(worker).decode("utf-8"), "[] /*files*/", json.dumps(sorted(site_files)), SERVICE_WORKER)
+        with open(os.path.join(args.out, SERVICE_WORKER), "w", encoding="utf-8") as f:
+            f.write(text)
 
     for root, _dirs, names in os.walk(args.out):
         for name in names:

@@ -48,6 +48,25 @@ std::optional<Key> KeyFromScancode(SDL_Scancode code)
         return Key::Backspace;
     case SDL_SCANCODE_TAB:
         return Key::Tab;
+    case SDL_SCANCODE_F11:
+        return Key::F11;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+        return Key::Alt;
+    case SDL_SCANCODE_S:
+        return Key::S;
+    case SDL_SCANCODE_1:
+    case SDL_SCANCODE_KP_1:
+        return Key::Digit1;
+    case SDL_SCANCODE_2:
+    case SDL_SCANCODE_KP_2:
+        return Key::Digit2;
+    case SDL_SCANCODE_3:
+    case SDL_SCANCODE_KP_3:
+        return Key::Digit3;
+    case SDL_SCANCODE_4:
+    case SDL_SCANCODE_KP_4:
+        return Key::Digit4;
     default:
         return std::nullopt;
     }
@@ -277,6 +296,14 @@ bool SdlBackend::MinimizeWindow()
     if (!window) return false;
     SDL_MinimizeWindow(window);
     return true;
+}
+
+bool SdlBackend::SetFullscreen(bool fullscreen)
+{
+    if (impl_->headless || !impl_->video->Ok()) return false;
+    SDL_Window* window = SDL_GetWindowFromID(impl_->device->WindowId());
+    // The desktop's own mode: no mode switch, the frame letterboxes as in a window.
+    return window && SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
 int SdlBackend::DisplayRefreshRate() const

@@ -40,6 +40,7 @@ class SdlBackend final : public PlatformBackend
     void SetCursorVisible(bool visible) override;
     bool CursorVisible() const override;
     bool MinimizeWindow() override;
+    bool SetFullscreen(bool fullscreen) override;
     int DisplayRefreshRate() const override;
 
     /// Pumps SDL events: pointer, touches, keys and text go to Input; a closed window, SIGINT or

@@ -39,7 +39,10 @@ std::optional<Key> KeyFromCode(const char* code)
         {"ArrowLeft", Key::Left},    {"ArrowRight", Key::Right},   {"ArrowUp", Key::Up},
         {"ArrowDown", Key::Down},    {"Space", Key::Space},        {"Enter", Key::Enter},
         {"NumpadEnter", Key::Enter}, {"Escape", Key::Escape},      {"Backspace", Key::Backspace},
-        {"Tab", Key::Tab},           {"BrowserBack", Key::Escape},
+        {"Tab", Key::Tab},           {"BrowserBack", Key::Escape}, {"KeyS", Key::S},
+        {"Digit1", Key::Digit1},     {"Digit2", Key::Digit2},      {"Digit3", Key::Digit3},
+        {"Digit4", Key::Digit4},     {"Numpad1", Key::Digit1},     {"Numpad2", Key::Digit2},
+        {"Numpad3", Key::Digit3},    {"Numpad4", Key::Digit4},
     };
     auto found = keys.find(std::string_view(code));
     if (found == keys.end()) return std::nullopt;
@@ -170,9 +173,11 @@ WebBackend::WebBackend(const EngineConfig& /*config*/) : impl_(std::make_unique<
 {
     impl_->device = WebGlRenderDevice::Create(canvasSelector);
     if (!impl_->device) return;
-    // Sounds still on the server stay there until the audio output fetches them.
+    // Sounds still on the server stay there until the audio output fetches them, and pictures
+    // until they are first drawn (their placeholder names their size); anything else is asked for.
     SetContentFetcher([](const std::string& path) {
-        if (!WebContent::DeferredSoundSeconds(path)) WebContent::Ensure(path);
+        const bool picture = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+        if (!picture && !WebContent::DeferredSoundSeconds(path)) WebContent::Ensure(path);
     });
     Impl* impl = impl_.get();
     emscripten_set_mousedown_callback(canvasSelector, impl, EM_FALSE, &Impl::OnMouse);
@@ -227,8 +232,15 @@ void WebBackend::BeginFrame(Engine& engine)
     if (impl_->device) impl_->device->FitToCanvas();
 }
 
+void WebBackend::AfterUpdate(Engine& /*engine*/)
+{
+    WebContent::DropPreparedStandIns();
+    WebContent::SetDrawing(true);
+}
+
 void WebBackend::EndFrame(Engine& /*engine*/)
 {
+    WebContent::SetDrawing(false);
     if (impl_->firstFrameTold) return;
     impl_->firstFrameTold = true;
     chalice_first_frame_drawn();

@@ -30,6 +30,8 @@ class WebBackend final : public PlatformBackend
 
     /// Hands the queued page events to Input and follows the canvas's size.
     void BeginFrame(Engine& engine) override;
+    /// From here to the end of the frame, pictures still on the server are needed for drawing.
+    void AfterUpdate(Engine& engine) override;
     /// Tells the page once that the first frame is drawn (it then fetches the rest of the content).
     void EndFrame(Engine& engine) override;
 

@@ -320,6 +320,16 @@ void WebGlRenderDevice::SetClip(std::optional<PixelRect> clip)
 
 Image WebGlRenderDevice::LoadImage(const std::string& path, int /*svgWidth*/)
 {
+    // A picture still on the server is transparent until it arrives; the page holds the frames
+    // meanwhile, and the picture is decoded again from its file then.
+    if (const std::optional<WebContent::Size> size = WebContent::StandInFor(path))
+    {
+        Image image;
+        image.width = size->width;
+        image.height = size->height;
+        image.rgba.assign(static_cast<std::size_t>(size->width) * size->height * 4, 0);
+        return image;
+    }
     std::string bytes;
     if (!WebContent::Read(path, bytes))
     {
