@@ -5,6 +5,8 @@
 #include "engine/core/world.hpp"
 #include "engine/log/log.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_image.hpp"
+#include "game/battle_rules.hpp"
 #include "toolkit/sound_database_so.hpp"
 
 void BattleSpellCast::Awake()
@@ -35,6 +37,18 @@ void BattleSpellCast::Start()
                                              engine::RectTransform::Of(*root).sizeDelta());
     }
     engine::Log::Info(ToText(GameController::PlayerFaction));
+    // Without a spell to cast the panel's picture would show only empty sockets.
+    if (root && !HoldsAcquiredSpell())
+        if (auto* picture = root->GetComponent<engine::UiImage>()) picture->SetEnabled(false);
+}
+
+bool BattleSpellCast::HoldsAcquiredSpell() const
+{
+    for (BattleSpellCastButton* spellButton : SpellCastButtons())
+        if (const SpellSO* spell = spellButton->SpellDef();
+            spell && BattleRules::IsAcquired(spell->spellType, GameController::acquiredSpells))
+            return true;
+    return false;
 }
 
 std::vector<BattleSpellCastButton*> BattleSpellCast::SpellCastButtons() const

@@ -24,6 +24,8 @@ class BattleSpellCast : public IBattleSpellCast
 
     engine::CanvasGroup* WrapperUIGroup() const { return wrapperUIGroup_.Get(); }
     std::vector<BattleSpellCastButton*> SpellCastButtons() const;
+    /// Whether any of its buttons stands for a spell the player holds.
+    bool HoldsAcquiredSpell() const;
 
   protected:
     void Awake() override;

@@ -38,7 +38,15 @@ void BattleSpellCastButton::Start()
 void BattleSpellCastButton::SetSpellDef(const SpellSO* spellDef)
 {
     spellDef_ = spellDef;
-    if (auto* text = hintText.Get()) text->text = spellDef ? spellDef->FullDescription() : std::string();
+    WriteHint(true);
+}
+
+void BattleSpellCastButton::WriteHint(bool available)
+{
+    auto* text = hintText.Get();
+    if (!text) return;
+    text->text = spellDef_ ? spellDef_->FullDescription() : std::string();
+    if (!available && !unavailableHint.empty()) text->text += "\n<color=#8a1c10>" + unavailableHint + "</color>";
 }
 
 void BattleSpellCastButton::SetInitialButtonState()
@@ -75,6 +83,7 @@ void BattleSpellCastButton::SetCurrentButtonStateBySpellTypeAndContext()
         clickable->interactable = true;
         break;
     }
+    WriteHint(clickable->interactable);
 }
 
 bool BattleSpellCastButton::PanelInteractable() const

@@ -22,6 +22,8 @@ class BattleSpellCastButton : public engine::Component,
     SceneRef<engine::GameObject> hintPanel;
     /// The text inside the hint panel that shows the description.
     SceneRef<engine::UiText> hintText;
+    /// Added to the description while the spell cannot be cast in this turn: why not.
+    std::string unavailableHint;
 
     const SpellSO* SpellDef() const { return spellDef_; }
     /// Also writes the spell's description into the hint.
@@ -44,6 +46,7 @@ class BattleSpellCastButton : public engine::Component,
 
   private:
     bool PanelInteractable() const;
+    void WriteHint(bool available);
 
     const SpellSO* spellDef_ = nullptr;
     engine::Handle<BattleSpellCast> spellCast_;

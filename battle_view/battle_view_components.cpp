@@ -1,5 +1,6 @@
 #include "battle_view/battle_view_components.hpp"
 
+#include "battle_view/battle_cues.hpp"
 #include "battle_view/battle_dev_shortcut.hpp"
 #include "battle_view/battle_hand_slot.hpp"
 #include "battle_view/battle_score.hpp"
@@ -120,6 +121,22 @@ void RegisterBattleViewComponents(engine::World& world)
         f.Read("visual", c.visual.name);
         f.Read("hintPanel", c.hintPanel.name);
         f.Read("hintText", c.hintText.name);
+        f.Read("unavailableHint", c.unavailableHint);
+    });
+    types.Register<BattleCues>("BattleCues", [](BattleCues& c, FieldReader& f) {
+        f.Read("turnCue", c.turnCue.name);
+        f.Read("computerCue", c.computerCue.name);
+        f.Read("strengthCue", c.strengthCue.name);
+        f.Read("strengthCueText", c.strengthCueText.name);
+        f.Read("walkthrough", c.walkthrough.name);
+        f.Read("walkthroughText", c.walkthroughText.name);
+        f.Read("cueOffsetY", c.cueOffsetY);
+        f.Read("strengthOffsetY", c.strengthOffsetY);
+        f.Read("computerCueHold", c.computerCueHold);
+        f.Read("strengthFormat", c.strengthFormat);
+        f.ReadList("attackTypeNames", c.attackTypeNames);
+        f.ReadList("walkthroughPages", c.walkthroughPages);
+        if (c.attackTypeNames.size() != 2) f.Fail("attackTypeNames", "expected one name per attack type (2)");
     });
     types.Register<BattleStatusDebug>(
         "BattleStatusDebug", [](BattleStatusDebug& c, FieldReader& f) { f.Read("debugText", c.debugText.name); });

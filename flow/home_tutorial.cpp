@@ -3,10 +3,13 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/store/settings_store.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "flow/home_ui.hpp"
+#include "game/battle_walkthrough.hpp"
+#include "game/game_controller.hpp"
 
 namespace {
 template <class T> engine::Handle<T> Find(const engine::GameObject& root, const char* name)
@@ -25,6 +28,7 @@ void HomeTutorial::Awake()
     if (!pageCounter) pageCounter = Find<engine::UiText>(gameObject(), "PageCounter");
     if (!previousButton) previousButton = Find<engine::UiButton>(gameObject(), "PreviousButton");
     if (!nextButton) nextButton = Find<engine::UiButton>(gameObject(), "NextButton");
+    if (!walkthroughButton) walkthroughButton = Find<engine::UiButton>(gameObject(), "WalkthroughButton");
 }
 
 void HomeTutorial::OnEnable()
@@ -47,6 +51,7 @@ void HomeTutorial::NavigateToPage(int page)
     ShowCaptions(hasText ? pageTexts[static_cast<std::size_t>(page)].captions : std::vector<Caption>());
     if (previousButton) previousButton->gameObject().SetActive(page > 0);
     if (nextButton) nextButton->gameObject().SetActive(page < pages - 1);
+    if (walkthroughButton) walkthroughButton->gameObject().SetActive(page == pages - 1);
 }
 
 void HomeTutorial::ShowCaptions(const std::vector<Caption>& captions)
@@ -104,6 +109,15 @@ void HomeTutorial::MenuButtonDown()
     homeUI->SetState(HomeUI::State::MainMenu);
 }
 
+void HomeTutorial::WalkthroughButtonDown()
+{
+    if (engine::SettingsStore* store = engine::SettingsStore::Current()) store->Delete(battleWalkthroughSeenKey);
+    GameController::GameType = GameController::GameTypeSelection::Skirmish;
+    if (!homeUI) return;
+    homeUI->PlayUIClick();
+    homeUI->SetState(HomeUI::State::FactionSelect);
+}
+
 bool HomeTutorial::HandleButton(const std::string& handler)
 {
     if (handler == "PreviousButtonDown")
@@ -112,6 +126,8 @@ bool HomeTutorial::HandleButton(const std::string& handler)
         NextButtonDown();
     else if (handler == "MenuButtonDown")
         MenuButtonDown();
+    else if (handler == "WalkthroughButtonDown")
+        WalkthroughButtonDown();
     else
         return false;
     return true;
@@ -119,5 +135,6 @@ bool HomeTutorial::HandleButton(const std::string& handler)
 
 bool HomeTutorial::HasButtonHandler(const std::string& handler) const
 {
-    return handler == "PreviousButtonDown" || handler == "NextButtonDown" || handler == "MenuButtonDown";
+    return handler == "PreviousButtonDown" || handler == "NextButtonDown" || handler == "MenuButtonDown" ||
+           handler == "WalkthroughButtonDown";
 }

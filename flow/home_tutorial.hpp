@@ -50,6 +50,8 @@ class HomeTutorial : public engine::Component, public ButtonHandlerTarget
     engine::Color captionColor{0.169f, 0.102f, 0.063f, 1.0f};
     engine::Handle<engine::UiButton> previousButton;
     engine::Handle<engine::UiButton> nextButton;
+    /// On the last page: a Skirmish that shows the first battle's walkthrough again.
+    engine::Handle<engine::UiButton> walkthroughButton;
     std::optional<std::int32_t> currentPage;
     engine::Handle<HomeUI> homeUI;
 
@@ -57,6 +59,7 @@ class HomeTutorial : public engine::Component, public ButtonHandlerTarget
     void PreviousButtonDown();
     void NextButtonDown();
     void MenuButtonDown();
+    void WalkthroughButtonDown();
 
     bool HandleButton(const std::string& handler) override;
     bool HasButtonHandler(const std::string& handler) const override;

@@ -116,8 +116,23 @@ void Battle::Start()
 {
     if (duplicate_ || gameConfig == nullptr) return;
     if (Music::instance) Music::instance->PlayMusicTrack(MusicTrack::Battle);
-    InitializeBattleState();
+    DealAndLayOut();
     if (screenFader && screenFader->overlay.HasRenderer()) screenFader->FadeIn();
+    openingPending_ = true;
+}
+
+bool Battle::TableVisible() const
+{
+    if (!screenFader || !screenFader->overlay.HasRenderer()) return true;
+    return !screenFader->overlay.Enabled() || screenFader->overlay.Color().a <= 0.0f;
+}
+
+void Battle::Update()
+{
+    // Only the time of the opening moves: the draws and log lines stay in their order.
+    if (!openingPending_ || !TableVisible()) return;
+    openingPending_ = false;
+    stepper_.Start();
 }
 
 void Battle::OnDestroy()
@@ -128,6 +143,13 @@ void Battle::OnDestroy()
 void Battle::InitializeBattleState()
 {
     if (gameConfig == nullptr) return;
+    DealAndLayOut();
+    openingPending_ = false;
+    stepper_.Start();
+}
+
+void Battle::DealAndLayOut()
+{
     if (const LevelSO* level = CurrentLevel(); level != nullptr && background && !level->backgroundVisual.empty())
         background->sprite = engine::Sprite::Load(level->backgroundVisual);
 
@@ -136,7 +158,6 @@ void Battle::InitializeBattleState()
     if (battlefield) battlefield->Initialize();
     if (battleHandPlayer && PlayerHand()) battleHandPlayer->Initialize(*gameConfig, *PlayerHand());
     if (battleHandAI && AIHand()) battleHandAI->Initialize(*gameConfig, *AIHand());
-    stepper_.Start();
 }
 
 void Battle::SetGameState(BattleState newState)

@@ -75,6 +75,9 @@ class Battle : public IBattle, private BattleEvents
     /// of its entry actions.
     void SetGameState(BattleState newState);
     void InitializeBattleState();
+    /// The hands are dealt and shown, and the first turn waits for the table to be visible: the
+    /// computer's opening card is played once the fade-in is over, where the player sees it.
+    bool OpeningPending() const { return openingPending_; }
     /// A card lies in the slot of this faction: the placement goes to the stepper, which decides
     /// whether both slots hold a card.
     void CardPlayed(GameFaction factionThatDroppedCard, bool bothBattlefieldSlotsWithCardsNow);
@@ -89,6 +92,7 @@ class Battle : public IBattle, private BattleEvents
   protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
@@ -104,6 +108,8 @@ class Battle : public IBattle, private BattleEvents
     void BattleEnded(GameFaction winner, ScoreValues score) override;
 
     void FindSceneReferences();
+    void DealAndLayOut();
+    bool TableVisible() const;
     void EnterPlayerTurn();
     void EnterProceedToSummary();
     void EndAtOnce(std::optional<std::pair<std::int32_t, std::int32_t>> finalScore);
@@ -114,4 +120,5 @@ class Battle : public IBattle, private BattleEvents
     BattleStepper stepper_{*this};
     std::optional<SoundDatabaseSO> sounds_;
     bool duplicate_ = false;
+    bool openingPending_ = false;
 };

@@ -87,7 +87,8 @@ class BattleSceneTest : public GameStateTest
         GameController::enteredBattleLevelIndex = 0;
     }
 
-    /// Registers the scenes and loads "3 Battle"; its Start has run after one frame.
+    /// Registers the scenes and loads "3 Battle"; returns once its Start has run and the fade-in
+    /// has uncovered the table, so the computer's opening card has been played.
     void StartBattle()
     {
         engine::EngineConfig config;
@@ -98,6 +99,10 @@ class BattleSceneTest : public GameStateTest
         scenes.Register("4 Summary", [](engine::World& world) { world.CreateObject("Summary placeholder"); });
         scenes.LoadNow(0);
         host->StepFrames(1);
+        ASSERT_TRUE(host->StepUntil([&] {
+            const Battle* battle = host->world().FindObjectOfType<Battle>();
+            return battle == nullptr || !battle->OpeningPending();
+        }));
     }
 
     void Build(engine::World& world)

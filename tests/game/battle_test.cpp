@@ -209,6 +209,8 @@ TEST_F(BattleTest, AReplayKeepsItsOwnBattle)
     ASSERT_TRUE(Battle::instance);
     EXPECT_EQ(Battle::instance.Get(), t.battle);
     EXPECT_FALSE(t.battle->gameObject().IsBeingDestroyed());
+    // The replayed battle opens once its fade-in has uncovered the table.
+    ASSERT_TRUE(host->StepUntil([&] { return !t.battle->OpeningPending(); }));
     EXPECT_EQ(t.battle->state, BattleState::PlayerTurn);
 }
 

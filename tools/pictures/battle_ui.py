@@ -223,6 +223,13 @@ def hint_panel():
     return svg.render()
 
 
+def label_plate():
+    svg = Svg(320, 100)
+    svg.add(rect(6, 6, 308, 88, WOOD_DARK, INK, 6, rx=40))
+    svg.add(rect(16, 15, 288, 70, "#4e2f16", WOOD, 3, rx=32))
+    return svg.render()
+
+
 def score_plaque():
     svg = Svg(360, 140)
     svg.add(rect(8, 14, 344, 112, WOOD_DARK, INK, 6, rx=24))
@@ -360,4 +367,5 @@ def pictures():
     pics["battle/spell_panel"] = spell_panel
     pics["battle/hint_panel"] = hint_panel
     pics["battle/score_plaque"] = score_plaque
+    pics["battle/label_plate"] = label_plate
     return pics
