@@ -108,8 +108,8 @@ void BattleCues::LateUpdate()
     lastComputerCard_ = computerCard;
 
     const BattleState state = stepper.State();
-    const bool computerPlaying = battle->OpeningPending() || state == BattleState::AITurn ||
-                                 now - computerCardPlacedAt_ < computerCueHold;
+    const bool computerPlaying =
+        battle->OpeningPending() || state == BattleState::AITurn || now - computerCardPlacedAt_ < computerCueHold;
     const bool playerToPlay =
         state == BattleState::PlayerTurn && stepper.SlotCard(GameController::PlayerFaction) == nullptr;
     const Card* held = playerToPlay ? HeldOverSlot() : nullptr;

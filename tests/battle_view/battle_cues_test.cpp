@@ -255,8 +255,8 @@ TEST(BattleCues, AHeldCardShowsItsStrengthAgainstTheOpponent)
         const int expected = melee ? card->CardDef()->melee : card->CardDef()->rangedOrCavalry;
         table.HoldOverPlayerSlot(*card);
         ASSERT_TRUE(table.Shown("StrengthCue"));
-        EXPECT_EQ(table.TextOf("StrengthCue Text"), engine::Format("Síla {0} proti {1}", expected,
-                                                                   melee ? "pěšákům" : "střelcům a jezdcům"));
+        EXPECT_EQ(table.TextOf("StrengthCue Text"),
+                  engine::Format("Síla {0} proti {1}", expected, melee ? "pěšákům" : "střelcům a jezdcům"));
         EXPECT_FALSE(table.Shown("TurnCue"));
         EXPECT_EQ(opponent->CurrentFacing(), Facing::Back);
         // The plate holds its whole text.
@@ -313,8 +313,8 @@ TEST(BattleCues, AGreyedSpellSaysWhyAndItsHintLeavesTheCardsFree)
             ASSERT_TRUE(spellButton->hintPanel->ActiveInHierarchy());
             const std::string text = table.TextOf(c.hint);
             EXPECT_EQ(text.rfind(spellButton->SpellDef()->FullDescription(), 0), 0u) << text;
-            const bool saysWhy = !spellButton->unavailableHint.empty() &&
-                                 text.find(spellButton->unavailableHint) != std::string::npos;
+            const bool saysWhy =
+                !spellButton->unavailableHint.empty() && text.find(spellButton->unavailableHint) != std::string::npos;
             EXPECT_EQ(saysWhy, c.greyed) << text;
             EXPECT_EQ(spellButton->button->interactable, !c.greyed);
             const engine::Rect hint = engine::RectTransform::Of(*spellButton->hintPanel.Get()).ScreenRect();
