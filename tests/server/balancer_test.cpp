@@ -597,6 +597,10 @@ TEST_F(BalancedPortalTest, AKilledInstanceLosesNoAcknowledgedSaveAndNginxMovesOn
     instances_[1]->Kill();
     const std::vector<long> atKill = load.Acknowledged();
     EXPECT_TRUE(load.WaitForAcknowledged(atKill, 20, std::chrono::seconds(30))) << "the saves stopped after the kill";
+    // The access log counts in whole seconds: the load runs on well past the kill's second, so the
+    // survivors' answers can be told from those before it however fast the saves are.
+    while (UnixSeconds() < killedAt + 2.5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     load.Stop();
     ASSERT_TRUE(load.AllEndedAcknowledged());
 

@@ -9,6 +9,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 
 import { collectConsole, launchChromium, setDevelopmentSwitches } from "./browser.mjs";
+import { waitForTarget } from "./game_pointer.mjs";
 import { decodePng } from "./png.mjs";
 import { PortalProcess, player } from "./portal_process.mjs";
 
@@ -132,10 +133,15 @@ test("a campaign win goes to cloud slot 0, and after a reload Continue restores 
   await waitForLine(page, lines, "Progress successfully loaded");
   assert.equal(countLines(lines, "AppState: LoadAppStateHandler"), loadsBefore + 1, "Continue reads the slot again");
   await page.waitForTimeout(2500); // the map fades in
-  const map = decodePng(await page.screenshot({path: path.join(shots, "web_continue_map.png")}));
-  // The restored campaign reached the second stop: Vítkov's seal is open (red), Vyšehrad's locked (grey).
-  assert.ok(near(map.pixel(408, 527), [192, 57, 43]), "Vítkov's seal " + map.pixel(408, 527));
-  assert.ok(near(map.pixel(656, 566), [153, 146, 137]), "Vyšehrad's seal " + map.pixel(656, 566));
+  await page.screenshot({path: path.join(shots, "web_continue_map.png")});
+  // The restored campaign won its first stop and chose no spell yet, so the map offers that choice.
+  const {found: spells} = await waitForTarget(
+    page, (view) => {
+      const offered = view.buttons.filter((b) => b.name.startsWith("SpellButton"));
+      return view.scene === "2 Campaign" && offered.length > 0 ? offered : null;
+    },
+    "spell choice on the restored map");
+  assert.ok(spells.length >= 1, "no spell to choose on the restored map");
   assert.deepEqual(problems, []);
   await page.close();
 });

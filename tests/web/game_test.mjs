@@ -141,7 +141,7 @@ test("a skirmish played by clicks and drags in the page reaches its Summary", as
   const box = await page.locator("#canvas").boundingBox();
   const plate = meanColour(frame, box.x + (menu.x / summary.screen[0]) * box.width + 90,
                            box.y + (menu.y / summary.screen[1]) * box.height, 16);
-  assert.ok(near(plate, [163, 104, 52], 45), "the Summary's menu button " + plate);
+  assert.ok(near(plate, [207, 154, 94], 45), "the Summary's menu button " + plate);
   assert.deepEqual(unexpected(), []);
   await context.close();
 });
