@@ -283,9 +283,19 @@ TEST(BattleLayout, BadLayoutDataFailsWithItsMessageAndBuildsNothing)
     const std::string poor = "\"pictures/battle/morale_hussites_poor.png\",";
     ASSERT_NE(layout.find(poor), std::string::npos);
     layout.erase(layout.find(poor), poor.size());
+    // The broken layout goes into a content folder of its own (links to the built one), never into
+    // the shared one, where other tests running at the same time would find it.
+    namespace fs = std::filesystem;
+    test_support::TempDir own;
+    for (const fs::directory_entry& entry : fs::directory_iterator(content))
+        if (entry.path().filename() != "scenes") fs::create_symlink(entry.path(), own.Path() / entry.path().filename());
+    fs::create_directory(own.Path() / "scenes");
+    for (const fs::directory_entry& entry : fs::directory_iterator(content / "scenes"))
+        fs::create_symlink(entry.path(), own.Path() / "scenes" / entry.path().filename());
     engine::EngineConfig config = TableConfig();
+    config.contentDir = own.Path().string();
     test_support::HeadlessGame game(config);
-    const auto file = std::filesystem::path(CHALICE_CONTENT_DIR) / "scenes/battle_broken_test.json";
+    const auto file = own.Path() / "scenes/battle_broken_test.json";
     {
         std::ofstream out(file);
         out << layout;
